@@ -321,7 +321,8 @@ void Automation::Settle() {
             auto* gm = core::GameManager::instance;
             if (gm && gm->GetCurAnimation() && gm->GetCurAnimation()->alpha() > 0.0f) return false;
             if (gm && gm->board && rt_.scenes().CurrentName() == "Board") {
-                if (gm->board->inDrop) return false;  // a completed run is still leaving
+                // A completed run is still leaving, or an undo step is under way.
+                if (gm->board->inDrop || gm->board->inUndo) return false;
                 for (const Spider::Card* c : gm->board->pack)
                     if (c->cardControl && (c->cardControl->isMove || c->cardControl->followedCard))
                         return false;

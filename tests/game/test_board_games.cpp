@@ -93,8 +93,7 @@ TEST_F(BoardTest, SaveAndResumeInANewRun) {
     for (int c = 0; c < 10 && moves < 3; ++c) {
         Card* top = board->colomns[c]->TopCard();
         if (Pile* t = board->getSuitableColomn(top)) {
-            board->indicators->points->DecrValue(1);
-            board->MoveCard(t, top, true);
+            ASSERT_TRUE(board->PlayerMove(top, t));
             ++moves;
         }
         Cmd("wait 0.5");
@@ -201,8 +200,10 @@ TEST_F(BoardTest, AFailedRunRemovalDoesNotBlockTheTable) {
     EXPECT_FALSE(board->inDrop);
     EXPECT_TRUE(board->undoEnabled());
     bool logged = false;
-    for (const auto& line : engine::Log::Recent()) logged |= line.rfind("[MoveToDrops] error = ", 0) == 0;
+    // Reported through the error handler with its own tag, like every operation.
+    for (const auto& line : engine::Log::Recent()) logged |= line.rfind("[MoveToDrops] ", 0) == 0;
     EXPECT_TRUE(logged);
+    EXPECT_EQ(store.GetString("_Errors_LastError"), "every completed-run pile is full");
     // The table still answers: a deal goes through.
     board->DealFoundation();
     EXPECT_EQ(Stk(0), "");
@@ -307,9 +308,8 @@ TEST_F(BoardTest, RandomGamesUndoEveryActionExactly) {
             std::vector<std::pair<Card*, Pile*>> moves;
             for (PileSPDR* from : board->colomns)
                 for (Card* c : from->cards)
-                    if (board->IsCardAvailable(c))
-                        for (PileSPDR* to : board->colomns)
-                            if (to != from && board->isCardFit(c, to)) moves.emplace_back(c, to);
+                    for (PileSPDR* to : board->colomns)
+                        if (board->CanPlayerMove(c, to)) moves.emplace_back(c, to);
             const bool canDeal = board->getNotEmtyFoundation() != nullptr;
             const int options = static_cast<int>(moves.size()) + (canDeal ? 1 : 0);
             if (options == 0) break;
@@ -319,8 +319,7 @@ TEST_F(BoardTest, RandomGamesUndoEveryActionExactly) {
             const int points = Points(), movesCount = Moves();
             auto act = [&] {
                 if (choice < static_cast<int>(moves.size())) {
-                    board->indicators->points->DecrValue(1);
-                    board->MoveCard(moves[choice].second, moves[choice].first, true);
+                    ASSERT_TRUE(board->PlayerMove(moves[choice].first, moves[choice].second));
                 } else {
                     board->DealFoundation();
                 }
