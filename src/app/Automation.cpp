@@ -197,7 +197,12 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     }
     if (cmd == "quit") {
         quit_ = true;
-        if (auto* gm = core::GameManager::instance) gm->OnApplicationQuit();
+        // The same quit a window's close button gives: every listener of the
+        // runtime hears it (the game manager, the board that saves its game).
+        engine::InputEvent e;
+        e.kind = engine::InputEvent::Kind::Quit;
+        rt_.Inject(e);
+        rt_.Frame();
         return r;
     }
     if (cmd == "screenshot") {

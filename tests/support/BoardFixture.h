@@ -53,8 +53,11 @@ protected:
         ASSERT_EQ(r["scene"], "Board");
         board = run->gm()->board;
         ASSERT_NE(board, nullptr);
+        startPause = board->pauseTime;
         board->pauseTime = static_cast<float>(kPause);
     }
+    // The board's own pause while it started (a routine begun then waits it).
+    double startPause = 0;
 
     // The pauses the timing tests rely on. The board waits kPause before a
     // completed run leaves and again before undo comes back; an undo step ends
