@@ -58,8 +58,10 @@ protected:
 // warning for a whole new game; none of them resumes a table that is not the
 // pack of the rule or a log that undo could not carry out.
 TEST_F(HoldTest, DamagedSavesAreGivenUpForANewGame) {
-    using Damage = std::function<void(json& record, std::string& log)>;
-    auto column = [](json& r, int i) -> std::string& { return r["CurrentColomns"][i].get_ref<std::string&>(); };
+    using Damage = std::function<void(json & record, std::string & log)>;
+    auto column = [](json& r, int i) -> std::string& {
+        return r["CurrentColomns"][i].get_ref<std::string&>();
+    };
     struct Case {
         const char* name;
         Damage damage;
