@@ -196,7 +196,7 @@ TEST_F(BoardTest, AFailedRunRemovalDoesNotBlockTheTable) {
     Lay({Run('S', "KQJT98765432"), "AS1", "5C1"}, {"6D0"}, drops);
     Cmd("drag C1 0 C0");
     ASSERT_TRUE(board->inDrop);
-    Wait(1.0);
+    Wait(kRemovalDone);
     EXPECT_FALSE(board->inDrop);
     EXPECT_TRUE(board->undoEnabled());
     bool logged = false;
@@ -261,7 +261,7 @@ TEST_F(BoardTest, HintTintsEveryRunThatCanGoOntoACardAndElseTheStock) {
     Cmd("hint");
     auto tinted = State()["tinted"];
     EXPECT_EQ(tinted, nlohmann::json::array({"C0:1", "C0:2"}));
-    Wait(2.1);
+    Wait(kHint + 0.1);
     EXPECT_TRUE(State()["tinted"].empty());  // two seconds later the cards are white again
 
     // Nothing can go onto a card: the stock pile's top card is hinted.
@@ -274,23 +274,24 @@ TEST_F(BoardTest, AutomaticHintAfterTenIdleSeconds) {
     store.SetInt("_AutoHint", 1);
     Lay({"8H17S16S1", "5D1", "8S1"}, {"9C0"});
     board->ResetAutoHintCounter();
-    Wait(9.5);
+    constexpr double kIdle = 10.0;  // idle seconds before the automatic hint
+    Wait(kIdle - 0.5);
     EXPECT_TRUE(State()["tinted"].empty());
     Wait(0.6);
     EXPECT_FALSE(State()["tinted"].empty());
     EXPECT_TRUE(board->AutoHintStop);
     // A manual hint restarts the count: another automatic hint ten seconds later.
-    Wait(2.1);
+    Wait(kHint + 0.1);
     board->OnHelpButton();
-    Wait(2.1);
+    Wait(kHint + 0.1);
     EXPECT_TRUE(State()["tinted"].empty());
-    Wait(8.0);
+    Wait(kIdle - kHint);
     EXPECT_FALSE(State()["tinted"].empty());
 
     store.SetInt("_AutoHint", 0);
-    Wait(2.1);
+    Wait(kHint + 0.1);
     board->ResetAutoHintCounter();
-    Wait(12);
+    Wait(kIdle + 2);
     EXPECT_TRUE(State()["tinted"].empty());
 }
 
@@ -323,7 +324,7 @@ TEST_F(BoardTest, RandomGamesUndoEveryActionExactly) {
                 } else {
                     board->DealFoundation();
                 }
-                Wait(0.7);  // any run removal finishes
+                Wait(kRemovalDone);  // any run removal finishes
             };
             act();
             ExpectEveryCardOnce(board);
@@ -331,7 +332,7 @@ TEST_F(BoardTest, RandomGamesUndoEveryActionExactly) {
             EXPECT_EQ(Moves(), movesCount + (moved ? 1 : 0));
 
             board->OnUndoButton();
-            Wait(1.0);
+            Wait(kUndoOfRemoval);
             const Table after = Snapshot(board);
             ASSERT_EQ(after, before) << "seed " << seed << " step " << step << "\n"
                                      << Describe(before) << "\n"
