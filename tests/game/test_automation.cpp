@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
+#include "engine/Log.h"
+#include "services/ErrorsHandlerManager.h"
 #include "support/GameFixture.h"
 
 using testsupport::GameRun;
@@ -103,4 +106,56 @@ TEST_F(GameTest, ScriptSkipsCommentsAndStopsAtQuit) {
     std::vector<std::string> cmds;
     while (std::getline(lines, line)) cmds.push_back(nlohmann::json::parse(line)["cmd"]);
     EXPECT_EQ(cmds, (std::vector<std::string>{"start", "nonsense", "quit"}));
+}
+
+namespace {
+
+// A store whose reads of some keys fail, as a broken database's would.
+struct BrokenReads : core::MemoryPreferenceStore {
+    std::set<std::string> broken;
+    int GetInt(const std::string& key, int defaultValue) override {
+        if (broken.count(key)) throw core::StoreError("the store cannot be read");
+        return MemoryPreferenceStore::GetInt(key, defaultValue);
+    }
+};
+
+int LinesWith(const std::string& text) {
+    int n = 0;
+    for (const auto& line : engine::Log::Recent()) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) {
+    BrokenReads prefs;
+    core::PlayerPrefs::Use(&prefs);
+    for (const auto& [key, value] :
+         {std::pair{"_Orientation", 1}, {"_AutoHint", 0}, {"_Rule", 2}, {"_Difficulty", 2}, {"_Sound", 1}})
+        prefs.SetInt(key, value);
+    GameRun run;
+    ASSERT_EQ(run.Cmd("start")["scene"], "Board");
+    const auto* errors = run.gm()->errors;
+    const int before = errors->reported;
+    engine::Log::ClearRecent();
+
+    // The board reads the store every frame: each failed frame is one report.
+    prefs.broken = {"_AutoHint"};
+    EXPECT_TRUE(run.Cmd("frames 5")["ok"]);
+    EXPECT_EQ(errors->reported - before, 5);
+    EXPECT_EQ(LinesWith("[BoardSPDR.Update] the store cannot be read"), 5);
+
+    // The hint button's listener fails: one report, and the press is answered.
+    prefs.broken = {"_Sound"};
+    const auto hint = run.Cmd("hint");
+    EXPECT_TRUE(hint["ok"]) << hint.dump();
+    EXPECT_EQ(errors->reported - before, 6);
+    EXPECT_EQ(LinesWith("[" + hint["button"].get<std::string>() + ".onClick] the store cannot be read"), 1);
+
+    // With the store back the game simply goes on.
+    prefs.broken.clear();
+    EXPECT_TRUE(run.Cmd("frames 3")["ok"]);
+    EXPECT_TRUE(run.Cmd("hint")["ok"]);
+    EXPECT_EQ(run.Cmd("state")["scene"], "Board");
+    EXPECT_EQ(errors->reported - before, 6);
 }
