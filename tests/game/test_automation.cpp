@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/Widgets.h"
 #include "services/ErrorsHandlerManager.h"
+#include "support/BoardFixture.h"
 #include "support/GameFixture.h"
 
 using testsupport::GameRun;
@@ -158,4 +160,151 @@ TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) 
     EXPECT_TRUE(run.Cmd("hint")["ok"]);
     EXPECT_EQ(run.Cmd("state")["scene"], "Board");
     EXPECT_EQ(errors->reported - before, 6);
+}
+
+// ------------------------------------------------------------------ what a player sees
+
+namespace {
+
+using testsupport::BoardTest;
+
+// The views of a tree in the order they are drawn (later ones on top).
+void DrawOrder(engine::View* v, std::vector<engine::View*>& out) {
+    if (!v->activeSelf()) return;
+    out.push_back(v);
+    for (auto& c : v->children()) DrawOrder(c.get(), out);
+}
+
+std::vector<engine::ButtonView*> ActiveButtons(engine::View* root) {
+    std::vector<engine::View*> all;
+    DrawOrder(root, all);
+    std::vector<engine::ButtonView*> out;
+    for (engine::View* v : all)
+        if (auto* b = dynamic_cast<engine::ButtonView*>(v)) out.push_back(b);
+    return out;
+}
+
+bool Within(const engine::View* v, const engine::View* ancestor) {
+    for (; v; v = v->parent())
+        if (v == ancestor) return true;
+    return false;
+}
+
+// Every card of a pack, each code once per pack: "AS", "KS", ..., "2H".
+std::vector<std::string> PackCodes() {
+    std::vector<std::string> out;
+    for (int pack = 0; pack < 2; ++pack)
+        for (char suit : std::string("SCDH"))
+            for (char rank : std::string("AKQJT98765432")) out.push_back(std::string{rank, suit});
+    return out;
+}
+
+// Takes n codes off the list as a pile string, the first `down` of them face down.
+std::string Take(std::vector<std::string>& codes, int n, int down = 0) {
+    std::string s;
+    for (int i = 0; i < n && !codes.empty(); ++i) {
+        s += codes.back() + (i < down ? "0" : "1");
+        codes.pop_back();
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST_F(BoardTest, TakingBackADealtRowLeavesTheButtonsInFrontOfTheCards) {
+    auto codes = PackCodes();
+    const std::string tall = Take(codes, 14);
+    Lay({tall, Take(codes, 2), Take(codes, 2), Take(codes, 2), Take(codes, 2), Take(codes, 2), Take(codes, 2),
+         Take(codes, 2), Take(codes, 2), Take(codes, 2)},
+        {Take(codes, 10, 10)});
+    ASSERT_TRUE(Cmd("deal")["ok"]);
+    Wait(0.5);
+    ASSERT_TRUE(Cmd("undo")["ok"]);
+    Wait(1);
+    ASSERT_EQ(Col(0), tall);
+
+    engine::View* root = run->runtime->SceneRoot();
+    std::vector<engine::View*> order;
+    DrawOrder(root, order);
+    auto rank = [&](const engine::View* v) {
+        return std::find(order.begin(), order.end(), v) - order.begin();
+    };
+    const auto buttons = ActiveButtons(root);
+    ASSERT_GE(buttons.size(), 5u);  // hint and undo at both sides, and deal
+    for (engine::ButtonView* b : buttons) {
+        for (const Spider::Card* c : board->pack)
+            if (c->view()->ActiveInHierarchy()) {
+                EXPECT_GT(rank(b), rank(c->view())) << b->name << " is drawn under " << c->view()->name;
+                break;  // one card is enough to tell the order of the table and the buttons
+            }
+        // Whatever lies where, every point of a button is the button's.
+        const engine::Rect r = b->WorldRect();
+        for (float x = r.min.x + 1; x < r.max.x; x += 6)
+            for (float y = r.min.y + 1; y < r.max.y; y += 6)
+                ASSERT_TRUE(Within(engine::InputSystem::Raycast(root, {x, y}), b))
+                    << b->name << " is covered at " << x << "," << y;
+    }
+    // And the automation presses them as a player would.
+    EXPECT_TRUE(Cmd("hint")["ok"]);
+}
+
+TEST_F(GameTest, LongColumnsStayOnTheScreenAndClearOfEveryButtonAtEveryScreenShape) {
+    struct Case {
+        int orientation, leftHand;
+        engine::Vec2 pixels;
+    };
+    const Case cases[] = {
+        {1, 0, {1280, 720}}, {1, 0, {2340, 1080}}, {1, 1, {1600, 800}}, {2, 0, {1280, 768}},
+        {1, 0, {1280, 800}}, {1, 1, {1024, 768}},  {0, 0, {720, 1280}}, {0, 0, {1080, 2340}},
+        {0, 1, {720, 1224}}, {0, 0, {800, 1280}},  {0, 0, {768, 1024}}, {0, 0, {1080, 2160}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.orientation) + (c.leftHand ? " left hand " : " ") +
+                                 std::to_string(static_cast<int>(c.pixels.x)) + "x" +
+                                 std::to_string(static_cast<int>(c.pixels.y));
+        SCOPED_TRACE(name);
+        for (const auto& [key, value] : {std::pair{"_Rule", 2},
+                                         {"_Difficulty", 2},
+                                         {"_AutoHint", 0},
+                                         {"_Animatioin", 0},
+                                         {"_AnimationSpeed", 2}})
+            store.SetInt(key, value);
+        store.SetInt("_Orientation", c.orientation);
+        store.SetInt("_LeftHand", c.leftHand);
+        GameRun run;
+        run.backend.SetWindowSize(c.pixels);
+        ASSERT_EQ(run.Cmd("start")["scene"], "Board");
+        Spider::BoardSPDR* b = run.gm()->board;
+        // Three columns of 24 cards (at both edges and in the middle, one of them
+        // over face-down cards), two stock piles and a completed-run pile.
+        auto codes = PackCodes();
+        b->StopAllCoroutines();
+        b->ClearVariables();
+        b->CreateDeck();
+        const std::vector<std::pair<Spider::Pile*, std::string>> piles = {
+            {b->colomns[0], Take(codes, 24)},         {b->colomns[9], Take(codes, 24)},
+            {b->colomns[5], Take(codes, 24, 5)},      {b->foundations[0], Take(codes, 10, 10)},
+            {b->foundations[4], Take(codes, 10, 10)}, {b->drops[0], Take(codes, 12)},
+        };
+        for (const auto& [pile, text] : piles) b->LoadPileWithFlipReplaceSuits(pile, text);
+        run.Cmd("wait 1");
+
+        engine::View* root = run.runtime->SceneRoot();
+        const engine::Rect screen = root->WorldRect();
+        const auto buttons = ActiveButtons(root);
+        ASSERT_GE(buttons.size(), 3u);
+        int checked = 0;
+        for (const Spider::Card* card : b->pack) {
+            if (!card->pile() || card->pile() == b->stock) continue;
+            const engine::Rect r = card->view()->WorldRect();
+            EXPECT_TRUE(screen.Contains(r.min) && screen.Contains(r.max))
+                << card->view()->name << " runs off the screen";
+            for (const engine::ButtonView* button : buttons)
+                EXPECT_FALSE(r.Overlaps(button->WorldRect()))
+                    << card->view()->name << " covers " << button->name;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 104);
+        if (HasFailure()) return;
+    }
 }
