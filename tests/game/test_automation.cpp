@@ -308,3 +308,148 @@ TEST_F(GameTest, LongColumnsStayOnTheScreenAndClearOfEveryButtonAtEveryScreenSha
         if (HasFailure()) return;
     }
 }
+
+// ------------------------------------------------------------------ the automation's pointer
+
+namespace {
+
+// A view laid over the table that takes the pointer, as a panel would.
+engine::View* Blocker(engine::View* root, const engine::Rect& over) {
+    auto* v = root->AddChild<engine::ImageView>("Blocker");
+    v->rect.anchorMin = v->rect.anchorMax = {0, 0};
+    v->rect.pivot = {0, 0};
+    v->rect.anchoredPosition = over.min - root->WorldRect().min;
+    v->rect.sizeDelta = over.Size();
+    return v;
+}
+
+}  // namespace
+
+TEST_F(BoardTest, TheAutomationActsOnWhatItNamesOrRefuses) {
+    Lay({"5S08S07H1", "6H1"}, {"KD0QD0JD0TD09D08D07D06D05D04D0"}, {Run('C')});
+    const std::string stock = Stk(0), first = Col(0);
+    // Cards that no point of can be seen: the bottom of a stock pile, of a completed run.
+    for (const char* line : {"tap F0 0", "tap D0 0", "drag D0 3 C1"}) {
+        const auto r = Cmd(line);
+        EXPECT_FALSE(r["ok"]) << line << " -> " << r.dump();
+        EXPECT_NE(r.value("error", "").find("covered"), std::string::npos) << line << " -> " << r.dump();
+    }
+    EXPECT_EQ(Stk(0), stock);  // nothing was dealt
+    EXPECT_EQ(Col(0), first);
+    // A face-down card shows its strip: the tap reaches it, and it does nothing.
+    EXPECT_TRUE(Cmd("tap C0 0")["ok"]);
+    EXPECT_EQ(Col(0), first);
+    // Dropped back onto its own pile: answered, and not a move.
+    const auto back = Cmd("drag C0 -1 C0");
+    EXPECT_TRUE(back["ok"]) << back.dump();
+    EXPECT_FALSE(back["moved"]);
+    EXPECT_EQ(Col(0), first);
+    EXPECT_EQ(Moves(), 0);
+    // The top card goes onto the 8: moved.
+    const auto onto = Cmd("drag C1 0 C0");
+    EXPECT_TRUE(onto["moved"]) << onto.dump();
+
+    // A hint button whose middle is covered is still pressed where it shows;
+    // one covered all over is refused.
+    engine::View* root = run->runtime->SceneRoot();
+    std::vector<engine::View*> blockers;
+    for (auto* b : {board->btnSideBarLeftHelp, board->btnSideBarRightHelp}) {
+        const engine::Rect r = b->WorldRect();
+        blockers.push_back(Blocker(root, {{r.Center().x - 10, r.min.y}, {r.Center().x + 10, r.max.y}}));
+    }
+    const auto hint = Cmd("hint");
+    EXPECT_TRUE(hint["ok"]) << hint.dump();
+    for (engine::View* v : blockers) {
+        v->rect.sizeDelta = {3000, 3000};
+        v->rect.anchoredPosition = {0, 0};
+    }
+    const auto covered = Cmd("hint");
+    EXPECT_FALSE(covered["ok"]) << covered.dump();
+    EXPECT_NE(covered.value("error", "").find("covered"), std::string::npos) << covered.dump();
+}
+
+namespace {
+
+// Notes where the dragged card is on every frame of a drag.
+struct DragProbe : engine::Behaviour {
+    Spider::BoardSPDR* board = nullptr;
+    std::vector<engine::Vec2> seen;
+    void Update() override {
+        if (board->DruggedCard) seen.push_back(board->DruggedCard->view()->WorldPosition());
+    }
+};
+
+}  // namespace
+
+TEST_F(BoardTest, ADraggedCardTrailsThePointerAndAQuickFlickLandsWhereItWasLetGo) {
+    Lay({"KS1", "", "9D1", "", "QH1"});
+    Wait(0.5);  // the cards come to rest
+    auto centre = [&](int column) { return At(column, -1)->view()->WorldRect().Center(); };
+    auto inject = [&](engine::InputEvent::Kind kind, engine::Vec2 at) {
+        engine::InputEvent e;
+        e.kind = kind;
+        e.position = at;
+        run->runtime->Inject(e);
+    };
+    using Kind = engine::InputEvent::Kind;
+
+    // Held and moved: the card follows a little behind and then catches up.
+    engine::View* queen = At(4, -1)->view();
+    const engine::Vec2 start = queen->WorldPosition(), press = centre(4);
+    inject(Kind::PointerDown, press);
+    run->runtime->Frame();
+    inject(Kind::PointerMove, press + engine::Vec2{0, -200});
+    run->runtime->Frame();
+    const float behind = queen->WorldPosition().y;
+    EXPECT_LT(behind, start.y);
+    EXPECT_GT(behind, start.y - 200) << "a dragged card trails the pointer";
+    run->runtime->RunFrames(30);
+    EXPECT_NEAR(queen->WorldPosition().y, start.y - 200, 1);
+    inject(Kind::PointerUp, press + engine::Vec2{0, -200});
+    Wait(1);
+    EXPECT_EQ(Col(4), "QH1");  // let go over no column: back home
+
+    // A flick: pressed, thrown across and let go in one frame, before the card
+    // has moved at all. It lands where the pointer let go, if the card fits there.
+    struct Case {
+        int over;
+        const char* c0;
+        const char* c2;
+        const char* c4;
+    };
+    const Case cases[] = {
+        {2, "KS1", "9D1", "QH1"},  // the queen does not fit on the 9: home
+        {0, "KS1QH1", "9D1", ""},  // onto the king
+    };
+    for (const Case& c : cases) {
+        const engine::Vec2 from = centre(4), to = centre(c.over);
+        inject(Kind::PointerDown, from);
+        inject(Kind::PointerMove, from + (to - from) * 0.5f);
+        inject(Kind::PointerMove, to);
+        inject(Kind::PointerUp, to);
+        run->runtime->Frame();
+        Wait(1);
+        EXPECT_EQ(Col(0), c.c0) << "over C" << c.over;
+        EXPECT_EQ(Col(2), c.c2) << "over C" << c.over;
+        EXPECT_EQ(Col(4), c.c4) << "over C" << c.over;
+    }
+}
+
+TEST_F(BoardTest, TheAutomationDragsLikeAHandOverSeveralFrames) {
+    Lay({"KS1", "", "", "", "", "", "", "", "", "QH1"});
+    Wait(0.5);
+    auto* probe = run->runtime->SceneRoot()->AddChild<engine::View>("Probe")->AddComponent<DragProbe>();
+    probe->board = board;
+    const engine::Vec2 from = At(9, -1)->view()->WorldPosition();
+    const auto r = Cmd("drag C9 0 C0");
+    EXPECT_TRUE(r["moved"]) << r.dump();
+    EXPECT_EQ(Col(0), "KS1QH1");
+    // The card was seen on its way on many frames, each time farther along.
+    ASSERT_GE(probe->seen.size(), 5u);
+    float x = from.x + 1;
+    for (const engine::Vec2 p : probe->seen) {
+        EXPECT_LE(p.x, x);
+        x = p.x;
+    }
+    EXPECT_LT(probe->seen.front().x, from.x);
+}
