@@ -443,8 +443,10 @@ void Automation::Settle() {
             if (gm && gm->board && rt_.scenes().CurrentName() == "Board") {
                 // A completed run is still leaving, or an undo step is under way.
                 if (gm->board->inDrop || gm->board->inUndo) return false;
+                // (Cards in the hidden deck holder are not on the table and never come to rest.)
                 for (const Spider::Card* c : gm->board->pack)
-                    if (c->cardControl && (c->cardControl->isMove || c->cardControl->followedCard))
+                    if (c->pile() != gm->board->stock && c->cardControl &&
+                        (c->cardControl->isMove || c->cardControl->followedCard))
                         return false;
             }
             return true;

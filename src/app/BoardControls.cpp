@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
+#include "progress/Player.h"
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
 #include "ui/LocalizationManager.h"
@@ -183,6 +184,17 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre) 
     profile->helpBtn->rect.anchoredPosition = {-110, -110};
     profile->backBtn = Button(profilePanel, "btnProfileBack", Phrase("_Ok"), {200, 64}, 30);
     profile->backBtn->rect.anchoredPosition = {110, -110};
+    profile->figures = [] {
+        Spider::BoardProfileMenu::Figures f;
+        auto* gm = core::GameManager::instance;
+        if (gm && gm->player) {
+            f.level = gm->player->Level();
+            f.experience = gm->player->XP();
+            f.nextLevelAt = gm->player->NextLevelXP();
+            f.share = gm->player->GetLevelProgressFraction();
+        }
+        return f;
+    };
     board->profileMenu = profile;
 }
 

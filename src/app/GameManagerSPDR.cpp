@@ -52,7 +52,11 @@ void GameManagerSPDR::CreateManagers() {
     appReviewManager->Initialize();
 }
 
-void GameManagerSPDR::StartSignIn() { login->SignInAnonymously("Game manager"); }
+void GameManagerSPDR::StartSignIn() {
+    // The player's profile takes the identifier the sign-in gives.
+    login->signedIn.Add([this] { player->Initialize(); });
+    login->SignInAnonymously("Game manager");
+}
 
 void GameManagerSPDR::Advance() { loader->SetSliderPosition(5); }
 

@@ -249,18 +249,11 @@ void BoardProfileMenu::OnButtonClick() {
 }
 
 void BoardProfileMenu::Refresh() {
-    if (figures) {
-        const Figures f = figures();
-        if (level) level->text = PhraseOf(gm, "_Level") + " " + std::to_string(f.level);
-        if (experience)
-            experience->text = std::to_string(f.experience) + " / " + std::to_string(f.nextLevelAt);
-        if (progress) {
-            const float share = f.nextLevelAt > 0
-                                    ? std::clamp(static_cast<float>(f.experience) / f.nextLevelAt, 0.0f, 1.0f)
-                                    : 0.0f;
-            progress->rect.anchorMax.x = share;
-        }
-    }
+    if (!figures) return;
+    const Figures f = figures();
+    if (level) level->text = PhraseOf(gm, "_Level") + " " + std::to_string(f.level);
+    if (experience) experience->text = std::to_string(f.experience) + " / " + std::to_string(f.nextLevelAt);
+    if (progress) progress->rect.anchorMax.x = std::clamp(f.share, 0.0f, 1.0f);
 }
 
 void BoardProfileMenu::ShowPanel() {

@@ -2,6 +2,7 @@
 // The controls around the table: the board menu that drops down from its
 // button, the help panel that explains the table, and the profile button with
 // its panel. Every way they leave the board saves the game first.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -123,8 +124,9 @@ public:
     // What the panel shows of the player.
     struct Figures {
         int level = 1;
-        int experience = 0;   // gathered towards the next level
-        int nextLevelAt = 0;  // needed for it
+        int experience = 0;       // gathered towards the next level
+        int64_t nextLevelAt = 0;  // the experience at which the next level comes
+        float share = 0;          // of the way through the current level, 0 to 1
     };
     std::function<Figures()> figures;
     // Fills level and experience from the figures.
