@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
                 b->DealFoundation();
             } else {
                 auto [c, to] = moves[pick.Range(0, static_cast<int>(moves.size()))];
-                b->MoveCard(to, c, true);
+                b->PlayerMove(c, to);
             }
             runtime->RunFrames(60);
         }
@@ -276,8 +276,7 @@ int main(int argc, char** argv) {
               Summarize(Time(reps, [&](int) { b->boardActions->getPromt(b->colomns); })));
 
         // One player move with its durable save: a nine of hearts going back and
-        // forth between a ten of spades and a ten of clubs on the same table. The
-        // point is charged here, as the player's move does.
+        // forth between a ten of spades and a ten of clubs on the same table.
         auto* c8 = b->colomns[8];
         auto* c9 = b->colomns[9];
         b->StopAllCoroutines();
@@ -293,12 +292,17 @@ int main(int argc, char** argv) {
         const auto trimLog = [&] {
             if (b->lastTurn.size() > 200) b->lastTurn.erase(b->lastTurn.begin(), b->lastTurn.begin() + 100);
         };
+        // The player's move (PlayerMove: checked, the point taken, counted, logged and
+        // saved), or the same cards moved with nothing of that (MoveCard unsaved).
         const auto oneMove = [&](bool save) {
             Spider::Pile* from = (moveNumber % 2 == 0) ? static_cast<Spider::Pile*>(c8) : c9;
             Spider::Pile* to = (moveNumber % 2 == 0) ? static_cast<Spider::Pile*>(c9) : c8;
             ++moveNumber;
-            if (save) b->indicators->points->DecrValue(1);
-            b->MoveCard(to, from->TopCard(), save);
+            if (!save) {
+                b->MoveCard(to, from->TopCard(), false);
+            } else if (!b->PlayerMove(from->TopCard(), to)) {
+                throw std::logic_error("the nine of hearts was refused");
+            }
         };
         for (int i = 0; i < 150; ++i) oneMove(true);  // a log of 150 entries to start with
         gameStore.Flush();
@@ -315,25 +319,34 @@ int main(int argc, char** argv) {
         {
             auto file = std::make_unique<RewrittenFileStore>(dir / "prefs.txt");
             CopyAll(gameStore, *file);
-            candidates.push_back(
-                {"rewritten key=value file, fsync + rename (baseline)", std::move(file), nullptr, {}, {}, {}, {}});
+            candidates.push_back({"rewritten key=value file, fsync + rename (baseline)",
+                                  std::move(file),
+                                  nullptr,
+                                  {},
+                                  {},
+                                  {},
+                                  {}});
         }
         addSqlite("SQLite FULL, no cache, on the game's thread (old store)",
                   {.mode = Store::Mode::Uncached, .syncEveryCommit = true}, "old.db");
         addSqlite("SQLite NORMAL, no cache, on the game's thread",
                   {.mode = Store::Mode::Uncached, .syncEveryCommit = false}, "normal.db");
         addSqlite("SQLite NORMAL, cache, on the game's thread", {.mode = Store::Mode::Cached}, "cached.db");
-        addSqlite("SQLite FULL, cache, writer thread", {.mode = Store::Mode::Background, .syncEveryCommit = true},
-                  "full-writer.db");
+        addSqlite("SQLite FULL, cache, writer thread",
+                  {.mode = Store::Mode::Background, .syncEveryCommit = true}, "full-writer.db");
         addSqlite("SQLite NORMAL, cache, writer thread (new store)", {.mode = Store::Mode::Background},
                   "writer.db");
         {
             auto memory = std::make_unique<PlainMapStore>();
             CopyAll(gameStore, *memory);
-            candidates.push_back(
-                {"memory store: the table's own work, nothing stored", std::move(memory), nullptr, {}, {}, {}, {}});
+            candidates.push_back({"memory store: the table's own work, nothing stored",
+                                  std::move(memory),
+                                  nullptr,
+                                  {},
+                                  {},
+                                  {},
+                                  {}});
         }
-        if (std::getenv("BENCH_ONLY")) candidates.erase(candidates.begin(), candidates.end() - 1);
         for (Candidate& c : candidates)
             if (c.sqlite) c.before = c.sqlite->Counts();
 
@@ -349,7 +362,8 @@ int main(int argc, char** argv) {
             for (int round = 0; round < kRounds; ++round) {
                 for (Candidate& c : candidates) {
                     core::PlayerPrefs::Use(c.store.get());
-                    const bool background = c.sqlite && c.sqlite->GetOptions().mode == Store::Mode::Background;
+                    const bool background =
+                        c.sqlite && c.sqlite->GetOptions().mode == Store::Mode::Background;
                     for (int i = 0; i < perRound; ++i) {
                         if (idle) ::usleep(2000);
                         const long long written = c.sqlite ? c.sqlite->Counts().transactions : 0;
@@ -389,37 +403,35 @@ int main(int argc, char** argv) {
         };
         report("one player move with its save, warm (microseconds, main thread)", &Candidate::move);
         report("the same after 2 ms idle (microseconds, main thread)", &Candidate::moveIdle);
+        {
+            // The game's own store against the baseline, in one line.
+            const auto game = std::find_if(candidates.begin(), candidates.end(), [](const Candidate& c) {
+                return c.sqlite && c.sqlite->GetOptions().mode == Store::Mode::Background &&
+                       !c.sqlite->GetOptions().syncEveryCommit;
+            });
+            const Candidate& base = candidates.front();
+            std::printf(
+                "\nthe game's store against the baseline, medians: warm %.1f us against %.1f us (%.1fx "
+                "cheaper), idle %.1f us against %.1f us (%.1fx cheaper); the goal is 10x\n",
+                Summarize(game->move).median, Summarize(base.move).median,
+                Summarize(base.move).median / Summarize(game->move).median, Summarize(game->moveIdle).median,
+                Summarize(base.moveIdle).median,
+                Summarize(base.moveIdle).median / Summarize(game->moveIdle).median);
+        }
         Header("writer thread: from the move until the save is in the file");
         for (const Candidate& c : candidates)
-            if (!c.moveUntilInFile.empty()) Print(c.name, c.moveUntilInFile.size(), Summarize(c.moveUntilInFile));
+            if (!c.moveUntilInFile.empty())
+                Print(c.name, c.moveUntilInFile.size(), Summarize(c.moveUntilInFile));
 
         std::printf("\n%-66s %10s %10s\n", "what reached the file per save", "commits", "values");
         for (const Candidate& c : candidates) {
             if (!c.sqlite) continue;
             const auto now = c.sqlite->Counts();
             const double n = static_cast<double>(c.move.size() + c.moveIdle.size());
-            std::printf("%-66s %10.2f %10.2f\n", c.name.c_str(), (now.transactions - c.before.transactions) / n,
-                        (now.values - c.before.values) / n);
+            std::printf("%-66s %10.2f %10.2f\n", c.name.c_str(),
+                        (now.transactions - c.before.transactions) / n, (now.values - c.before.values) / n);
         }
 
-        if (std::getenv("BENCH_SAVEONLY")) {
-        Header("SaveGame alone, warm");
-        for (const Candidate& c : candidates) {
-            core::PlayerPrefs::Use(c.store.get());
-            const bool background = c.sqlite && c.sqlite->GetOptions().mode == Store::Mode::Background;
-            std::vector<double> us;
-            for (int i = 0; i < reps; ++i) {
-                b->indicators->moves->IncrValue(1);
-                const long long written = c.sqlite ? c.sqlite->Counts().transactions : 0;
-                const auto t0 = Clock::now();
-                b->SaveGame();
-                us.push_back(Us(t0, Clock::now()));
-                if (background) while (c.sqlite->Counts().transactions == written) {}
-                while (Clock::now() < t0 + std::chrono::milliseconds(1)) {}
-            }
-            Print(c.name, us.size(), Summarize(us));
-        }
-        }
         // The reads the table makes every frame.
         Header("one read of a setting (nanoseconds)");
         for (const Candidate& c : candidates) {
@@ -440,7 +452,10 @@ int main(int argc, char** argv) {
         Header("the table's save work (microseconds, memory store)");
         Print("the move without its save (MoveCard, needSave false)", reps,
               Summarize(Time(reps, [&](int) { oneMove(false); })));
-        Print("the move with its save", reps, Summarize(Time(reps, [&](int) { oneMove(true); trimLog(); })));
+        Print("the move with its save", reps, Summarize(Time(reps, [&](int) {
+                  oneMove(true);
+                  trimLog();
+              })));
         Print("setUndoEnable", reps, Summarize(Time(reps, [&](int) { b->setUndoEnable(); })));
         Print("SaveGame", reps, Summarize(Time(reps, [&](int) { b->SaveGame(); })));
         Print("  the deal record as JSON (Deal::ToJson)", reps,
