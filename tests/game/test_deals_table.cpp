@@ -15,21 +15,38 @@
 #include "deals/Deal.h"
 #include "deals/Deals.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 
 using namespace Spider;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A whole position whose id depends on n.
+// The pack of a rule in the suits the table is written in.
+std::vector<std::string> PackOfRule(const std::string& rule) {
+    const std::string suits = rule == "0" ? "SSSSSSSS" : rule == "1" ? "SSSSHHHH" : "HHDDCCSS";
+    std::vector<std::string> pack;
+    for (char s : suits)
+        for (char r : std::string("AKQJT98765432")) pack.push_back(std::string{r, s});
+    return pack;
+}
+
+// A start position as the game deals it, on the whole pack of the rule,
+// shuffled by n: each n gives another deal (and id).
 Deal MakeDeal(const std::string& rule, int n, bool played = false) {
-    std::vector<std::string> columns(10, "");
-    columns[0] = "KS0QS0JS1";
-    columns[9] = "AS1";
-    columns[n % 10] += std::string(static_cast<size_t>(n / 10 + 1), 'x');
-    columns[(n + 3) % 10] += std::to_string(n);
-    Deal d = Deal::FromPileStrings({"2S0", "3S0", "4S0", "5S0", "6S0"}, std::vector<std::string>(8), columns,
-                                   rule, false);
+    std::vector<std::string> pack = PackOfRule(rule);
+    engine::Random random(static_cast<uint64_t>(n));
+    for (size_t i = pack.size() - 1; i > 0; --i)
+        std::swap(pack[i], pack[static_cast<size_t>(random.Range(0, static_cast<int>(i) + 1))]);
+    size_t next = 0;
+    std::vector<std::string> stock(5), columns(10);
+    for (std::string& pile : stock)
+        for (int i = 0; i < 10; ++i) pile += pack[next++] + "0";
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const int cards = c < 6 ? 5 : 6;
+        for (int i = 0; i < cards; ++i) columns[c] += pack[next++] + (i == cards - 1 ? "1" : "0");
+    }
+    Deal d = Deal::FromPileStrings(stock, std::vector<std::string>(8), columns, rule, false);
     d.werePlayed = played;
     return d;
 }
