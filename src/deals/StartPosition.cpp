@@ -25,16 +25,16 @@ int RankIndex(char r) {
     return -1;
 }
 
-// How many sets of each suit (in "HDCS" order) the pack of a rule holds.
-std::array<int, 4> SetsOfRule(const std::string& rule) {
-    if (rule == "0") return {0, 0, 0, 8};
-    if (rule == "1") return {4, 0, 0, 4};
-    if (rule == "2") return {2, 2, 2, 2};
-    throw std::invalid_argument("\"" + rule + "\" is not a rule of the game");
-}
-
 [[noreturn]] void Fault(const Deal& d, const std::string& what) {
     throw std::invalid_argument("deal " + d.id + ": " + what);
+}
+
+// How many sets of each suit (in "HDCS" order) the pack of the deal's rule holds.
+std::array<int, 4> SetsOfRule(const Deal& d) {
+    if (d.Rules == "0") return {0, 0, 0, 8};
+    if (d.Rules == "1") return {4, 0, 0, 4};
+    if (d.Rules == "2") return {2, 2, 2, 2};
+    Fault(d, "\"" + d.Rules + "\" is not a rule of the game");
 }
 
 struct Counts {
@@ -64,7 +64,7 @@ void CountPile(const Deal& d, const std::string& pile, const std::string& where,
 }  // namespace
 
 void StartPosition::Check(const Deal& d) {
-    const std::array<int, 4> sets = SetsOfRule(d.Rules);
+    const std::array<int, 4> sets = SetsOfRule(d);
     if (d.StartFoundations.size() != kStockPiles)
         Fault(d, std::to_string(d.StartFoundations.size()) + " stock piles instead of " +
                      std::to_string(kStockPiles));

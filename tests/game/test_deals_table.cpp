@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,6 +185,134 @@ TEST_F(DealsDatabase, MissingBackupFileIsReportedAndKeepsTheTable) {
     db.LoadDataFromBackUpFile();
     EXPECT_EQ(Ids(table()), std::vector<std::string>{kept.id});
     EXPECT_EQ(CountLines("[LoadTabeFromFile]  error = "), 1u);
+}
+
+// A record whose start position is not the pack of its rule, dealt as the game
+// deals it, is left out with its log line; the records around it load.
+TEST_F(DealsDatabase, StartPositionsThatAreNotTheRulesPackAreSkippedWithTheirLogLine) {
+    struct Case {
+        const char* name;
+        const char* rule;
+        std::function<void(Deal&)> damage;
+        const char* logged;  // part of the log line
+    };
+    auto replaceCard = [](std::string& pile, size_t card, const std::string& code) {
+        pile.replace(card * 3, 3, code);
+    };
+    const std::vector<Case> cases = {
+        {"a heart in a one-suit deal", "0",
+         [&](Deal& d) { replaceCard(d.StartColomns[0], 0, std::string{d.StartColomns[0][0], 'H', '0'}); },
+         "where the pack of rule 0 has 0"},
+        {"a club in a two-suit deal", "1",
+         [&](Deal& d) { replaceCard(d.StartFoundations[2], 4, std::string{d.StartFoundations[2][12], 'C', '0'}); },
+         "where the pack of rule 1 has 0"},
+        {"a one-suit pack marked four suits", "0", [](Deal& d) { d.Rules = "2"; },
+         "where the pack of rule 2 has 2"},
+        {"a four-suit pack marked two suits", "2", [](Deal& d) { d.Rules = "1"; },
+         "where the pack of rule 1 has"},
+        {"a card twice, another missing", "2",
+         [&](Deal& d) { replaceCard(d.StartColomns[3], 1, d.StartColomns[4].substr(0, 3)); }, "the position holds"},
+        {"103 cards", "0", [](Deal& d) { d.StartColomns[9].erase(0, 3); }, "column 9 holds 5 cards instead of 6"},
+        {"105 cards", "1", [](Deal& d) { d.StartFoundations[0] += "AS0"; },
+         "stock pile 0 holds 11 cards instead of 10"},
+        {"six stock piles", "2", [](Deal& d) { d.StartFoundations.push_back(""); }, "6 stock piles instead of 5"},
+        {"no such rank", "0", [&](Deal& d) { replaceCard(d.StartColomns[1], 0, "1S0"); }, "is not a card code"},
+        {"a broken code", "1", [](Deal& d) { d.StartColomns[2].pop_back(); }, "broken card code"},
+        {"a stock card face up", "2", [&](Deal& d) { d.StartFoundations[1][2] = '1'; }, "lies face up"},
+        {"a column top face down", "0", [&](Deal& d) { d.StartColomns[5].back() = '0'; }, "lies face down"},
+        {"no such rule", "0", [](Deal& d) { d.Rules = "3"; }, "is not a rule of the game"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        engine::Log::ClearRecent();
+        const Deal before = MakeDeal(c.rule, 100 + static_cast<int>(i) * 3);
+        const Deal after = MakeDeal(c.rule, 101 + static_cast<int>(i) * 3);
+        Deal damaged = MakeDeal(c.rule, 102 + static_cast<int>(i) * 3);
+        c.damage(damaged);
+        db.LoadDataFromText("INFO: test\n" + before.ToJson() + "\n" + damaged.ToJson() + "\n" + after.ToJson() +
+                            "\n");
+        EXPECT_EQ(Ids(table()), (std::vector<std::string>{before.id, after.id}));
+        ASSERT_EQ(CountLines("[LoadTabeFromFile]  error = line 3: deal " + damaged.id), 1u);
+        const auto& recent = engine::Log::Recent();
+        const auto line = std::find_if(recent.begin(), recent.end(), [](const std::string& l) {
+            return l.rfind("[LoadTabeFromFile]", 0) == 0;
+        });
+        EXPECT_NE(line->find(c.logged), std::string::npos) << *line;
+        EXPECT_EQ(CountLines("[LoadTabeFromFile]"), 1u);
+    }
+}
+
+// A damaged record is left out when it is drawn, and the draw goes on among
+// the others: a new game never starts from it.
+TEST_F(DealsDatabase, ADamagedRecordIsNeverDrawn) {
+    const Deal good = MakeDeal("1", 1);
+    Deal bad = MakeDeal("1", 2);
+    bad.StartColomns[0].replace(0, 1, "X");
+    db.LoadDataFromText(bad.ToJson() + "\n" + good.ToJson() + "\n");
+    for (int i = 0; i < 50; ++i) {
+        const auto d = table().getRandomDeal("1");
+        ASSERT_TRUE(d.has_value());
+        EXPECT_EQ(d->id, good.id);
+    }
+    EXPECT_EQ(table().getDealsCountByRule("1"), 1);
+    EXPECT_FALSE(table().getDealById(bad.id).has_value());
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]  error = line 1: deal " + bad.id), 1u);
+}
+
+// Loading only looks the lines over; a record is read when a game needs it.
+TEST_F(DealsDatabase, LoadingReadsNoRecordUntilOneIsNeeded) {
+    std::string text = "INFO: test\n";
+    std::vector<Deal> deals;
+    for (int n = 0; n < 30; ++n) {
+        deals.push_back(MakeDeal(std::to_string(n % 3), n));
+        text += deals.back().ToJson() + "\n";
+    }
+    db.LoadDataFromText(text);
+    const DealRows& rows = table().Rows;
+    EXPECT_FALSE(rows.empty());
+    EXPECT_TRUE(rows.Contains(deals[7].id));
+    EXPECT_EQ(rows.linesRead(), 0u);
+
+    const auto drawn = table().getRandomDeal("2");
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_EQ(rows.linesRead(), 1u);
+    const auto it = std::find_if(deals.begin(), deals.end(), [&](const Deal& d) { return d.id == drawn->id; });
+    ASSERT_NE(it, deals.end());
+    EXPECT_EQ(drawn->ToJson(), it->ToJson());  // read whole, as written
+
+    EXPECT_EQ(table().getDealById(deals[4].id)->StartColomns, deals[4].StartColomns);
+    EXPECT_EQ(rows.linesRead(), 2u);
+    EXPECT_EQ(table().getDealsCountByRule("0"), 10);  // reads the rule's records only
+    EXPECT_LE(rows.linesRead(), 12u);
+    EXPECT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows.linesRead(), 30u);
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]"), 0u);
+}
+
+// The look over a line stops at the id, rule and played flag; a record that
+// names one of them again further on is not what the look took it for.
+TEST_F(DealsDatabase, ARecordRepeatingItsKeysFurtherOnIsLeftOut) {
+    const Deal a = MakeDeal("0", 1), b = MakeDeal("0", 2), c = MakeDeal("0", 3);
+    std::string twoRules = b.ToJson();
+    twoRules.insert(twoRules.size() - 1, ",\"Rules\":\"2\"");
+    std::string playedAfterAll = c.ToJson();
+    playedAfterAll.insert(playedAfterAll.size() - 1, ",\"werePlayed\":true");
+    db.LoadDataFromText(a.ToJson() + "\n" + twoRules + "\n" + playedAfterAll + "\n");
+    EXPECT_EQ(Ids(table()), std::vector<std::string>{a.id});
+    EXPECT_EQ(table().getDealsCountByRule("2"), 0);
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]  error = "), 2u);
+}
+
+// Every deal shipped with the game loads and reads without a log line.
+TEST(ShippedDeals, TheTableHoldsTwoThousandWholeDealsOfEachRule) {
+    engine::Log::ClearRecent();
+    DataBaseManager db;
+    db.LoadDataFromBackUpFile();
+    const Deals& table = *db.SuccessDeals();
+    EXPECT_EQ(table.Rows.size(), 6000u);
+    for (const char* rule : {"0", "1", "2"}) EXPECT_EQ(table.getDealsCountByRule(rule), 2000) << rule;
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]"), 0u);
 }
 
 // ------------------------------------------------------------------ local files
