@@ -9,10 +9,10 @@
 
 #include "core/AppSettings.h"
 #include "core/ErrorReporter.h"
-#include "engine/Log.h"
-#include "engine/Runtime.h"
 #include "deals/DealLineScan.h"
 #include "deals/StartPosition.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
 
 namespace Spider {
 
@@ -112,20 +112,20 @@ void DataBaseManager::LoadDataFromText(std::string text) {
     DealRows& rows = successDeals_->Rows;
     rows.clear();
     auto source = std::make_shared<const std::string>(std::move(text));
-    rows.SetSource(source, [](std::string_view line, size_t lineNo,
-                              const DealLineKeys& keys) -> std::optional<Deal> {
-        try {
-            Deal d = ReadRecord(line);
-            // The look over the line stopped at the members it needed; one
-            // repeated further on makes the record another than it was taken for.
-            if (d.id != keys.id || d.Rules != keys.rules || d.werePlayed != keys.werePlayed)
-                throw std::invalid_argument("deal " + keys.id + " repeats its id, rule or played flag");
-            return d;
-        } catch (...) {
-            engine::Log::Error(LineError(lineNo));
-            return std::nullopt;
-        }
-    });
+    rows.SetSource(
+        source, [](std::string_view line, size_t lineNo, const DealLineKeys& keys) -> std::optional<Deal> {
+            try {
+                Deal d = ReadRecord(line);
+                // The look over the line stopped at the members it needed; one
+                // repeated further on makes the record another than it was taken for.
+                if (d.id != keys.id || d.Rules != keys.rules || d.werePlayed != keys.werePlayed)
+                    throw std::invalid_argument("deal " + keys.id + " repeats its id, rule or played flag");
+                return d;
+            } catch (...) {
+                engine::Log::Error(LineError(lineNo));
+                return std::nullopt;
+            }
+        });
     const std::string_view all(*source);
     const std::vector<LineSpan> lines = SplitLines(all);
     rows.ReserveWaiting(lines.size());

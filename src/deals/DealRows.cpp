@@ -154,8 +154,8 @@ const Deal* DealRows::DrawUnplayed(const std::string& rule, engine::Random& rand
         const Entry& e = entries_[i];
         if (e.state == Entry::State::LeftOut) continue;
         // A waiting record is not played: played lines are never kept waiting.
-        const bool unplayed = e.state == Entry::State::Waiting ? e.rule == rule
-                                                               : e.deal->Rules == rule && !e.deal->werePlayed;
+        const bool unplayed =
+            e.state == Entry::State::Waiting ? e.rule == rule : e.deal->Rules == rule && !e.deal->werePlayed;
         if (unplayed) drawable.push_back(i);
     }
     while (!drawable.empty()) {

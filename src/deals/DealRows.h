@@ -72,6 +72,8 @@ public:
     int CountUnplayed(const std::string& rule) const;
     // How many records have been read from lines so far.
     size_t linesRead() const { return linesRead_; }
+    // Whether the work given to SetPendingLoad is still to come.
+    bool loadPending() const { return static_cast<bool>(pendingLoad_); }
 
     class const_iterator {
     public:

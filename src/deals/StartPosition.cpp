@@ -42,8 +42,8 @@ struct Counts {
 };
 
 // Counts the cards of one pile string, checking each code and the face digits.
-void CountPile(const Deal& d, const std::string& pile, const std::string& where, int expected,
-               bool topFaceUp, Counts& counts) {
+void CountPile(const Deal& d, const std::string& pile, const std::string& where, int expected, bool topFaceUp,
+               Counts& counts) {
     if (pile.size() % 3 != 0) Fault(d, where + " ends in a broken card code");
     const int n = static_cast<int>(pile.size() / 3);
     if (n != expected)
@@ -73,7 +73,8 @@ void StartPosition::Check(const Deal& d) {
                      std::to_string(kColumnCards.size()));
     Counts counts;
     for (size_t i = 0; i < d.StartFoundations.size(); ++i)
-        CountPile(d, d.StartFoundations[i], "stock pile " + std::to_string(i), kStockPileCards, false, counts);
+        CountPile(d, d.StartFoundations[i], "stock pile " + std::to_string(i), kStockPileCards, false,
+                  counts);
     for (size_t i = 0; i < d.StartColomns.size(); ++i)
         CountPile(d, d.StartColomns[i], "column " + std::to_string(i), kColumnCards[i], true, counts);
     for (int s = 0; s < 4; ++s)

@@ -201,22 +201,30 @@ TEST_F(DealsDatabase, StartPositionsThatAreNotTheRulesPackAreSkippedWithTheirLog
     };
     const std::vector<Case> cases = {
         {"a heart in a one-suit deal", "0",
-         [&](Deal& d) { replaceCard(d.StartColomns[0], 0, std::string{d.StartColomns[0][0], 'H', '0'}); },
+         [&](Deal& d) {
+             replaceCard(d.StartColomns[0], 0, std::string{d.StartColomns[0][0], 'H', '0'});
+         },
          "where the pack of rule 0 has 0"},
         {"a club in a two-suit deal", "1",
-         [&](Deal& d) { replaceCard(d.StartFoundations[2], 4, std::string{d.StartFoundations[2][12], 'C', '0'}); },
+         [&](Deal& d) {
+             replaceCard(d.StartFoundations[2], 4, std::string{d.StartFoundations[2][12], 'C', '0'});
+         },
          "where the pack of rule 1 has 0"},
         {"a one-suit pack marked four suits", "0", [](Deal& d) { d.Rules = "2"; },
          "where the pack of rule 2 has 2"},
         {"a four-suit pack marked two suits", "2", [](Deal& d) { d.Rules = "1"; },
          "where the pack of rule 1 has"},
         {"a card twice, another missing", "2",
-         [&](Deal& d) { replaceCard(d.StartColomns[3], 1, d.StartColomns[4].substr(0, 3)); }, "the position holds"},
-        {"103 cards", "0", [](Deal& d) { d.StartColomns[9].erase(0, 3); }, "column 9 holds 5 cards instead of 6"},
+         [&](Deal& d) { replaceCard(d.StartColomns[3], 1, d.StartColomns[4].substr(0, 3)); },
+         "the position holds"},
+        {"103 cards", "0", [](Deal& d) { d.StartColomns[9].erase(0, 3); },
+         "column 9 holds 5 cards instead of 6"},
         {"105 cards", "1", [](Deal& d) { d.StartFoundations[0] += "AS0"; },
          "stock pile 0 holds 11 cards instead of 10"},
-        {"six stock piles", "2", [](Deal& d) { d.StartFoundations.push_back(""); }, "6 stock piles instead of 5"},
-        {"no such rank", "0", [&](Deal& d) { replaceCard(d.StartColomns[1], 0, "1S0"); }, "is not a card code"},
+        {"six stock piles", "2", [](Deal& d) { d.StartFoundations.push_back(""); },
+         "6 stock piles instead of 5"},
+        {"no such rank", "0", [&](Deal& d) { replaceCard(d.StartColomns[1], 0, "1S0"); },
+         "is not a card code"},
         {"a broken code", "1", [](Deal& d) { d.StartColomns[2].pop_back(); }, "broken card code"},
         {"a stock card face up", "2", [&](Deal& d) { d.StartFoundations[1][2] = '1'; }, "lies face up"},
         {"a column top face down", "0", [&](Deal& d) { d.StartColomns[5].back() = '0'; }, "lies face down"},
@@ -230,8 +238,8 @@ TEST_F(DealsDatabase, StartPositionsThatAreNotTheRulesPackAreSkippedWithTheirLog
         const Deal after = MakeDeal(c.rule, 101 + static_cast<int>(i) * 3);
         Deal damaged = MakeDeal(c.rule, 102 + static_cast<int>(i) * 3);
         c.damage(damaged);
-        db.LoadDataFromText("INFO: test\n" + before.ToJson() + "\n" + damaged.ToJson() + "\n" + after.ToJson() +
-                            "\n");
+        db.LoadDataFromText("INFO: test\n" + before.ToJson() + "\n" + damaged.ToJson() + "\n" +
+                            after.ToJson() + "\n");
         EXPECT_EQ(Ids(table()), (std::vector<std::string>{before.id, after.id}));
         ASSERT_EQ(CountLines("[LoadTabeFromFile]  error = line 3: deal " + damaged.id), 1u);
         const auto& recent = engine::Log::Recent();
@@ -277,7 +285,8 @@ TEST_F(DealsDatabase, LoadingReadsNoRecordUntilOneIsNeeded) {
     const auto drawn = table().getRandomDeal("2");
     ASSERT_TRUE(drawn.has_value());
     EXPECT_EQ(rows.linesRead(), 1u);
-    const auto it = std::find_if(deals.begin(), deals.end(), [&](const Deal& d) { return d.id == drawn->id; });
+    const auto it =
+        std::find_if(deals.begin(), deals.end(), [&](const Deal& d) { return d.id == drawn->id; });
     ASSERT_NE(it, deals.end());
     EXPECT_EQ(drawn->ToJson(), it->ToJson());  // read whole, as written
 
