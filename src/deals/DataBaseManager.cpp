@@ -136,15 +136,20 @@ void DataBaseManager::LoadDataFromText(std::string text) {
             // The usual line is only looked over here and read when it is needed.
             // A played one, or one in another form than the game writes, is read
             // now: played records are left out, and reading tells what is wrong.
+            // An id met again is a duplicate only when the record that took it
+            // first reads: a damaged one does not keep an intact one out.
+            auto taken = [&](const std::string& id) { return rows.Find(id) != nullptr; };
             const std::optional<DealLineKeys> keys = ScanDealLine(line);
             if (keys && !keys->werePlayed && !keys->id.empty()) {
-                if (!rows.AddWaiting(*keys, lines[i].offset, lines[i].length, i + 1))
+                if (!rows.AddWaiting(*keys, lines[i].offset, lines[i].length, i + 1) &&
+                    (taken(keys->id) || !rows.AddWaiting(*keys, lines[i].offset, lines[i].length, i + 1)))
                     throw std::invalid_argument("deal " + keys->id + " is already in the table");
                 continue;
             }
             const Deal d = ReadRecord(line);
             if (d.werePlayed) continue;
-            if (!rows.Add(d)) throw std::invalid_argument("deal " + d.id + " is already in the table");
+            if (!rows.Add(d) && (taken(d.id) || !rows.Add(d)))
+                throw std::invalid_argument("deal " + d.id + " is already in the table");
         } catch (...) {
             engine::Log::Error(LineError(i + 1));
         }

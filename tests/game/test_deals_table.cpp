@@ -268,6 +268,22 @@ TEST_F(DealsDatabase, ADamagedRecordIsNeverDrawn) {
     EXPECT_EQ(CountLines("[LoadTabeFromFile]  error = line 1: deal " + bad.id), 1u);
 }
 
+// A damaged record does not keep a later intact one of the same id out.
+TEST_F(DealsDatabase, AnIdTakenByADamagedRecordGoesToTheIntactOne) {
+    const Deal a = MakeDeal("2", 1), b = MakeDeal("2", 2);
+    Deal damagedA = a;
+    damagedA.StartColomns[4].replace(1, 1, "S");  // some card changed into a spade
+    if (damagedA.StartColomns[4] == a.StartColomns[4]) damagedA.StartColomns[4].replace(1, 1, "H");
+    db.LoadDataFromText(damagedA.ToJson() + "\n" + b.ToJson() + "\n" + a.ToJson() + "\n" + a.ToJson() + "\n");
+    EXPECT_EQ(Ids(table()), (std::vector<std::string>{b.id, a.id}));
+    EXPECT_EQ(table().getDealById(a.id)->ToJson(), a.ToJson());
+    // The damaged record and the second intact copy are reported.
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]  error = line 1: deal " + a.id), 1u);
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]  error = line 4: deal " + a.id + " is already in the table"),
+              1u);
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]"), 2u);
+}
+
 // Loading only looks the lines over; a record is read when a game needs it.
 TEST_F(DealsDatabase, LoadingReadsNoRecordUntilOneIsNeeded) {
     std::string text = "INFO: test\n";
