@@ -4,10 +4,12 @@
 // document taken as a damaged local copy (its members stored under their names
 // as integers, numbers or texts) must read without failing either.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "core/MemoryPreferenceStore.h"
 #include "core/PlayerPrefs.h"
@@ -30,6 +32,15 @@ auto Kept(const RC& r) {
                       r._coinsPerGame01, r._coinsPerGame02, r._coinsPerGame10, r._andAdsFreq, r._iosAdsFreq,
                       r._ManualAdsFrequence, r._adsGracePeriodInDays, r._freeBackgrounds, r._freeBacks,
                       r._freeDecks, r._promoMessageJson, r._and_isID, r._ios_isID);
+}
+
+// Names the values that differ, by their place in Kept.
+template <class T, size_t... I>
+void ReportDifference(const T& a, const T& b, std::index_sequence<I...>) {
+    ((std::get<I>(a) != std::get<I>(b)
+          ? (void)std::fprintf(stderr, "value %zu of the local copy differs\n", I)
+          : (void)0),
+     ...);
 }
 
 // Every question the game asks of the values.
@@ -68,10 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             answer.origin = origin;
             answer.values = doc;
             applied->ApplyRemoteSettings(answer);
-            Ask(*applied);
             auto* reread = host.AddComponent<RC>();
             reread->ReadLocalRemoteSettings();
-            if (Kept(*reread) != Kept(*applied)) std::abort();  // the local copy lost or changed a value
+            if (Kept(*reread) != Kept(*applied)) {  // the local copy lost or changed a value
+                ReportDifference(Kept(*applied), Kept(*reread), std::make_index_sequence<35>{});
+                std::abort();
+            }
+            // Asked after the comparison: asking may settle a value (an ads frequency of 0).
+            Ask(*applied);
         }
     }
     // The document as a damaged local copy.
