@@ -91,7 +91,9 @@ void GameManagerSPDR::InitManagers() {
     ads->Initialize();
     Advance();
     dataBaseManager->Initialize();
-    dataBaseManager->LoadDataFromBackUpFile();
+    // The deals file is read when a new game first needs the table, not here:
+    // a resumed game never reads it, and nothing waits for it before the first frame.
+    dataBaseManager->LoadDataFromBackUpFileOnFirstUse();
     Advance();
     SetMainHand();
     CheckFirstRun();
