@@ -364,10 +364,14 @@ void Automation::Settle() {
     rt_.RunUntil(
         [this] {
             auto* gm = core::GameManager::instance;
-            if (gm && gm->GetCurAnimation() && gm->GetCurAnimation()->alpha() > 0.0f) return false;
+            if (gm && gm->GetCurAnimation() &&
+                (gm->GetCurAnimation()->alpha() > 0.0f || gm->GetCurAnimation()->Busy()))
+                return false;
             if (gm && gm->board && rt_.scenes().CurrentName() == "Board") {
                 // A completed run is still leaving, or an undo step is under way.
                 if (gm->board->inDrop || gm->board->inUndo) return false;
+                // A dialog is still fading in or out.
+                if (gm->board->dialog && gm->board->dialog->IsFading()) return false;
                 for (const Spider::Card* c : gm->board->pack)
                     if (c->cardControl && (c->cardControl->isMove || c->cardControl->followedCard))
                         return false;
