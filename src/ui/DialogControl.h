@@ -114,6 +114,8 @@ public:
     void OnExitGameClick();
     void OnRedealClick();
     void Hide() override;
+    // Closes the open dialog the way the back key does.
+    void Close() { OnBackKey(); }
 
     // ---- state ----
     bool IsOpen() const override;

@@ -2,6 +2,8 @@
 
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "progress/InGameRewardsManager.h"
+#include "progress/StatisticsManager.h"
 #include "services/RemoteConfigManager.h"
 
 namespace Spider {
@@ -11,13 +13,16 @@ const VictoryRecords* used = nullptr;
 }
 
 int VictoryRecords::GetStatisticInt(const std::string& key, const std::string& rule) const {
+    auto* gm = core::GameManager::instance;
+    if (gm && gm->statisticsManager) return gm->statisticsManager->GetStatisticInt(key, rule, 0);
     return core::PlayerPrefs::GetInt(key + rule, 0);
 }
 
 std::string VictoryRecords::GetExperiencePerGame(const std::string& rule) const {
     auto* gm = core::GameManager::instance;
-    if (!gm || !gm->remoteConfig) return "0";
-    return std::to_string(gm->remoteConfig->GetExperiencePerGame(rule));
+    if (gm && gm->inGameRewardsManager) return gm->inGameRewardsManager->GetExperiencePerGame(rule);
+    if (gm && gm->remoteConfig) return std::to_string(gm->remoteConfig->GetExperiencePerGame(rule));
+    return "0";
 }
 
 bool VictoryRecords::IsXpEnabled() const {

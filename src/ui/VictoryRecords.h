@@ -1,8 +1,8 @@
 #pragma once
 // What the victory panel reads of the player's progress: the best results of a
-// rule, and the experience a won game of that rule brings. The default reads
-// the statistics in their stored form (the integer under key + rule) and the
-// experience switch and reward of the remote configuration.
+// rule, and the experience a won game of that rule brings. The default asks the
+// statistics manager, the rewards manager and the remote configuration's
+// experience switch; tests and other screens may put other records in place.
 #include <string>
 
 namespace Spider {

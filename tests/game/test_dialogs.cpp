@@ -5,6 +5,7 @@
 
 #include "core/FadeAnimator.h"
 #include "engine/Runtime.h"
+#include "progress/InGameRewardsManager.h"
 #include "services/ErrorsHandlerManager.h"
 #include "services/RemoteConfigManager.h"
 #include "support/BoardFixture.h"
@@ -221,7 +222,8 @@ TEST_F(DialogTest, TheExperienceLineShowsOnlyWhileExperienceIsCounted) {
     remote->_isXpEnabled = true;
     Win();
     EXPECT_TRUE(dialog()->vict_coins->activeSelf());
-    EXPECT_EQ(dialog()->vict_coins->text, "XP: +" + std::to_string(remote->GetExperiencePerGame("2")));
+    EXPECT_EQ(dialog()->vict_coins->text,
+              "XP: +" + run->gm()->inGameRewardsManager->GetExperiencePerGame("2"));
 }
 
 TEST_F(DialogTest, TheRatingInvitationComesOnTheEleventhVictoryOnly) {
