@@ -439,10 +439,14 @@ void Automation::Settle() {
     rt_.RunUntil(
         [this] {
             auto* gm = core::GameManager::instance;
-            if (gm && gm->GetCurAnimation() && gm->GetCurAnimation()->alpha() > 0.0f) return false;
+            if (gm && gm->GetCurAnimation() &&
+                (gm->GetCurAnimation()->alpha() > 0.0f || gm->GetCurAnimation()->Busy()))
+                return false;
             if (gm && gm->board && rt_.scenes().CurrentName() == "Board") {
                 // A completed run is still leaving, or an undo step is under way.
                 if (gm->board->inDrop || gm->board->inUndo) return false;
+                // A dialog is still fading in or out.
+                if (gm->board->dialog && gm->board->dialog->IsFading()) return false;
                 // (Cards in the hidden deck holder are not on the table and never come to rest.)
                 for (const Spider::Card* c : gm->board->pack)
                     if (c->pile() != gm->board->stock && c->cardControl &&
