@@ -1,9 +1,7 @@
 #include "ui/SoundManager.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <exception>
-#include <filesystem>
 
 #include "core/AppSettings.h"
 #include "core/PlayerPrefs.h"
@@ -20,7 +18,9 @@ void SoundSource::Play() const {
     audio.Play(clip);
 }
 
-SoundManager::SoundManager() : random_(engine::ClockSeed()) {}
+SoundManager::SoundManager() : random_(engine::ClockSeed()) {
+    if (auto* rt = engine::Runtime::Instance()) rt->audio().SetSoundFolder(SoundDir());
+}
 
 void SoundManager::Initialize() {
     SetGameManagerLink();
@@ -41,6 +41,16 @@ engine::Routine SoundManager::DealRoutine(int count) {
 
 void SoundManager::DealAllCards() { StartCoroutine(DealRoutine(kDealAllCount)); }
 void SoundManager::DealFoundation() { StartCoroutine(DealRoutine(kDealFoundationCount)); }
+
+void SoundManager::CardSound(int code) {
+    switch (code) {
+        case 1: Deal(); break;
+        case 2: DealFoundation(); break;
+        case 3: DealAllCards(); break;
+        case 4: FlipCard(); break;
+        default: break;
+    }
+}
 
 void SoundManager::RefreshSettings() {
     auto* rt = engine::Runtime::Instance();
@@ -76,17 +86,6 @@ std::vector<std::string> SoundManager::Clips() const {
     return clips;
 }
 
-std::string SoundManager::SoundDir() {
-    namespace fs = std::filesystem;
-    if (const char* env = std::getenv("SPIDER_SOUND_DIR"); env && *env) return env;
-    const fs::path shipped = fs::path(core::AssetDir()) / "sounds";
-    std::error_code ec;
-    if (fs::is_directory(shipped, ec)) return shipped.string();
-#ifdef SPIDER_SOUND_DIR
-    return SPIDER_SOUND_DIR;
-#else
-    return shipped.string();
-#endif
-}
+std::string SoundManager::SoundDir() { return core::GeneratedPath("sounds"); }
 
 }  // namespace Spider

@@ -28,6 +28,8 @@ public:
 
 class SoundManager : public core::GameComponent {
 public:
+    // Points the audio at the game's sound files, so the device can load them
+    // while start-up goes on.
     SoundManager();
 
     SoundSource click{"click"};          // every control with a ClickSound, and the volume slider
@@ -62,15 +64,17 @@ public:
     void SetVolume(float volume);
     float GetCurrentVolume() const;
 
+    // Plays the board's card sound of a code: 1 Deal(), 2 DealFoundation(),
+    // 3 DealAllCards(), 4 FlipCard(); other codes play nothing.
+    void CardSound(int code);
+
     // Every clip name the manager can play, for checks of the shipped files.
     std::vector<std::string> Clips() const;
     // The picks among `deals` come from a generator of their own, so sounds never
     // change the cards the shared generator deals. Tests may pin it.
     void SeedRandom(uint64_t seed) { random_.Seed(seed); }
 
-    // Where the game's sound files are: $SPIDER_SOUND_DIR, else the "sounds" folder of
-    // the assets when it exists (an installed game), else the folder the build wrote
-    // them to.
+    // Where the sound files are: the "sounds" folder of what the build synthesized.
     static std::string SoundDir();
 
 private:
