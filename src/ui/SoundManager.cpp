@@ -44,11 +44,20 @@ void SoundManager::DealFoundation() { StartCoroutine(DealRoutine(kDealFoundation
 
 void SoundManager::CardSound(int code) {
     switch (code) {
-        case 1: Deal(); break;
-        case 2: DealFoundation(); break;
-        case 3: DealAllCards(); break;
-        case 4: FlipCard(); break;
-        default: break;
+        case 1:
+            Deal();
+            break;
+        case 2:
+            DealFoundation();
+            break;
+        case 3:
+            DealAllCards();
+            break;
+        case 4:
+            FlipCard();
+            break;
+        default:
+            break;
     }
 }
 

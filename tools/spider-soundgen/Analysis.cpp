@@ -41,10 +41,17 @@ Figures Measure(const std::vector<int16_t>& pcm, int sampleRate) {
     f.seconds = static_cast<double>(n) / sampleRate;
 
     double peak = 0, sum = 0;
-    for (int16_t v : pcm) {
-        peak = std::max(peak, std::fabs(v / 32768.0));
-        sum += v / 32768.0;
+    size_t peakAt = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double v = std::fabs(pcm[i] / 32768.0);
+        if (v > peak) {
+            peak = v;
+            peakAt = i;
+        }
+        sum += pcm[i] / 32768.0;
+        f.clipped += pcm[i] == 32767 || pcm[i] == -32768;
     }
+    f.attack = static_cast<double>(peakAt) / sampleRate;
     f.peakDb = Db(peak);
     f.mean = sum / static_cast<double>(n);
 
@@ -52,6 +59,7 @@ Figures Measure(const std::vector<int16_t>& pcm, int sampleRate) {
     for (size_t i = 0; i < n; ++i)
         if (std::fabs(pcm[i] / 32768.0) >= peak * 0.01) last = i;
     f.audible = static_cast<double>(last + 1) / sampleRate;
+    f.decay = static_cast<double>(last - std::min(last, peakAt)) / sampleRate;
     double energy = 0;
     for (size_t i = 0; i <= last; ++i) energy += (pcm[i] / 32768.0) * (pcm[i] / 32768.0);
     f.rmsDb = Db(std::sqrt(energy / static_cast<double>(last + 1)));
@@ -63,7 +71,7 @@ Figures Measure(const std::vector<int16_t>& pcm, int sampleRate) {
     for (size_t i = 0; i < n; ++i) spectrum[i] = pcm[i] / 32768.0;
     Fft(spectrum);
     const double binHz = static_cast<double>(sampleRate) / static_cast<double>(size);
-    double weighted = 0, total = 0, low = 0, logSum = 0, linSum = 0, maxPower = 0;
+    double weighted = 0, total = 0, low = 0, high = 0, logSum = 0, linSum = 0, maxPower = 0;
     for (size_t k = 1; k < size / 2; ++k) maxPower = std::max(maxPower, std::norm(spectrum[k]));
     size_t bands = 0;
     for (size_t k = 1; k < size / 2; ++k) {
@@ -71,6 +79,7 @@ Figures Measure(const std::vector<int16_t>& pcm, int sampleRate) {
         weighted += power * hz;
         total += power;
         if (hz < 300) low += power;
+        if (hz > 8000) high += power;
         if (hz >= 50 && hz <= 16000) {
             const double p = power + maxPower * 1e-12;  // a floor, so a silent bin does not sink the mean
             logSum += std::log(p);
@@ -80,6 +89,7 @@ Figures Measure(const std::vector<int16_t>& pcm, int sampleRate) {
     }
     f.centroidHz = total > 0 ? weighted / total : 0;
     f.lowShare = total > 0 ? low / total : 0;
+    f.highShare = total > 0 ? high / total : 0;
     f.flatness = bands && linSum > 0 ? std::exp(logSum / bands) / (linSum / bands) : 0;
     return f;
 }

@@ -15,6 +15,10 @@ struct Figures {
     double centroidHz = 0;  // power-weighted mean frequency
     double flatness = 0;    // spectral flatness from 50 Hz to 16 kHz: near 0 tonal, towards 1 noise
     double lowShare = 0;    // share of the power below 300 Hz (the thump of a card)
+    double highShare = 0;   // share of the power above 8 kHz (where a sound turns harsh)
+    double attack = 0;      // seconds from the start to the peak
+    double decay = 0;       // seconds from the peak until the level stays 40 dB under it
+    int clipped = 0;        // samples at full scale
 };
 
 Figures Measure(const std::vector<int16_t>& pcm, int sampleRate);

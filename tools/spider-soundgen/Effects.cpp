@@ -38,9 +38,9 @@ Signal CardLanding(const Landing& p) {
     MixInto(s, slide, 0, 0.5);
 
     // The edge strikes: a broadband crack with a quick decay...
-    MixInto(s, NoiseBurst(p.seed, 0.09, 0.0004, p.decay, 700, p.crackHz, 5, 12000), hit);
+    MixInto(s, NoiseBurst(p.seed, 0.09, 0.0004, p.decay, 700, p.crackHz, 5, 8500), hit);
     // ...a softer second touch as the card settles flat...
-    MixInto(s, NoiseBurst(p.seed + 7, 0.05, 0.0006, p.decay * 0.6, 1200, p.crackHz * 1.2, 3, 10000),
+    MixInto(s, NoiseBurst(p.seed + 7, 0.05, 0.0006, p.decay * 0.6, 1200, p.crackHz * 1.2, 3, 8000),
             hit + Samples(p.settle), 0.3);
     // ...and the low thump of the table taking it.
     MixInto(s, Thump(0.08, p.thumpHz * 1.7, p.thumpHz, 0.012, 0.0008, 0.016), hit, p.thumpLevel);
@@ -95,7 +95,7 @@ Signal HintChime() {
     MixInto(s, StruckTone(1046.50, 0.6, 0.003, kBell, 2), 0, 0.85);
     MixInto(s, StruckTone(1567.98, 0.6, 0.003, kBell, 2), Samples(0.10), 1.0);
     AddRoom(s, 0.25, 0.2);
-    Finish(s, 0.001, 0.12, -5.0);
+    Finish(s, 0.001, 0.12, -7.0);
     return s;
 }
 
@@ -120,7 +120,8 @@ Signal WinFanfare() {
         MixInto(s, StruckTone(NoteHz(arpeggio[i]), 1.4, 0.006, kMallet, 4), Samples(0.11 * i), 0.6);
     const size_t chordAt = Samples(0.62);
     const int chord[] = {72, 79, 84, 88};  // C5 G5 C6 E6
-    for (int note : chord) MixInto(s, StruckTone(NoteHz(note), 1.5, 0.008, Held(kMallet, 1.6), 4), chordAt, 0.45);
+    for (int note : chord)
+        MixInto(s, StruckTone(NoteHz(note), 1.5, 0.008, Held(kMallet, 1.6), 4), chordAt, 0.45);
     MixInto(s, StruckTone(NoteHz(60), 1.5, 0.01, Held(kMallet, 1.6), 3), chordAt, 0.5);  // C4 beneath
     AddRoom(s, 0.3, 0.4);
     Finish(s, 0.002, 0.35, -3.0);

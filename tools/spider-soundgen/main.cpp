@@ -23,8 +23,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("%-10s %7s %7s %8s %8s %9s %9s %9s %6s\n", "sound", "length", "heard", "peak dB", "rms dB",
-                "offset", "centroid", "flatness", "<300Hz");
+    std::printf("%-10s %7s %7s %7s %7s %8s %7s %5s %9s %9s %9s %6s %6s\n", "sound", "length", "heard",
+                "attack", "decay", "peak dB", "rms dB", "clip", "offset", "centroid", "flatness", "<300Hz",
+                ">8kHz");
     for (const soundgen::Effect& e : soundgen::MakeEffects()) {
         const auto pcm = soundgen::ToPcm16(e.signal);
         std::string error;
@@ -33,8 +34,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         const soundgen::Figures f = soundgen::Measure(pcm, soundgen::kSampleRate);
-        std::printf("%-10s %6.3fs %6.3fs %8.2f %8.2f %9.1e %8.0fHz %9.2e %5.1f%%\n", e.name.c_str(), f.seconds,
-                    f.audible, f.peakDb, f.rmsDb, f.mean, f.centroidHz, f.flatness, 100 * f.lowShare);
+        std::printf("%-10s %6.3fs %6.3fs %6.4fs %6.3fs %8.2f %7.2f %5d %9.1e %7.0fHz %9.2e %5.1f%% %5.1f%%\n",
+                    e.name.c_str(), f.seconds, f.audible, f.attack, f.decay, f.peakDb, f.rmsDb, f.clipped,
+                    f.mean, f.centroidHz, f.flatness, 100 * f.lowShare, 100 * f.highShare);
     }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
