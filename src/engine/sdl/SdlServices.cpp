@@ -33,9 +33,9 @@ constexpr int kMixChannels = 16;  // sound effects that may overlap
 bool IsWav(const std::filesystem::path& p) { return p.extension() == ".wav"; }
 }  // namespace
 
-SdlAudio::SdlAudio() : opener_([this] { OpenDevice(); }) {}
+SdlAudio::SdlAudio() : loader_([this] { Load(); }) {}
 
-void SdlAudio::OpenDevice() {
+void SdlAudio::Load() {
     std::string failure;
     bool open = false;
     // SDL keeps its error text per thread, so this thread reads its own.
@@ -48,58 +48,78 @@ void SdlAudio::OpenDevice() {
         open = true;
         Mix_AllocateChannels(kMixChannels);
     }
-
-    // Loading needs the device's format, so it waits for the device; whatever the
-    // main thread does not find here it loads itself on first use.
-    std::string folder;
     {
         std::lock_guard lock(mutex_);
-        folder = folder_;
+        opening_ = open ? Opening::Open : Opening::Failed;
+        failure_ = std::move(failure);
     }
-    std::unordered_map<std::string, ChunkPtr> loaded;
-    if (open && !folder.empty()) {
+    changed_.notify_all();
+    if (!open) return;
+
+    // Loading needs the device's format, so it comes after the opening.
+    std::string done;  // the folder loaded last
+    for (;;) {
+        std::string folder;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stop_ || folder_ != done; });
+            if (stop_) return;
+            folder = folder_;
+        }
+        Chunks chunks;
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
             if (!entry.is_regular_file(ec) || !IsWav(entry.path())) continue;
+            // A file that does not load is left to the main thread, which says so.
             ChunkPtr chunk(Mix_LoadWAV(entry.path().string().c_str()));
-            if (chunk) loaded.emplace(entry.path().stem().string(), std::move(chunk));
+            if (chunk) chunks.emplace(entry.path().stem().string(), std::move(chunk));
         }
+        {
+            std::lock_guard lock(mutex_);
+            loaded_ = std::move(chunks);  // what the main thread never took up is dropped
+            loadedFrom_ = folder;
+            fresh_ = true;
+        }
+        done = std::move(folder);
     }
-
-    std::lock_guard lock(mutex_);
-    opening_ = open ? Opening::Open : Opening::Failed;
-    failure_ = std::move(failure);
-    preloadedFrom_ = std::move(folder);
-    preloaded_ = std::move(loaded);
-    ended_.notify_all();
 }
 
 void SdlAudio::TakeOver() {
-    if (takenOver_) return;
-    std::unordered_map<std::string, ChunkPtr> preloaded;
-    {
+    if (!opened_) {
         std::lock_guard lock(mutex_);
         if (opening_ == Opening::Running) return;
-        takenOver_ = true;
+        opened_ = true;
         open_ = opening_ == Opening::Open;
         if (!open_) {
             Log::Warning(failure_);
             return;
         }
-        // Loaded from a folder that has been changed since: not ours to play.
-        if (preloadedFrom_ == folder_) preloaded = std::move(preloaded_);
-        preloaded_.clear();
+        Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
     }
-    chunks_.merge(preloaded);  // a file found missing before keeps its entry
-    Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    if (!fresh_.load(std::memory_order_acquire)) return;
+    Chunks chunks;
+    {
+        std::lock_guard lock(mutex_);
+        fresh_ = false;
+        // Loaded from a folder that has been changed since: not ours to play.
+        if (loadedFrom_ == folder_) chunks = std::move(loaded_);
+        loaded_.clear();
+    }
+    chunks_.merge(chunks);  // what the main thread already has stays
 }
 
 SdlAudio::~SdlAudio() {
-    if (opener_.joinable()) opener_.join();
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (loader_.joinable()) loader_.join();
     TakeOver();
     if (!open_) return;
     Mix_HaltChannel(-1);
     chunks_.clear();  // chunks go before the device closes
+    loaded_.clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -113,7 +133,7 @@ bool SdlAudio::deviceOpen() {
 bool SdlAudio::WaitForDevice() {
     {
         std::unique_lock lock(mutex_);
-        ended_.wait(lock, [this] { return opening_ != Opening::Running; });
+        changed_.wait(lock, [this] { return opening_ != Opening::Running; });
     }
     TakeOver();
     return open_;
@@ -134,6 +154,7 @@ void SdlAudio::SetSoundFolder(const std::string& folder) {
         if (folder == folder_) return;
         Audio::SetSoundFolder(folder);
     }
+    changed_.notify_all();
     if (open_) Mix_HaltChannel(-1);
     chunks_.clear();  // the same names may mean other files now
 }
@@ -158,7 +179,7 @@ Mix_Chunk* SdlAudio::Chunk(const std::string& sound) {
 void SdlAudio::Play(const std::string& sound) {
     Audio::Play(sound);
     TakeOver();
-    if (sound.empty() || (takenOver_ && !open_)) return;
+    if (sound.empty() || (opened_ && !open_)) return;
     if (Mix_Chunk* chunk = Chunk(sound); chunk && open_) {
         // -1 when every channel is busy: that sound is simply not heard.
         Mix_PlayChannel(-1, chunk, 0);

@@ -2,6 +2,7 @@
 // The device services of the window backend: addresses open in the desktop's
 // browser, orientation changes reshape the window, sound effects play through
 // SDL2_mixer.
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -25,13 +26,14 @@ public:
 
 // Sound effects through SDL2_mixer. The sound device is opened on a thread of its
 // own, because a sound server can take a long while to answer and that must never
-// hold up the first frame; the effects of the sound folder known by then are loaded
-// there too. Until the device is open, sounds are not heard. Without a device (a
-// machine with no sound card) it logs a single warning and plays nothing; the game
-// runs on regardless.
+// hold up the first frame; the same thread then loads the effects of the sound
+// folder, and again whenever the folder changes. Until the device is open, sounds
+// are not heard; an effect asked for before its folder is loaded is loaded on the
+// spot. Without a device (a machine with no sound card) it logs a single warning
+// and plays nothing; the game runs on regardless.
 //
-// Every operation is for the main thread; the opening thread only hands over its
-// results, which the main thread takes up the first time it asks after they are in.
+// Every operation is for the main thread; the loading thread only hands over its
+// results, which the main thread takes up the next time it plays or sets something.
 class SdlAudio : public Audio {
 public:
     SdlAudio();
@@ -53,25 +55,28 @@ public:
 
 private:
     enum class Opening { Running, Open, Failed };
-    void OpenDevice();  // on the opening thread
-    void TakeOver();    // on the main thread, once the opening has ended
+    using Chunks = std::unordered_map<std::string, ChunkPtr>;
+    void Load();      // the loading thread
+    void TakeOver();  // on the main thread: what the loading thread has finished
     Mix_Chunk* Chunk(const std::string& sound);
 
-    // Shared with the opening thread, under the mutex.
+    // Shared with the loading thread, under the mutex (folder_ of the base too).
     std::mutex mutex_;
-    std::condition_variable ended_;
+    std::condition_variable changed_;
     Opening opening_ = Opening::Running;
+    bool stop_ = false;
     std::string failure_;
-    std::string preloadedFrom_;
-    std::unordered_map<std::string, ChunkPtr> preloaded_;
+    std::string loadedFrom_;
+    Chunks loaded_;
+    std::atomic<bool> fresh_{false};  // loaded_ waits to be taken up
 
     // The main thread's own.
-    bool takenOver_ = false;
+    bool opened_ = false;  // the end of the opening has been taken up
     bool open_ = false;
-    std::unordered_map<std::string, ChunkPtr> chunks_;  // null: could not be loaded
+    Chunks chunks_;  // null: could not be loaded
     LogOnce log_;
 
-    std::thread opener_;  // last: it starts once everything above is in place
+    std::thread loader_;  // last: it starts once everything above is in place
 };
 
 }  // namespace engine::sdl
