@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Analysis.h"
 #include "Effects.h"
@@ -26,7 +28,15 @@ int main(int argc, char** argv) {
     std::printf("%-10s %7s %7s %7s %7s %8s %7s %5s %9s %9s %9s %6s %6s\n", "sound", "length", "heard",
                 "attack", "decay", "peak dB", "rms dB", "clip", "offset", "centroid", "flatness", "<300Hz",
                 ">8kHz");
-    for (const soundgen::Effect& e : soundgen::MakeEffects()) {
+    const std::vector<soundgen::Effect> effects = soundgen::MakeEffects();
+    // The folder holds the game's sounds and nothing else: a sound dropped or renamed
+    // since the last build goes.
+    std::set<std::string> names;
+    for (const soundgen::Effect& e : effects) names.insert(e.name + ".wav");
+    for (const auto& entry : std::filesystem::directory_iterator(out, ec))
+        if (entry.path().extension() == ".wav" && !names.count(entry.path().filename().string()))
+            std::filesystem::remove(entry.path(), ec);
+    for (const soundgen::Effect& e : effects) {
         const auto pcm = soundgen::ToPcm16(e.signal);
         std::string error;
         if (!soundgen::WriteWav((out / (e.name + ".wav")).string(), pcm, error)) {
