@@ -19,9 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A quarter second of a soft 440 Hz tone, 16-bit mono.
+// Four seconds of a soft 440 Hz tone, 16-bit mono: long enough to be still
+// sounding when a test asks, however busy the machine is.
 void WriteTone(const fs::path& path) {
-    const int rate = 44100, n = rate / 4;
+    const int rate = 44100, n = rate * 4;
     auto put = [](std::ofstream& o, uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) o.put(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
