@@ -165,7 +165,7 @@ SdlBackend::Impl::Impl(const SdlBackendOptions& o) : options(o) {
     text = std::make_unique<TextRenderer>(renderer.get(), options.fontRegular, options.fontBold,
                                           (assets / "fonts").string());
     platformServices.onOrientation = [this](ScreenOrientation orientation) { ApplyOrientation(orientation); };
-    audioServices = std::make_unique<SdlAudio>((assets / "sounds").string());
+    audioServices = std::make_unique<SdlAudio>();  // the device opens on a thread of its own
     SDL_StartTextInput();
 }
 
