@@ -188,7 +188,10 @@ const std::set<std::string> kTextKeyClasses = {
 // localized text views, and the text constants of the key classes.
 std::map<std::string, std::string> KeysUsedByTheCode() {
     std::map<std::string, std::string> keys;  // key -> where it was found
-    const std::regex call(R"re((?:GetPhrase|LocalizedText>?)\s*\(\s*(?:[^,()"]*,\s*)?"([^"]+)")re");
+    // GetPhrase and the small helpers around it (Phrase, PhraseOf, a local
+    // phrase lambda), with at most one argument before the key.
+    const std::regex call(
+        R"re(\b(?:GetPhrase|[Pp]hrase(?:Of)?|LocalizedText>?)\s*\(\s*(?:[^,()"]*,\s*)?"([^"]+)")re");
     const std::regex classStart(R"re(\b(?:struct|class)\s+(\w+)\b[^;{]*\{)re");
     const std::regex constant(R"re(static\s+constexpr\s+const\s+char\s*\*\s*(\w+)\s*=\s*"([^"]*)")re");
     for (const auto& entry : fs::recursive_directory_iterator(SourceRoot() / "src")) {
