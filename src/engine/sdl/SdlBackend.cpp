@@ -447,8 +447,10 @@ void SdlBackend::Impl::DrawText(const DrawCommand& c, const CanvasMapping& m) {
     const int pixelSize = static_cast<int>(std::lround(c.fontSize * m.scale));
     if (pixelSize < 1) return;
     const PixelRect r = ToPixelRect(m, c.rect);
-    const int wrapWidth = c.wrap && r.w >= 1 ? static_cast<int>(std::floor(r.w + 0.01f)) : 0;
-    const TextTexture* t = text->Get(c, pixelSize, wrapWidth);
+    // A text stays inside its box: wrapped at its width, smaller when it would spill.
+    const int boxWidth = r.w >= 1 ? static_cast<int>(std::floor(r.w + 0.01f)) : 0;
+    const int boxHeight = r.h >= 1 ? static_cast<int>(std::floor(r.h + 0.01f)) : 0;
+    const TextTexture* t = text->GetFitted(c, pixelSize, boxWidth, boxHeight);
     if (!t || !t->texture) return;
 
     float x = r.x, y = r.y;
