@@ -1,9 +1,11 @@
 #include "app/Automation.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -251,13 +253,27 @@ Spider::Pile* PileByName(Spider::BoardSPDR* b, const std::string& name) {
     }
 }
 
-// A point where the card itself is under the pointer: its uncovered strip.
-engine::Vec2 VisiblePoint(engine::View* root, engine::View* card) {
-    const engine::Rect r = card->WorldRect();
-    const float x = r.Center().x;
+bool Within(const engine::View* v, const engine::View* ancestor) {
+    for (; v; v = v->parent())
+        if (v == ancestor) return true;
+    return false;
+}
+
+// A point where the pointer would reach the view itself (or something inside
+// it), searched over the whole view: row by row from its top edge down, each
+// row from the middle outwards, so a card in a column is reached on its
+// uncovered strip. None when every point of it is covered.
+std::optional<engine::Vec2> VisiblePoint(engine::View* root, engine::View* view) {
+    const engine::Rect r = view->WorldRect();
+    if (r.Width() <= 0 || r.Height() <= 0) return std::nullopt;
+    const float cx = r.Center().x, half = r.Width() / 2;
     for (float y = r.max.y - 1; y > r.min.y; y -= 2)
-        if (engine::InputSystem::Raycast(root, {x, y}) == card) return {x, y};
-    return r.Center();
+        for (float dx = 0; dx < half; dx += 4)
+            for (const float x : {cx - dx, cx + dx}) {
+                if (Within(engine::InputSystem::Raycast(root, {x, y}), view)) return engine::Vec2{x, y};
+                if (dx == 0) break;
+            }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -279,7 +295,12 @@ Automation::json Automation::BoardPointer(const std::string& cmd, const std::str
     if (index < 0 || index >= n) throw CommandError("pile " + pileName + " has no card at " + indexText);
     Spider::Card* card = pile->cards[index];
     engine::View* root = rt_.SceneRoot();
-    const engine::Vec2 at = VisiblePoint(root, card->view());
+    // Like a player, only a card that can be seen can be touched.
+    const std::optional<engine::Vec2> seen = VisiblePoint(root, card->view());
+    if (!seen)
+        throw CommandError("card " + std::to_string(index) + " of " + pileName +
+                           " is covered: no point of it can be touched");
+    const engine::Vec2 at = *seen;
     json r = json::object();
     r["pile"] = pileName;
     r["index"] = index;
@@ -293,16 +314,35 @@ Automation::json Automation::BoardPointer(const std::string& cmd, const std::str
     // Aim the card at the target's top card, or at its empty spot.
     const engine::Vec2 aim =
         to->cards.empty() ? to->view()->WorldPosition() : to->TopCard()->view()->WorldPosition();
-    const engine::Vec2 delta = aim - card->view()->WorldPosition();
-    Pointer(engine::InputEvent::Kind::PointerDown, at);
-    constexpr int kSteps = 8;
-    for (int s = 1; s <= kSteps; ++s)
-        Pointer(engine::InputEvent::Kind::PointerMove, at + delta * (static_cast<float>(s) / kSteps));
-    Pointer(engine::InputEvent::Kind::PointerUp, at + delta);
-    rt_.Frame();
+    Drag(at, at + (aim - card->view()->WorldPosition()));
     r["to"] = toName;
-    r["moved"] = card->pile() == to;  // the table took the run, or it went back
+    // The table took the run, or it went back (as it does when dropped on its own pile).
+    r["moved"] = to != pile && card->pile() == to;
     return r;
+}
+
+void Automation::Drag(engine::Vec2 from, engine::Vec2 to) {
+    // Like a hand: press, move a step a frame, let go. A drop close to where
+    // the card was picked up still lifts it clear of the press first, so the
+    // gesture is a drag and never a tap.
+    std::vector<engine::Vec2> path;
+    const float lift = rt_.input().dragThreshold * 3;
+    if ((to - from).Length() < lift) path.push_back(from + engine::Vec2{0, lift});
+    path.push_back(to);
+    Pointer(engine::InputEvent::Kind::PointerDown, from);
+    rt_.Frame();
+    engine::Vec2 at = from;
+    for (const engine::Vec2 next : path) {
+        const int steps = std::clamp(static_cast<int>((next - at).Length() / kDragStep), 2, kMaxDragFrames);
+        for (int s = 1; s <= steps; ++s) {
+            Pointer(engine::InputEvent::Kind::PointerMove,
+                    at + (next - at) * (static_cast<float>(s) / steps));
+            rt_.Frame();
+        }
+        at = next;
+    }
+    Pointer(engine::InputEvent::Kind::PointerUp, to);
+    rt_.Frame();
 }
 
 void Automation::Pointer(engine::InputEvent::Kind kind, engine::Vec2 at) {
@@ -342,27 +382,32 @@ Automation::json Automation::PressButton(const std::vector<std::string>& names, 
     Settle();
     engine::View* root = rt_.SceneRoot();
     if (!root) throw CommandError("no scene is loaded");
-    engine::ButtonView* button = nullptr;
+    // Every active button of that name, in drawing order; the first that can be
+    // pressed and seen is pressed (the same button may stand at both sides).
+    std::vector<engine::ButtonView*> found;
     std::function<void(engine::View*)> find = [&](engine::View* v) {
-        if (button || !v->activeSelf()) return;
+        if (!v->activeSelf()) return;
         for (const auto& name : names)
             if (v->name == name)
-                if (auto* bv = dynamic_cast<engine::ButtonView*>(v); bv && bv->ActiveInHierarchy()) {
-                    button = bv;
-                    return;
-                }
+                if (auto* bv = dynamic_cast<engine::ButtonView*>(v); bv && bv->ActiveInHierarchy())
+                    found.push_back(bv);
         for (auto& c : v->children()) find(c.get());
     };
     find(root);
-    if (!button) throw CommandError("no active button named " + names.front());
-    if (!button->CanPress()) throw CommandError("the button " + button->name + " cannot be pressed now");
-    const engine::Vec2 at = VisiblePoint(root, button);
-    if (engine::InputSystem::Raycast(root, at) != button)
-        throw CommandError("the button " + button->name + " is covered");
-    Click(at);
-    json r = json::object();
-    r["button"] = button->name;
-    return r;
+    if (found.empty()) throw CommandError("no active button named " + names.front());
+    engine::ButtonView* pressable = nullptr;
+    for (engine::ButtonView* b : found) {
+        if (!b->CanPress()) continue;
+        if (!pressable) pressable = b;
+        if (const auto at = VisiblePoint(root, b)) {
+            Click(*at);
+            json r = json::object();
+            r["button"] = b->name;
+            return r;
+        }
+    }
+    if (!pressable) throw CommandError("the button " + found.front()->name + " cannot be pressed now");
+    throw CommandError("the button " + pressable->name + " is covered: no point of it can be touched");
 }
 
 bool Automation::WaitForScene(const std::string& name) {

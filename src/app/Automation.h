@@ -43,6 +43,10 @@ private:
     // Pointer events delivered as the backend would, in canvas units.
     void Pointer(engine::InputEvent::Kind kind, engine::Vec2 at);
     void Click(engine::Vec2 at);
+    // A drag gesture from one point to another over several frames, as a hand makes it.
+    void Drag(engine::Vec2 from, engine::Vec2 to);
+    static constexpr float kDragStep = 40;     // canvas units the pointer moves in a frame
+    static constexpr int kMaxDragFrames = 20;  // frames one stretch of a drag takes at most
     json BoardPointer(const std::string& cmd, const std::string& args);
     json PressButton(const std::vector<std::string>& names, const std::string& args);
     engine::Runtime& rt_;

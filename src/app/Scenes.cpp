@@ -97,21 +97,32 @@ void BuildMainMenu(Scene& scene) {
     });
 }
 
-constexpr Vec2 kCardLandscape{84, 118};  // shown at 1.25 on the landscape table
+constexpr Vec2 kCardLandscape{74, 104};  // shown at 1.25 on the landscape table
 constexpr Vec2 kCardPortrait{64, 90};
+// Column pitch: ten landscape columns (92.5 wide at 1.25) span 957, which leaves
+// a strip of 141 at each side even when the left-hand margin takes 40 of 1280.
+constexpr float kColumnPitchLandscape = 96;
+constexpr float kColumnPitchPortrait = 70;
+constexpr float kStripCentre = 66;  // centre of a landscape side strip, from its edge
 
 bool Portrait() { return core::GameManager::instance && core::GameManager::instance->isPortrait; }
 
+// A pile's spot on the table, anchored at a point of the table (its top edge
+// or a top corner) so that it keeps its place whatever the screen's shape.
 template <typename P>
-P* AddPile(View* table, const std::string& name, Vec2 at, Spider::BoardSPDR* board) {
+P* AddPile(View* table, const std::string& name, Vec2 anchor, Vec2 at, Spider::BoardSPDR* board) {
     auto* spot = table->AddChild<ImageView>(name);
-    spot->rect.anchorMin = spot->rect.anchorMax = {0, 1};
+    spot->rect.anchorMin = spot->rect.anchorMax = anchor;
     spot->rect.pivot = {0.5f, 1};
     spot->rect.sizeDelta = Portrait() ? kCardPortrait : kCardLandscape;
     spot->rect.anchoredPosition = at;
     spot->color = Color{1, 1, 1, 0.12f};
     board->placeHolders.push_back(spot);
-    return spot->AddComponent<P>();
+    auto* pile = spot->AddComponent<P>();
+    // The table is never brought in front of the buttons: a pile only ever
+    // comes forward among the other piles.
+    pile->denySetParentAsLastSiblin = true;
+    return pile;
 }
 
 ButtonView* AddButton(View* parent, const std::string& name, const std::string& caption, Vec2 size) {
@@ -154,36 +165,52 @@ void BuildBoard(Scene& scene) {
         board->dialogControl = board->dialog;
         board->animation = panel->AddComponent<Spider::EndGameAnimation>();
 
+        // The table's plan. Landscape: the ten columns run down the middle from
+        // the top, between two side strips: completed runs, counters and the
+        // left hint and undo buttons at the left; the stock piles, the deal
+        // button and the right hint and undo buttons at the right. Portrait:
+        // completed runs and stock piles along the top, the counters under
+        // them, the columns below and the buttons in the footer. A column's
+        // whole length (the longest the spacing allows, plus one card) always
+        // ends above the footer and on the screen, and no column reaches into
+        // a side strip, whatever the shape of the window.
         const bool portrait = Portrait();
-        const float width = portrait ? 720.0f : 1280.0f;
-        const float gap = portrait ? 70.0f : 120.0f;
-        const float left = (width - gap * 9) / 2;
-        const float top = portrait ? -200.0f : -170.0f;
+        const Vec2 top{0.5f, 1}, topLeft{0, 1}, topRight{1, 1};
+        const float pitch = portrait ? kColumnPitchPortrait : kColumnPitchLandscape;
+        const float columnsTop = portrait ? -150.0f : -20.0f;
         for (int i = 0; i < 10; ++i)
-            board->colomns.push_back(
-                AddPile<Spider::PileSPDR>(table, "C" + std::to_string(i), {left + gap * i, top}, board));
+            board->colomns.push_back(AddPile<Spider::PileSPDR>(table, "C" + std::to_string(i), top,
+                                                               {pitch * (i - 4.5f), columnsTop}, board));
         board->firstPile = board->colomns.front();
+        // The strip piles lie 12 apart, across in portrait and down the strip in landscape.
+        const float strip = portrait ? kCardPortrait.x / 2 + 10 : kStripCentre;
+        auto stripPlace = [&](int i, float side) {
+            return portrait ? Vec2{side * (strip + 12.0f * i), -10} : Vec2{side * strip, -20 - 12.0f * i};
+        };
         for (int i = 0; i < 5; ++i) {
             auto* f =
-                AddPile<Spider::Pile>(table, "F" + std::to_string(i), {width - 80 - 14.0f * i, -20}, board);
+                AddPile<Spider::Pile>(table, "F" + std::to_string(i), topRight, stripPlace(i, -1), board);
             f->isShadowed = true;
+            f->denySetAsLastSibling = true;  // the stock keeps its fan in order as it is dealt
             board->foundations.push_back(f);
         }
         for (int i = 0; i < 8; ++i) {
-            auto* d = AddPile<Spider::Pile>(table, "D" + std::to_string(i), {80 + 14.0f * i, -20}, board);
+            auto* d = AddPile<Spider::Pile>(table, "D" + std::to_string(i), topLeft, stripPlace(i, 1), board);
             d->isFaceUp = true;
             board->drops.push_back(d);
         }
         auto* holder = table->AddChild<View>("Stock");
         holder->SetActive(false);  // the deck holder is never shown
         board->stock = holder->AddComponent<Spider::Stack>();
+        board->stock->denySetParentAsLastSiblin = true;
 
         // The indicators: points, time and moves.
+        // Under the completed runs in the left strip, or in a row under the top piles.
         auto* group = panel->AddChild<View>("Indicators");
-        group->rect.anchorMin = group->rect.anchorMax = {0.5f, 1};
+        group->rect.anchorMin = group->rect.anchorMax = portrait ? top : topLeft;
         group->rect.pivot = {0.5f, 1};
-        group->rect.sizeDelta = portrait ? Vec2{690, 50} : Vec2{130, 150};
-        group->rect.anchoredPosition = portrait ? Vec2{0, -150} : Vec2{0, -20};
+        group->rect.sizeDelta = portrait ? Vec2{690, 40} : Vec2{130, 150};
+        group->rect.anchoredPosition = portrait ? Vec2{0, -105} : Vec2{kStripCentre, -250};
         auto* indicators = group->AddComponent<Spider::GameIndicators>();
         indicators->timer = AddIndicator(group, "Timer", "_time", Spider::KeySPDR::_timerCaption, 0, true);
         indicators->points =
@@ -196,8 +223,8 @@ void BuildBoard(Scene& scene) {
         auto* footer = panel->AddChild<LayoutGroup>("Footer", LayoutGroup::Direction::Horizontal);
         footer->rect.anchorMin = footer->rect.anchorMax = {0.5f, 0};
         footer->rect.pivot = {0.5f, 0};
-        footer->rect.sizeDelta = {660, 90};
-        footer->rect.anchoredPosition = {0, 20};
+        footer->rect.sizeDelta = {660, 80};
+        footer->rect.anchoredPosition = {0, 10};
         footer->spacing = 30;
         board->btnHelp = AddButton(footer, "btnHelp", "Hint", {200, 80});
         board->btnUndo = AddButton(footer, "btnUndo", "Undo", {200, 80});
@@ -211,7 +238,7 @@ void BuildBoard(Scene& scene) {
                            engine::ButtonView*& undo) {
             auto* bar = side->AddChild<LayoutGroup>(name, LayoutGroup::Direction::Vertical);
             bar->rect.anchorMin = bar->rect.anchorMax = bar->rect.pivot = {x, 0};
-            bar->rect.sizeDelta = {110, 200};
+            bar->rect.sizeDelta = {110, 180};
             bar->rect.anchoredPosition = {x == 0 ? 10.0f : -10.0f, 20};
             bar->spacing = 20;
             help = AddButton(bar, "btn" + name + "Help", "Hint", {110, 80});
@@ -220,23 +247,23 @@ void BuildBoard(Scene& scene) {
         sideBar("SideBarLeft", 0, board->btnSideBarLeftHelp, board->btnSideBarLeftUndo);
         sideBar("SideBarRight", 1, board->btnSideBarRightHelp, board->btnSideBarRightUndo);
         board->sideBar = side;
-        // The test build's button that ends the game at once.
-        auto* endGame = AddButton(panel, "btnEndGame", "End", {110, 60});
-        endGame->rect.anchorMin = endGame->rect.anchorMax = {0.5f, 0};
-        endGame->rect.pivot = {0.5f, 0};
-        endGame->rect.anchoredPosition = {0, 120};
+        // The test build's button that ends the game at once: between the top
+        // piles in portrait, above the left buttons in landscape.
+        auto* endGame = AddButton(panel, "btnEndGame", "End", {110, 50});
+        endGame->rect.anchorMin = endGame->rect.anchorMax = portrait ? top : Vec2{0, 0};
+        endGame->rect.pivot = portrait ? Vec2{0.5f, 1} : Vec2{0, 0};
+        endGame->rect.anchoredPosition = portrait ? Vec2{0, -10} : Vec2{10, 215};
         if (auto* gm = core::GameManager::instance; gm && gm->testManager)
             gm->testManager->Bind(board, endGame);
         else
             endGame->SetActive(false);
         if (!portrait) {
-            // In landscape the deal button stands with the stock piles.
+            // In landscape the deal button stands under the stock piles.
             board->btnFoundDeal->SetParent(side);
             board->btnFoundDeal->rect.anchorMin = board->btnFoundDeal->rect.anchorMax = {1, 1};
-            board->btnFoundDeal->rect.pivot = {1, 1};
-            // Left of the stock piles, above the columns.
-            board->btnFoundDeal->rect.anchoredPosition = {-190, -50};
-            board->btnFoundDeal->rect.sizeDelta = {150, 60};
+            board->btnFoundDeal->rect.pivot = {0.5f, 1};
+            board->btnFoundDeal->rect.anchoredPosition = {-kStripCentre, -215};
+            board->btnFoundDeal->rect.sizeDelta = {110, 60};
         }
     });
 }

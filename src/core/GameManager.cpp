@@ -20,6 +20,7 @@ GameManager::~GameManager() {
     if (auto* rt = engine::Runtime::Instance()) {
         rt->onApplicationPause.Remove(pauseHandle_);
         rt->onApplicationQuit.Remove(quitHandle_);
+        if (reportsFailures_) rt->scheduler().SetErrorHandler(engine::Scheduler::TaggedErrorHandler());
     }
     if (instance == this) instance = nullptr;
 }
@@ -43,6 +44,20 @@ bool GameManager::Awake() {
     if (auto* rt = engine::Runtime::Instance()) {
         pauseHandle_ = rt->onApplicationPause.Add([this](bool p) { OnApplicationPause(p); });
         quitHandle_ = rt->onApplicationQuit.Add([this] { OnApplicationQuit(); });
+        // Whatever escapes a routine, a frame update, an input handler or a
+        // button's listener is reported as an error under its owner's tag, and
+        // the game goes on.
+        rt->scheduler().SetErrorHandler(engine::Scheduler::TaggedErrorHandler(
+            [this](const void*, const std::string& tag, std::exception_ptr error) {
+                std::string message;
+                try {
+                    std::rethrow_exception(error);
+                } catch (...) {
+                    message = CurrentExceptionMessage();
+                }
+                Report(tag, message, LogError);
+            }));
+        reportsFailures_ = true;
     }
     try {
         loader = CreateManager<GameLoader>();

@@ -164,6 +164,7 @@ private:
     std::unique_ptr<EventManager> ownedEvents_;
     engine::Event<bool>::Handle pauseHandle_ = 0;
     engine::Event<>::Handle quitHandle_ = 0;
+    bool reportsFailures_ = false;  // the scheduler's error handler is ours
 };
 
 }  // namespace core

@@ -3,6 +3,7 @@
 // Listeners may add or remove listeners while the event runs; those changes take
 // effect from the next invocation.
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -33,6 +34,20 @@ public:
         // A copy, so that a listener that changes the list does not disturb this call.
         const std::vector<Entry> snapshot = listeners_;
         for (const Entry& e : snapshot) e.fn(args...);
+    }
+
+    // As Invoke, but a listener that fails does not keep the later ones from
+    // running: its failure is handed to onFailure (an exception_ptr) instead.
+    template <typename OnFailure>
+    void InvokeEach(OnFailure&& onFailure, Args... args) const {
+        const std::vector<Entry> snapshot = listeners_;
+        for (const Entry& e : snapshot) {
+            try {
+                e.fn(args...);
+            } catch (...) {
+                onFailure(std::current_exception());
+            }
+        }
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "engine/Input.h"
 
+#include "engine/Failure.h"
 #include "engine/View.h"
 #include "engine/Widgets.h"
 
@@ -16,6 +17,22 @@ View* RaycastRec(View* v, Vec2 p) {
     return nullptr;
 }
 
+// A handler is named after its component's class or, for a widget, its view.
+const void* HandlerOwner(PointerHandler* h, View* v) {
+    if (auto* b = dynamic_cast<Behaviour*>(h)) return b;
+    return v;
+}
+std::string HandlerTag(PointerHandler* h, View* v, const char* what) {
+    auto* b = dynamic_cast<Behaviour*>(h);
+    return "[" + (b ? TypeName(typeid(*b)) : (v ? v->name : std::string("pointer"))) + "." + what + "]";
+}
+// Calls one handler; a failure is reported and the game goes on.
+template <typename F>
+bool Call(PointerHandler* h, View* v, const char* what, F&& body) {
+    return Guarded(
+        HandlerOwner(h, v), [&] { return HandlerTag(h, v, what); }, std::forward<F>(body));
+}
+
 bool IsWithin(const View* v, const View* ancestor) {
     for (const View* x = v; x; x = x->parent())
         if (x == ancestor) return true;
@@ -26,12 +43,23 @@ bool IsWithin(const View* v, const View* ancestor) {
 View* InputSystem::Raycast(View* root, Vec2 point) { return root ? RaycastRec(root, point) : nullptr; }
 
 template <typename F>
-InputSystem::Found InputSystem::Deliver(View* from, F&& call) {
+InputSystem::Found InputSystem::Deliver(View* from, const char* what, F&& call) {
+    // A handler that fails takes the event with it: it goes to nobody else.
+    bool failed = false;
+    auto offer = [&](PointerHandler* h, View* v) {
+        bool taken = false;
+        failed = !Call(h, v, what, [&] { taken = call(h, v); });
+        return taken;
+    };
     for (View* v = from; v; v = v->parent()) {
-        if (PointerHandler* h = v->SelfHandler())
-            if (call(h, v)) return {h, v};
-        for (auto& c : v->components())
-            if (call(c.get(), v)) return {c.get(), v};
+        if (PointerHandler* h = v->SelfHandler()) {
+            if (offer(h, v)) return {h, v};
+            if (failed) return {};
+        }
+        for (auto& c : v->components()) {
+            if (offer(c.get(), v)) return {c.get(), v};
+            if (failed) return {};
+        }
     }
     return {};
 }
@@ -46,13 +74,14 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             pressPos_ = lastPos_ = e.position;
             pressHit_ = Raycast(root, e.position);
             PointerEventData d{e.position, e.position, {0, 0}, pressHit_, nullptr};
-            pressHandler_ = Deliver(pressHit_, [&](PointerHandler* h, View* v) {
+            pressHandler_ = Deliver(pressHit_, "OnPointerDown", [&](PointerHandler* h, View* v) {
                 d.target = v;
                 return h->OnPointerDown(d);
             });
             mayClick_ = true;
             if (focused_ && !IsWithin(pressHit_, focused_)) {
-                if (auto* field = dynamic_cast<InputFieldView*>(focused_)) field->EndEdit();
+                if (auto* field = dynamic_cast<InputFieldView*>(focused_))
+                    Call(field, field, "OnEndEdit", [&] { field->EndEdit(); });
                 focused_ = nullptr;
             }
             return;
@@ -63,7 +92,7 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             lastPos_ = e.position;
             if (!dragHandler_ && (e.position - pressPos_).Length() > dragThreshold && pressHit_) {
                 PointerEventData d{e.position, pressPos_, delta, pressHit_, nullptr};
-                Found f = Deliver(pressHit_, [&](PointerHandler* h, View* v) {
+                Found f = Deliver(pressHit_, "OnBeginDrag", [&](PointerHandler* h, View* v) {
                     d.target = v;
                     return h->OnBeginDrag(d);
                 });
@@ -73,7 +102,8 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             }
             if (dragHandler_) {
                 PointerEventData d{e.position, pressPos_, delta, Raycast(root, e.position), dragView_};
-                dragHandler_->OnDrag(d);
+                PointerHandler* h = dragHandler_;
+                Call(h, dragView_, "OnDrag", [&] { h->OnDrag(d); });
             }
             return;
         }
@@ -87,12 +117,12 @@ void InputSystem::Process(const InputEvent& e, View* root) {
                 PointerHandler* h = dragHandler_;
                 dragHandler_ = nullptr;
                 dragView_ = nullptr;
-                h->OnEndDrag(d);
+                Call(h, d.target, "OnEndDrag", [&] { h->OnEndDrag(d); });
             } else if (mayClick_ && hit && pressHit_) {
                 // A click goes to the first handler above the pressed view that
                 // also lies above the view the pointer was released over.
                 PointerEventData d{e.position, pressPos_, delta, hit, nullptr};
-                Deliver(pressHit_, [&](PointerHandler* h, View* v) {
+                Deliver(pressHit_, "OnPointerClick", [&](PointerHandler* h, View* v) {
                     if (!IsWithin(hit, v)) return false;
                     d.target = v;
                     return h->OnPointerClick(d);
@@ -100,7 +130,8 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             }
             if (pressHandler_.handler && pressHandler_.view) {
                 PointerEventData d{e.position, pressPos_, delta, hit, pressHandler_.view};
-                pressHandler_.handler->OnPointerUp(d);
+                PointerHandler* h = pressHandler_.handler;
+                Call(h, pressHandler_.view, "OnPointerUp", [&] { h->OnPointerUp(d); });
             }
             pressHandler_ = {};
             mayClick_ = false;
@@ -108,15 +139,17 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             return;
         }
         case InputEvent::Kind::TextInput:
-            if (auto* field = dynamic_cast<InputFieldView*>(focused_)) {
-                if (e.text == "\b")
-                    field->Backspace();  // the backend sends Backspace as this text
-                else
-                    field->AppendText(e.text);
-            }
+            if (auto* field = dynamic_cast<InputFieldView*>(focused_))
+                Call(field, field, "OnTextInput", [&] {
+                    if (e.text == "\b")
+                        field->Backspace();  // the backend sends Backspace as this text
+                    else
+                        field->AppendText(e.text);
+                });
             return;
         case InputEvent::Kind::Submit:
-            if (auto* field = dynamic_cast<InputFieldView*>(focused_)) field->EndEdit();
+            if (auto* field = dynamic_cast<InputFieldView*>(focused_))
+                Call(field, field, "OnSubmit", [&] { field->EndEdit(); });
             focused_ = nullptr;
             return;
         default:

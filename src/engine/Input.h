@@ -57,8 +57,10 @@ private:
         PointerHandler* handler = nullptr;
         View* view = nullptr;
     };
+    // Offers an event to the handlers from a view towards the root; what names
+    // the event in the tag of a failure.
     template <typename F>
-    static Found Deliver(View* from, F&& call);
+    static Found Deliver(View* from, const char* what, F&& call);
 
     bool backPressed_ = false;
     bool pressed_ = false;

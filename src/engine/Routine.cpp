@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/Failure.h"
 #include "engine/Log.h"
+#include "engine/View.h"
 
 namespace engine {
 
@@ -63,11 +65,12 @@ Scheduler::~Scheduler() {
     entries_.clear();
 }
 
-int Scheduler::Start(const void* owner, Routine routine) {
+int Scheduler::Start(const void* owner, Routine routine, std::string tag) {
     if (!routine.Valid() || routine.Done()) return 0;
     auto entry = std::make_unique<Entry>();
     entry->id = ++lastId_;
     entry->owner = owner;
+    entry->tag = tag.empty() ? std::string("[routine]") : std::move(tag);
     entry->leaf = routine.handle();
     entry->root = std::move(routine);
     Entry* e = entry.get();
@@ -76,6 +79,11 @@ int Scheduler::Start(const void* owner, Routine routine) {
     Resume(*e);
     Sweep();
     return id;
+}
+
+int Scheduler::Start(const Behaviour* owner, Routine routine) {
+    std::string tag = owner ? "[" + TypeName(typeid(*owner)) + ".routine]" : std::string();
+    return Start(static_cast<const void*>(owner), std::move(routine), std::move(tag));
 }
 
 void Scheduler::Resume(Entry& e) {
@@ -94,23 +102,42 @@ void Scheduler::Resume(Entry& e) {
     if (e.root.Done()) {
         auto error = e.root.handle().promise().error;
         e.stopped = true;
-        if (error) {
-            if (onError_) {
-                onError_(e.owner, error);
-            } else {
-                try {
-                    std::rethrow_exception(error);
-                } catch (const std::exception& ex) {
-                    Log::Error(std::string("routine failed: ") + ex.what());
-                } catch (...) {
-                    Log::Error("routine failed");
-                }
-            }
-        }
+        if (error) ReportFailure(e.owner, e.tag, error);
     } else if (e.wait == WaitKind::None) {
         // Suspended on something that is not one of our waits: treat it as one frame.
         e.wait = WaitKind::Frame;
         e.frame = frame_;
+    }
+}
+
+void Scheduler::SetErrorHandler(ErrorHandler h) {
+    if (!h) {
+        onError_ = nullptr;
+        return;
+    }
+    onError_ = [h = std::move(h)](const void* owner, const std::string&, std::exception_ptr error) {
+        h(owner, error);
+    };
+}
+
+void Scheduler::ReportFailure(const void* owner, const std::string& tag, std::exception_ptr error) {
+    if (onError_) {
+        // The handler itself must not take the loop down either.
+        try {
+            onError_(owner, tag, error);
+            return;
+        } catch (const std::exception& ex) {
+            Log::Error(tag + " could not be reported: " + ex.what());
+        } catch (...) {
+            Log::Error(tag + " could not be reported");
+        }
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& ex) {
+        Log::Error(tag + " failed: " + ex.what());
+    } catch (...) {
+        Log::Error(tag + " failed");
     }
 }
 

@@ -23,6 +23,7 @@
 
 namespace engine {
 
+class Behaviour;
 class Scheduler;
 
 class Routine {
@@ -126,6 +127,9 @@ struct WaitUntil {
 class Scheduler {
 public:
     using ErrorHandler = std::function<void(const void* owner, std::exception_ptr)>;
+    // The same, told the bracketed tag of what failed ("[BoardSPDR.routine]").
+    using TaggedErrorHandler =
+        std::function<void(const void* owner, const std::string& tag, std::exception_ptr)>;
 
     Scheduler() = default;
     ~Scheduler();
@@ -133,8 +137,11 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     // Starts a routine on an owner; it runs at once up to its first wait.
-    // Answers an id that Stop() takes.
-    int Start(const void* owner, Routine routine);
+    // Answers an id that Stop() takes. The tag names the owner when the
+    // routine fails ("[BoardSPDR.routine]"; "[routine]" when none is given).
+    int Start(const void* owner, Routine routine, std::string tag = {});
+    // A component's routine is tagged after the component's class ("[BoardSPDR.routine]").
+    int Start(const Behaviour* owner, Routine routine);
     void Stop(int id);
     void StopAllRoutines(const void* owner);
     void StopAll();
@@ -149,8 +156,11 @@ public:
     double RealTime() const { return realTime_; }
 
     // A failure that escapes a routine ends that routine and is handed here
-    // (the default handler only writes it to the log).
-    void SetErrorHandler(ErrorHandler h) { onError_ = std::move(h); }
+    // (the default handler only writes it to the log). The frame loop hands
+    // the failures of frame updates and input handlers to the same handler.
+    void SetErrorHandler(ErrorHandler h);
+    void SetErrorHandler(TaggedErrorHandler h) { onError_ = std::move(h); }
+    void ReportFailure(const void* owner, const std::string& tag, std::exception_ptr error);
 
     // The scheduler whose routine is being resumed right now (used by the waits).
     static Scheduler* Current();
@@ -164,6 +174,7 @@ private:
     struct Entry {
         int id = 0;
         const void* owner = nullptr;
+        std::string tag;
         Routine root;
         std::coroutine_handle<> leaf;  // the coroutine to resume
         WaitKind wait = WaitKind::None;
@@ -183,7 +194,7 @@ private:
     long long frame_ = 0;
     int lastId_ = 0;
     int depth_ = 0;
-    ErrorHandler onError_;
+    TaggedErrorHandler onError_;
 };
 
 }  // namespace engine

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/Failure.h"
 #include "engine/Log.h"
 
 namespace engine {
 
 namespace {
 Runtime* g_runtime = nullptr;
+
+// A listener of the application's events that fails is reported; the others still hear.
+auto Reporter(const char* tag) {
+    return [tag](std::exception_ptr e) { ReportFailure(nullptr, tag, e); };
 }
+}  // namespace
 
 Runtime* Runtime::Instance() { return g_runtime; }
 
@@ -56,14 +62,14 @@ void Runtime::Frame() {
             case InputEvent::Kind::Quit:
                 if (!quitting_) {
                     quitting_ = true;
-                    onApplicationQuit.Invoke();
+                    onApplicationQuit.InvokeEach(Reporter("[onApplicationQuit]"));
                 }
                 break;
             case InputEvent::Kind::Pause:
-                onApplicationPause.Invoke(true);
+                onApplicationPause.InvokeEach(Reporter("[onApplicationPause]"), true);
                 break;
             case InputEvent::Kind::Resume:
-                onApplicationPause.Invoke(false);
+                onApplicationPause.InvokeEach(Reporter("[onApplicationPause]"), false);
                 break;
             default:
                 input_.Process(e, SceneRoot());

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Draw.h"
+#include "engine/Failure.h"
 #include "engine/Runtime.h"
 
 namespace engine {
@@ -194,12 +195,16 @@ void View::UpdateTree() {
     if (!active_) return;
     for (size_t i = 0; i < components_.size(); ++i) {
         Behaviour* b = components_[i].get();
+        // A component that fails is reported and the others still run.
+        auto tag = [b](const char* what) {
+            return [b, what] { return "[" + TypeName(typeid(*b)) + "." + what + "]"; };
+        };
         if (!b->started_) {
             b->started_ = true;
-            b->Start();
+            Guarded(b, tag("Start"), [b] { b->Start(); });
         }
         if (!active_) return;
-        b->Update();
+        Guarded(b, tag("Update"), [b] { b->Update(); });
     }
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateTree();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Failure.h"
+
 namespace engine {
 
 // ---------------------------------------------------------------- image, text
@@ -48,7 +50,8 @@ bool ButtonView::CanPress() const { return interactable && ActiveInHierarchy() &
 
 bool ButtonView::Press() {
     if (!CanPress()) return false;
-    onClick.Invoke();
+    // Each listener is on its own: one that fails is reported, the next still runs.
+    onClick.InvokeEach([this](std::exception_ptr e) { ReportFailure(this, "[" + name + ".onClick]", e); });
     return true;
 }
 

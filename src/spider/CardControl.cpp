@@ -14,7 +14,28 @@ namespace Spider {
 
 namespace {
 constexpr float kGlideRate = 18.0f;  // share of the remaining way covered per second
+
+// A critically damped step from current towards target taking about smoothTime,
+// without overshooting; velocity carries the motion from frame to frame.
+engine::Vec2 SmoothDamp(engine::Vec2 current, engine::Vec2 target, engine::Vec2& velocity, float smoothTime,
+                        float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const engine::Vec2 change = current - target;
+    const engine::Vec2 temp = (velocity + change * omega) * dt;
+    velocity = (velocity - temp * omega) * decay;
+    engine::Vec2 out = target + (change + temp) * decay;
+    // Never past the target.
+    const engine::Vec2 before = target - current, after = out - target;
+    if (before.x * after.x + before.y * after.y > 0) {
+        out = target;
+        velocity = {0, 0};
+    }
+    return out;
 }
+}  // namespace
 
 BoardSPDR* CardControl::Board() const {
     auto* g = gm ? gm : core::GameManager::instance;
@@ -130,7 +151,14 @@ void CardControl::Update() {
         v->SetWorldPosition(followedCard->view()->WorldPosition() - followerMargin);
         return;
     }
-    if (isPlayerDrag || shaking_ || !isMove) return;
+    if (isPlayerDrag) {
+        // A dragged card follows the pointer a little behind it.
+        const float dt = static_cast<float>(rt->time().deltaTime);
+        v->SetWorldPosition(SmoothDamp(v->WorldPosition(), newPos, buttonVelocity, smoothTime, dt));
+        TrackDropTargets(v->WorldRect());
+        return;
+    }
+    if (shaking_ || !isMove) return;
     const engine::Vec2 d = target - v->rect.anchoredPosition;
     const float t = std::min(1.0f, static_cast<float>(rt->time().deltaTime) * kGlideRate);
     if (d.Length() < 0.5f) {
@@ -156,6 +184,7 @@ bool CardControl::OnBeginDrag(const engine::PointerEventData& d) {
     isPlayerDrag = true;
     offset = view()->WorldPosition() - d.pressPosition;
     newPos = view()->WorldPosition();
+    buttonVelocity = {0, 0};
     if (pile && pile->view()) pile->view()->SetAsLastSibling();
     inside_.clear();
     b->DragBegin(card);
@@ -165,16 +194,33 @@ bool CardControl::OnBeginDrag(const engine::PointerEventData& d) {
 void CardControl::OnDrag(const engine::PointerEventData& d) {
     if (!isPlayerDrag || !view()) return;
     newPos = d.position + offset;
-    view()->SetWorldPosition(newPos);
-    TrackDropTargets();
 }
 
-void CardControl::OnEndDrag(const engine::PointerEventData&) {
+engine::Rect CardControl::HeadingRect() const {
+    const engine::View* v = view();
+    if (!v) return {};
+    const engine::Rect r = v->WorldRect();
+    const engine::Vec2 shift = newPos - v->WorldPosition();
+    return {r.min + shift, r.max + shift};
+}
+
+void CardControl::OnEndDrag(const engine::PointerEventData& d) {
     BoardSPDR* b = Board();
     if (isPlayerDrag) {
+        // The drop goes where the card is heading, not where it has got to:
+        // a quick flick lands on the column the pointer was let go over. The
+        // candidate is found afresh there, as if the card had just arrived.
+        newPos = d.position + offset;
+        if (b && b->CurCollPile && b->CurCollPile != pile && b->CurCollPile->TopCard() &&
+            b->CurCollPile->TopCard()->cardControl)
+            b->CurCollPile->TopCard()->cardControl->setCardColor(0);
+        if (b) b->CurCollPile = pile;
+        inside_.clear();
+        TrackDropTargets(HeadingRect());
         isMove = false;
         isPlayerDrag = false;
         inside_.clear();
+        buttonVelocity = {0, 0};
         if (b && card) b->DragEnd(card);
     } else {
         isMove = true;
@@ -190,12 +236,11 @@ engine::Rect CardControl::DropArea(const Pile* column, bool portrait) {
     return {{cx - kDropAreaWidth / 2, r.max.y - height}, {cx + kDropAreaWidth / 2, r.max.y}};
 }
 
-void CardControl::TrackDropTargets() {
+void CardControl::TrackDropTargets(const engine::Rect& me) {
     BoardSPDR* b = Board();
     if (!b || !card || !view()) return;
     const bool portrait =
         gm ? gm->isPortrait : (core::GameManager::instance && core::GameManager::instance->isPortrait);
-    const engine::Rect me = view()->WorldRect();
     for (PileSPDR* col : b->colomns) {
         if (!col || !col->view() || col == pile) continue;
         const bool now = DropArea(col, portrait).Overlaps(me);

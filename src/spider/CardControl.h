@@ -27,8 +27,10 @@ public:
     bool isMove = false;        // gliding to the target
     bool isPlayerDrag = false;  // the player is dragging this card
     bool tinted = false;
-    engine::Vec2 offset;  // card position minus press position at drag start
-    engine::Vec2 newPos;
+    engine::Vec2 offset;          // card position minus press position at drag start
+    engine::Vec2 newPos;          // where a dragged card is heading: the pointer plus the offset
+    engine::Vec2 buttonVelocity;  // the smoothing state of a dragged card
+    float smoothTime = 0.05f;     // seconds a dragged card takes to catch up with the pointer
     CardControl* followedCard = nullptr;
     engine::Vec2 followerMargin;
 
@@ -54,9 +56,13 @@ public:
     // The drop area of a column: 60 wide, hanging down from the column's top.
     static engine::Rect DropArea(const Pile* column, bool portrait);
 
+    // The card's rectangle where it is heading while dragged.
+    engine::Rect HeadingRect() const;
+
 private:
     BoardSPDR* Board() const;
-    void TrackDropTargets();
+    // Marks the column under the given rectangle of the dragged card as the drop target.
+    void TrackDropTargets(const engine::Rect& me);
     void ApplyColor();
     void ShowFaceLabel(bool showFace);
     std::set<Pile*> inside_;  // columns whose drop area the dragged card overlaps

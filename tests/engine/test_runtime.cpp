@@ -166,3 +166,119 @@ TEST_F(RuntimeTest, TheBackKeyIsSeenDuringTheFrameItArrived) {
     rt.Frame();
     EXPECT_TRUE(seen);
 }
+
+namespace {
+
+// Fails on every frame, or on every click, as told.
+struct Clumsy : Behaviour {
+    int updates = 0;
+    bool failUpdate = true;
+    void Update() override {
+        ++updates;
+        if (failUpdate) throw std::runtime_error("broken update");
+    }
+    bool OnPointerDown(const PointerEventData&) override { return true; }
+    bool OnPointerClick(const PointerEventData&) override { throw std::runtime_error("broken click"); }
+};
+
+std::string What(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    }
+}
+
+}  // namespace
+
+TEST_F(RuntimeTest, FailuresOfUpdatesHandlersAndListenersAreReportedOnceAndTheLoopGoesOn) {
+    struct Report {
+        const void* owner;
+        std::string what;
+    };
+    std::vector<Report> reports;
+    rt.scheduler().SetErrorHandler([&](const void* owner, std::exception_ptr e) {
+        reports.push_back({owner, What(e)});
+    });
+    Clumsy* clumsy = nullptr;
+    ButtonView* button = nullptr;
+    int afterClumsy = 0, starts = 0, elsewhere = 0, later = 0;
+    rt.scenes().Register("S", [&](Scene& s) {
+        auto* host = s.root()->AddChild<ImageView>("host");
+        host->rect.sizeDelta = {100, 100};
+        host->rect.anchoredPosition = {-300, 0};
+        clumsy = host->AddComponent<Clumsy>();
+        host->AddComponent<Counter>(&starts, &afterClumsy);  // on the same view, after the failing one
+        s.root()->AddChild<View>("other")->AddComponent<Counter>(&starts, &elsewhere);
+        button = s.root()->AddChild<ButtonView>("btnBroken");
+        button->rect.sizeDelta = {100, 100};
+        button->onClick.Add([] { throw std::runtime_error("broken listener"); });
+        button->onClick.Add([&] { ++later; });
+    });
+    rt.scenes().LoadScene("S");
+    rt.RunFrames(3);
+    EXPECT_EQ(clumsy->updates, 3);
+    EXPECT_EQ(afterClumsy, 3);
+    EXPECT_EQ(elsewhere, 3);
+    ASSERT_EQ(reports.size(), 3u);  // one report for each throw
+    for (const Report& r : reports) {
+        EXPECT_EQ(r.owner, static_cast<const void*>(clumsy));
+        EXPECT_EQ(r.what, "broken update");
+    }
+
+    // A click on the button: the failing listener is reported, the next one still hears it.
+    clumsy->failUpdate = false;
+    reports.clear();
+    auto click = [&](View* v) {
+        const Vec2 at = v->WorldRect().Center();
+        rt.Inject({InputEvent::Kind::PointerDown, at});
+        rt.Inject({InputEvent::Kind::PointerUp, at});
+        rt.Frame();
+    };
+    click(button);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].what, "broken listener");
+    EXPECT_EQ(later, 1);
+
+    // A pointer handler that fails: reported once, and the loop runs on.
+    reports.clear();
+    click(clumsy->view());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].owner, static_cast<const void*>(clumsy));
+    EXPECT_EQ(reports[0].what, "broken click");
+    rt.RunFrames(2);
+    EXPECT_EQ(clumsy->updates, 3 + 2 + 2);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(RuntimeTest, AReportNamesTheOwnerAndWhatItWasDoing) {
+    std::vector<std::string> tags;
+    rt.scheduler().SetErrorHandler(Scheduler::TaggedErrorHandler(
+        [&](const void*, const std::string& tag, std::exception_ptr) { tags.push_back(tag); }));
+    Clumsy* clumsy = nullptr;
+    ButtonView* button = nullptr;
+    rt.scenes().Register("S", [&](Scene& s) {
+        auto* host = s.root()->AddChild<ImageView>("host");
+        host->rect.sizeDelta = {100, 100};
+        host->rect.anchoredPosition = {-300, 0};
+        clumsy = host->AddComponent<Clumsy>();
+        button = s.root()->AddChild<ButtonView>("btnBroken");
+        button->onClick.Add([] { throw std::runtime_error("broken listener"); });
+    });
+    rt.scenes().LoadScene("S");
+    rt.Frame();
+    clumsy->failUpdate = false;
+    const Vec2 at = clumsy->view()->WorldRect().Center();
+    rt.Inject({InputEvent::Kind::PointerDown, at});
+    rt.Inject({InputEvent::Kind::PointerUp, at});
+    rt.Frame();
+    button->Press();
+    auto broken = []() -> Routine {
+        co_await NextFrame();
+        throw std::runtime_error("broken step");
+    };
+    rt.scheduler().Start(clumsy, broken());
+    rt.Frame();
+    EXPECT_EQ(tags, (std::vector<std::string>{"[Clumsy.Update]", "[Clumsy.OnPointerClick]",
+                                              "[btnBroken.onClick]", "[Clumsy.routine]"}));
+}

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
+#include "engine/Log.h"
+#include "engine/Widgets.h"
+#include "services/ErrorsHandlerManager.h"
+#include "support/BoardFixture.h"
 #include "support/GameFixture.h"
 
 using testsupport::GameRun;
@@ -103,4 +108,348 @@ TEST_F(GameTest, ScriptSkipsCommentsAndStopsAtQuit) {
     std::vector<std::string> cmds;
     while (std::getline(lines, line)) cmds.push_back(nlohmann::json::parse(line)["cmd"]);
     EXPECT_EQ(cmds, (std::vector<std::string>{"start", "nonsense", "quit"}));
+}
+
+namespace {
+
+// A store whose reads of some keys fail, as a broken database's would.
+struct BrokenReads : core::MemoryPreferenceStore {
+    std::set<std::string> broken;
+    int GetInt(const std::string& key, int defaultValue) override {
+        if (broken.count(key)) throw core::StoreError("the store cannot be read");
+        return MemoryPreferenceStore::GetInt(key, defaultValue);
+    }
+};
+
+int LinesWith(const std::string& text) {
+    int n = 0;
+    for (const auto& line : engine::Log::Recent()) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) {
+    BrokenReads prefs;
+    core::PlayerPrefs::Use(&prefs);
+    for (const auto& [key, value] :
+         {std::pair{"_Orientation", 1}, {"_AutoHint", 0}, {"_Rule", 2}, {"_Difficulty", 2}, {"_Sound", 1}})
+        prefs.SetInt(key, value);
+    GameRun run;
+    ASSERT_EQ(run.Cmd("start")["scene"], "Board");
+    const auto* errors = run.gm()->errors;
+    const int before = errors->reported;
+    engine::Log::ClearRecent();
+
+    // The board reads the store every frame: each failed frame is one report.
+    prefs.broken = {"_AutoHint"};
+    EXPECT_TRUE(run.Cmd("frames 5")["ok"]);
+    EXPECT_EQ(errors->reported - before, 5);
+    EXPECT_EQ(LinesWith("[BoardSPDR.Update] the store cannot be read"), 5);
+
+    // The hint button's listener fails: one report, and the press is answered.
+    prefs.broken = {"_Sound"};
+    const auto hint = run.Cmd("hint");
+    EXPECT_TRUE(hint["ok"]) << hint.dump();
+    EXPECT_EQ(errors->reported - before, 6);
+    EXPECT_EQ(LinesWith("[" + hint["button"].get<std::string>() + ".onClick] the store cannot be read"), 1);
+
+    // With the store back the game simply goes on.
+    prefs.broken.clear();
+    EXPECT_TRUE(run.Cmd("frames 3")["ok"]);
+    EXPECT_TRUE(run.Cmd("hint")["ok"]);
+    EXPECT_EQ(run.Cmd("state")["scene"], "Board");
+    EXPECT_EQ(errors->reported - before, 6);
+}
+
+// ------------------------------------------------------------------ what a player sees
+
+namespace {
+
+using testsupport::BoardTest;
+
+// The views of a tree in the order they are drawn (later ones on top).
+void DrawOrder(engine::View* v, std::vector<engine::View*>& out) {
+    if (!v->activeSelf()) return;
+    out.push_back(v);
+    for (auto& c : v->children()) DrawOrder(c.get(), out);
+}
+
+std::vector<engine::ButtonView*> ActiveButtons(engine::View* root) {
+    std::vector<engine::View*> all;
+    DrawOrder(root, all);
+    std::vector<engine::ButtonView*> out;
+    for (engine::View* v : all)
+        if (auto* b = dynamic_cast<engine::ButtonView*>(v)) out.push_back(b);
+    return out;
+}
+
+bool Within(const engine::View* v, const engine::View* ancestor) {
+    for (; v; v = v->parent())
+        if (v == ancestor) return true;
+    return false;
+}
+
+// Every card of a pack, each code once per pack: "AS", "KS", ..., "2H".
+std::vector<std::string> PackCodes() {
+    std::vector<std::string> out;
+    for (int pack = 0; pack < 2; ++pack)
+        for (char suit : std::string("SCDH"))
+            for (char rank : std::string("AKQJT98765432")) out.push_back(std::string{rank, suit});
+    return out;
+}
+
+// Takes n codes off the list as a pile string, the first `down` of them face down.
+std::string Take(std::vector<std::string>& codes, int n, int down = 0) {
+    std::string s;
+    for (int i = 0; i < n && !codes.empty(); ++i) {
+        s += codes.back() + (i < down ? "0" : "1");
+        codes.pop_back();
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST_F(BoardTest, TakingBackADealtRowLeavesTheButtonsInFrontOfTheCards) {
+    auto codes = PackCodes();
+    const std::string tall = Take(codes, 14);
+    Lay({tall, Take(codes, 2), Take(codes, 2), Take(codes, 2), Take(codes, 2), Take(codes, 2), Take(codes, 2),
+         Take(codes, 2), Take(codes, 2), Take(codes, 2)},
+        {Take(codes, 10, 10)});
+    ASSERT_TRUE(Cmd("deal")["ok"]);
+    Wait(0.5);
+    ASSERT_TRUE(Cmd("undo")["ok"]);
+    Wait(1);
+    ASSERT_EQ(Col(0), tall);
+
+    engine::View* root = run->runtime->SceneRoot();
+    std::vector<engine::View*> order;
+    DrawOrder(root, order);
+    auto rank = [&](const engine::View* v) {
+        return std::find(order.begin(), order.end(), v) - order.begin();
+    };
+    const auto buttons = ActiveButtons(root);
+    ASSERT_GE(buttons.size(), 5u);  // hint and undo at both sides, and deal
+    for (engine::ButtonView* b : buttons) {
+        for (const Spider::Card* c : board->pack)
+            if (c->view()->ActiveInHierarchy()) {
+                EXPECT_GT(rank(b), rank(c->view())) << b->name << " is drawn under " << c->view()->name;
+                break;  // one card is enough to tell the order of the table and the buttons
+            }
+        // Whatever lies where, every point of a button is the button's.
+        const engine::Rect r = b->WorldRect();
+        for (float x = r.min.x + 1; x < r.max.x; x += 6)
+            for (float y = r.min.y + 1; y < r.max.y; y += 6)
+                ASSERT_TRUE(Within(engine::InputSystem::Raycast(root, {x, y}), b))
+                    << b->name << " is covered at " << x << "," << y;
+    }
+    // And the automation presses them as a player would.
+    EXPECT_TRUE(Cmd("hint")["ok"]);
+}
+
+TEST_F(GameTest, LongColumnsStayOnTheScreenAndClearOfEveryButtonAtEveryScreenShape) {
+    struct Case {
+        int orientation, leftHand;
+        engine::Vec2 pixels;
+    };
+    const Case cases[] = {
+        {1, 0, {1280, 720}}, {1, 0, {2340, 1080}}, {1, 1, {1600, 800}}, {2, 0, {1280, 768}},
+        {1, 0, {1280, 800}}, {1, 1, {1024, 768}},  {0, 0, {720, 1280}}, {0, 0, {1080, 2340}},
+        {0, 1, {720, 1224}}, {0, 0, {800, 1280}},  {0, 0, {768, 1024}}, {0, 0, {1080, 2160}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.orientation) + (c.leftHand ? " left hand " : " ") +
+                                 std::to_string(static_cast<int>(c.pixels.x)) + "x" +
+                                 std::to_string(static_cast<int>(c.pixels.y));
+        SCOPED_TRACE(name);
+        for (const auto& [key, value] : {std::pair{"_Rule", 2},
+                                         {"_Difficulty", 2},
+                                         {"_AutoHint", 0},
+                                         {"_Animatioin", 0},
+                                         {"_AnimationSpeed", 2}})
+            store.SetInt(key, value);
+        store.SetInt("_Orientation", c.orientation);
+        store.SetInt("_LeftHand", c.leftHand);
+        GameRun run;
+        run.backend.SetWindowSize(c.pixels);
+        ASSERT_EQ(run.Cmd("start")["scene"], "Board");
+        Spider::BoardSPDR* b = run.gm()->board;
+        // Three columns of 24 cards (at both edges and in the middle, one of them
+        // over face-down cards), two stock piles and a completed-run pile.
+        auto codes = PackCodes();
+        b->StopAllCoroutines();
+        b->ClearVariables();
+        b->CreateDeck();
+        const std::vector<std::pair<Spider::Pile*, std::string>> piles = {
+            {b->colomns[0], Take(codes, 24)},         {b->colomns[9], Take(codes, 24)},
+            {b->colomns[5], Take(codes, 24, 5)},      {b->foundations[0], Take(codes, 10, 10)},
+            {b->foundations[4], Take(codes, 10, 10)}, {b->drops[0], Take(codes, 12)},
+        };
+        for (const auto& [pile, text] : piles) b->LoadPileWithFlipReplaceSuits(pile, text);
+        run.Cmd("wait 1");
+
+        engine::View* root = run.runtime->SceneRoot();
+        const engine::Rect screen = root->WorldRect();
+        const auto buttons = ActiveButtons(root);
+        ASSERT_GE(buttons.size(), 3u);
+        int checked = 0;
+        for (const Spider::Card* card : b->pack) {
+            if (!card->pile() || card->pile() == b->stock) continue;
+            const engine::Rect r = card->view()->WorldRect();
+            EXPECT_TRUE(screen.Contains(r.min) && screen.Contains(r.max))
+                << card->view()->name << " runs off the screen";
+            for (const engine::ButtonView* button : buttons)
+                EXPECT_FALSE(r.Overlaps(button->WorldRect()))
+                    << card->view()->name << " covers " << button->name;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 104);
+        if (HasFailure()) return;
+    }
+}
+
+// ------------------------------------------------------------------ the automation's pointer
+
+namespace {
+
+// A view laid over the table that takes the pointer, as a panel would.
+engine::View* Blocker(engine::View* root, const engine::Rect& over) {
+    auto* v = root->AddChild<engine::ImageView>("Blocker");
+    v->rect.anchorMin = v->rect.anchorMax = {0, 0};
+    v->rect.pivot = {0, 0};
+    v->rect.anchoredPosition = over.min - root->WorldRect().min;
+    v->rect.sizeDelta = over.Size();
+    return v;
+}
+
+}  // namespace
+
+TEST_F(BoardTest, TheAutomationActsOnWhatItNamesOrRefuses) {
+    Lay({"5S08S07H1", "6H1"}, {"KD0QD0JD0TD09D08D07D06D05D04D0"}, {Run('C')});
+    const std::string stock = Stk(0), first = Col(0);
+    // Cards that no point of can be seen: the bottom of a stock pile, of a completed run.
+    for (const char* line : {"tap F0 0", "tap D0 0", "drag D0 3 C1"}) {
+        const auto r = Cmd(line);
+        EXPECT_FALSE(r["ok"]) << line << " -> " << r.dump();
+        EXPECT_NE(r.value("error", "").find("covered"), std::string::npos) << line << " -> " << r.dump();
+    }
+    EXPECT_EQ(Stk(0), stock);  // nothing was dealt
+    EXPECT_EQ(Col(0), first);
+    // A face-down card shows its strip: the tap reaches it, and it does nothing.
+    EXPECT_TRUE(Cmd("tap C0 0")["ok"]);
+    EXPECT_EQ(Col(0), first);
+    // Dropped back onto its own pile: answered, and not a move.
+    const auto back = Cmd("drag C0 -1 C0");
+    EXPECT_TRUE(back["ok"]) << back.dump();
+    EXPECT_FALSE(back["moved"]);
+    EXPECT_EQ(Col(0), first);
+    EXPECT_EQ(Moves(), 0);
+    // The top card goes onto the 8: moved.
+    const auto onto = Cmd("drag C1 0 C0");
+    EXPECT_TRUE(onto["moved"]) << onto.dump();
+
+    // A hint button whose middle is covered is still pressed where it shows;
+    // one covered all over is refused.
+    engine::View* root = run->runtime->SceneRoot();
+    std::vector<engine::View*> blockers;
+    for (auto* b : {board->btnSideBarLeftHelp, board->btnSideBarRightHelp}) {
+        const engine::Rect r = b->WorldRect();
+        blockers.push_back(Blocker(root, {{r.Center().x - 10, r.min.y}, {r.Center().x + 10, r.max.y}}));
+    }
+    const auto hint = Cmd("hint");
+    EXPECT_TRUE(hint["ok"]) << hint.dump();
+    for (engine::View* v : blockers) {
+        v->rect.sizeDelta = {3000, 3000};
+        v->rect.anchoredPosition = {0, 0};
+    }
+    const auto covered = Cmd("hint");
+    EXPECT_FALSE(covered["ok"]) << covered.dump();
+    EXPECT_NE(covered.value("error", "").find("covered"), std::string::npos) << covered.dump();
+}
+
+namespace {
+
+// Notes where the dragged card is on every frame of a drag.
+struct DragProbe : engine::Behaviour {
+    Spider::BoardSPDR* board = nullptr;
+    std::vector<engine::Vec2> seen;
+    void Update() override {
+        if (board->DruggedCard) seen.push_back(board->DruggedCard->view()->WorldPosition());
+    }
+};
+
+}  // namespace
+
+TEST_F(BoardTest, ADraggedCardTrailsThePointerAndAQuickFlickLandsWhereItWasLetGo) {
+    Lay({"KS1", "", "9D1", "", "QH1"});
+    Wait(0.5);  // the cards come to rest
+    auto centre = [&](int column) { return At(column, -1)->view()->WorldRect().Center(); };
+    auto inject = [&](engine::InputEvent::Kind kind, engine::Vec2 at) {
+        engine::InputEvent e;
+        e.kind = kind;
+        e.position = at;
+        run->runtime->Inject(e);
+    };
+    using Kind = engine::InputEvent::Kind;
+
+    // Held and moved: the card follows a little behind and then catches up.
+    engine::View* queen = At(4, -1)->view();
+    const engine::Vec2 start = queen->WorldPosition(), press = centre(4);
+    inject(Kind::PointerDown, press);
+    run->runtime->Frame();
+    inject(Kind::PointerMove, press + engine::Vec2{0, -200});
+    run->runtime->Frame();
+    const float behind = queen->WorldPosition().y;
+    EXPECT_LT(behind, start.y);
+    EXPECT_GT(behind, start.y - 200) << "a dragged card trails the pointer";
+    run->runtime->RunFrames(30);
+    EXPECT_NEAR(queen->WorldPosition().y, start.y - 200, 1);
+    inject(Kind::PointerUp, press + engine::Vec2{0, -200});
+    Wait(1);
+    EXPECT_EQ(Col(4), "QH1");  // let go over no column: back home
+
+    // A flick: pressed, thrown across and let go in one frame, before the card
+    // has moved at all. It lands where the pointer let go, if the card fits there.
+    struct Case {
+        int over;
+        const char* c0;
+        const char* c2;
+        const char* c4;
+    };
+    const Case cases[] = {
+        {2, "KS1", "9D1", "QH1"},  // the queen does not fit on the 9: home
+        {0, "KS1QH1", "9D1", ""},  // onto the king
+    };
+    for (const Case& c : cases) {
+        const engine::Vec2 from = centre(4), to = centre(c.over);
+        inject(Kind::PointerDown, from);
+        inject(Kind::PointerMove, from + (to - from) * 0.5f);
+        inject(Kind::PointerMove, to);
+        inject(Kind::PointerUp, to);
+        run->runtime->Frame();
+        Wait(1);
+        EXPECT_EQ(Col(0), c.c0) << "over C" << c.over;
+        EXPECT_EQ(Col(2), c.c2) << "over C" << c.over;
+        EXPECT_EQ(Col(4), c.c4) << "over C" << c.over;
+    }
+}
+
+TEST_F(BoardTest, TheAutomationDragsLikeAHandOverSeveralFrames) {
+    Lay({"KS1", "", "", "", "", "", "", "", "", "QH1"});
+    Wait(0.5);
+    auto* probe = run->runtime->SceneRoot()->AddChild<engine::View>("Probe")->AddComponent<DragProbe>();
+    probe->board = board;
+    const engine::Vec2 from = At(9, -1)->view()->WorldPosition();
+    const auto r = Cmd("drag C9 0 C0");
+    EXPECT_TRUE(r["moved"]) << r.dump();
+    EXPECT_EQ(Col(0), "KS1QH1");
+    // The card was seen on its way on many frames, each time farther along.
+    ASSERT_GE(probe->seen.size(), 5u);
+    float x = from.x + 1;
+    for (const engine::Vec2 p : probe->seen) {
+        EXPECT_LE(p.x, x);
+        x = p.x;
+    }
+    EXPECT_LT(probe->seen.front().x, from.x);
 }

@@ -14,8 +14,12 @@ public:
     double FrameDelta() override { return frameTime_; }
     void Present(const DrawList& list, Vec2) override { ++presented_; }
     void WaitForNextFrame(int) override {}
-    // The virtual screen follows the orientation: 1280 x 720 or 720 x 1280.
+    // The virtual screen follows the orientation: 1280 x 720 or 720 x 1280,
+    // unless a size was set.
     Vec2 WindowSize() const override;
+    // A screen of this size in pixels (tests of other screen shapes); {0, 0}
+    // goes back to following the orientation.
+    void SetWindowSize(Vec2 pixels) { windowSize_ = pixels; }
     Platform& platform() override { return platform_; }
     Audio& audio() override { return audio_; }
     long long presentedFrames() const { return presented_; }
@@ -23,6 +27,7 @@ public:
 
 private:
     double frameTime_;
+    Vec2 windowSize_{0, 0};
     long long presented_ = 0;
     Platform platform_;
     Audio audio_;
