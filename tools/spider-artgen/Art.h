@@ -13,8 +13,8 @@ namespace artgen {
 void DrawFace(Canvas& canvas, const DeckStyle& deck, Suit suit, int rankIndex);
 // The figure of a king (1), queen (2) or jack (3) in its framed panel, both
 // halves (Courts.cpp).
-void DrawCourtPanel(cairo_t* cr, const DeckStyle& deck, Suit suit, int rankIndex, double x, double y, double w,
-                    double h);
+void DrawCourtPanel(cairo_t* cr, const DeckStyle& deck, Suit suit, int rankIndex, double x, double y,
+                    double w, double h);
 // The ink of a suit in a deck.
 RGB SuitInk(const DeckStyle& deck, Suit suit);
 

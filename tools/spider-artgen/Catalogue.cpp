@@ -77,6 +77,7 @@ std::vector<DeckStyle> MakeDecks() {
     large.pipSize = 0.15;
     large.pipTop = 0.31;
     large.pipColumn = 0.31;
+    large.indexBeside = true;
     large.unlockedAtLevel = 3;
     decks.push_back(large);
 
@@ -299,7 +300,8 @@ nlohmann::json Manifest() {
     m["maps"] = maps;
 
     json buttons = json::array();
-    for (const UiPicture& p : ButtonPictures()) buttons.push_back({{"name", p.key}, {"sprite", "ui/" + p.file}});
+    for (const UiPicture& p : ButtonPictures())
+        buttons.push_back({{"name", p.key}, {"sprite", "ui/" + p.file}});
     m["btnSprites"] = buttons;
 
     json shared = json::object();

@@ -33,10 +33,11 @@ struct DeckStyle {
     RGB paperTop, paperBottom, edge;
     Font rankFont = Font::SansBold;
     double indexCap = 0.125;   // capital height of the corner rank, share of card height
-    double indexSuit = 0.1;    // height of the corner suit sign, share of card height
-    double pipSize = 0.18;     // pip height, share of card width
+    double indexSuit = 0.09;   // height of the corner suit sign, share of card height
+    double pipSize = 0.17;     // pip height, share of card width
     double pipTop = 0.265;     // centre of the top pip row, share of card height
-    double pipColumn = 0.29;   // centre of the left pip column, share of card width
+    double pipColumn = 0.315;  // centre of the left pip column, share of card width
+    bool indexBeside = false;  // the corner suit stands beside the rank instead of under it
     // Corner letters of the ace, king, queen and jack.
     const char* letters[4] = {"A", "K", "Q", "J"};
     // The court figures' colours.
@@ -56,8 +57,21 @@ struct BackStyle {
     RGB base, ink, trim;
 };
 
-enum class TablePattern { Felt, Linen, Diagonal, Dots, Waves, Lattice, Hexagons, Quatrefoil, Stars, Stripes, Grid,
-                          Wood, Web };
+enum class TablePattern {
+    Felt,
+    Linen,
+    Diagonal,
+    Dots,
+    Waves,
+    Lattice,
+    Hexagons,
+    Quatrefoil,
+    Stars,
+    Stripes,
+    Grid,
+    Wood,
+    Web
+};
 
 struct TableStyle {
     std::string name;

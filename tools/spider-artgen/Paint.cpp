@@ -179,7 +179,7 @@ void AddGrain(Canvas& canvas, double amount, uint64_t seed, int tile) {
         // Most pixels stay as they are; a few are nudged a step lighter or
         // darker, which reads as the fibres of cloth without costing much room.
         const double u = g.Uniform();
-        o = u < 0.18 ? -static_cast<int>(std::lround(amount * (0.4 + g.Uniform() * 0.6)))
+        o = u < 0.18   ? -static_cast<int>(std::lround(amount * (0.4 + g.Uniform() * 0.6)))
             : u < 0.36 ? static_cast<int>(std::lround(amount * (0.4 + g.Uniform() * 0.6)))
                        : 0;
     }

@@ -67,7 +67,7 @@ class Grain {
 public:
     explicit Grain(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
     uint64_t Next();
-    double Uniform();                         // [0, 1)
+    double Uniform();  // [0, 1)
     double Range(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
 
 private:
