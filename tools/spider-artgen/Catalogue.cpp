@@ -249,10 +249,19 @@ std::string MapPath(int index, bool portrait) {
     return name;
 }
 
+namespace {
+// The catalogue names pictures as the game's engine does: by their path under
+// the art folder without the ".png".
+std::string PictureName(const std::string& path) {
+    return path.size() > 4 && path.ends_with(".png") ? path.substr(0, path.size() - 4) : path;
+}
+}  // namespace
+
 nlohmann::json Manifest() {
     using nlohmann::json;
     json m;
     m["format"] = 1;
+    m["pictureExtension"] = ".png";
     m["cardSize"] = {kCardWidth, kCardHeight};
     m["mainFont"] = "DejaVuSans";
 
@@ -263,7 +272,7 @@ nlohmann::json Manifest() {
         for (Suit s : suits)
             for (const char* rank : kRanks) {
                 const std::string code = std::string(SuitLetter(s)) + rank;
-                sprites[code] = FacePath(d, code);
+                sprites[code] = PictureName(FacePath(d, code));
             }
         decks.push_back({{"name", d.name},
                          {"isRussian", d.isRussian},
@@ -276,15 +285,16 @@ nlohmann::json Manifest() {
 
     json backs = json::array();
     for (const BackStyle& b : Backs())
-        backs.push_back({{"name", b.name}, {"sprite", BackPath(b)}, {"unlockedAtLevel", b.unlockedAtLevel}});
+        backs.push_back(
+            {{"name", b.name}, {"sprite", PictureName(BackPath(b))}, {"unlockedAtLevel", b.unlockedAtLevel}});
     m["backs"] = backs;
 
     json backgrounds = json::array();
     for (size_t i = 0; i < Tables().size(); ++i) {
         const TableStyle& t = Tables()[i];
         backgrounds.push_back({{"name", t.name},
-                               {"VerticalSprite", BackgroundPath(static_cast<int>(i), true)},
-                               {"HorizontalSprite", BackgroundPath(static_cast<int>(i), false)},
+                               {"VerticalSprite", PictureName(BackgroundPath(static_cast<int>(i), true))},
+                               {"HorizontalSprite", PictureName(BackgroundPath(static_cast<int>(i), false))},
                                {"isDark", t.isDark},
                                {"unlockedAtLevel", t.unlockedAtLevel}});
     }
@@ -293,24 +303,24 @@ nlohmann::json Manifest() {
     json maps = json::array();
     for (size_t i = 0; i < Maps().size(); ++i)
         maps.push_back({{"name", Maps()[i].name},
-                        {"VerticalSprite", MapPath(static_cast<int>(i), true)},
-                        {"HorizontalSprite", MapPath(static_cast<int>(i), false)},
+                        {"VerticalSprite", PictureName(MapPath(static_cast<int>(i), true))},
+                        {"HorizontalSprite", PictureName(MapPath(static_cast<int>(i), false))},
                         {"isDark", false},
                         {"unlockedAtLevel", 0}});
     m["maps"] = maps;
 
     json buttons = json::array();
     for (const UiPicture& p : ButtonPictures())
-        buttons.push_back({{"name", p.key}, {"sprite", "ui/" + p.file}});
+        buttons.push_back({{"name", p.key}, {"sprite", PictureName("ui/" + p.file)}});
     m["btnSprites"] = buttons;
 
     json shared = json::object();
-    for (const UiPicture& p : SharedPictures()) shared[p.key] = "ui/" + p.file;
+    for (const UiPicture& p : SharedPictures()) shared[p.key] = PictureName("ui/" + p.file);
     m["shared"] = shared;
 
     json icons = json::array();
     for (int size : kIconSizes)
-        icons.push_back({{"size", size}, {"sprite", "icon/spider-" + std::to_string(size) + ".png"}});
+        icons.push_back({{"size", size}, {"sprite", "icon/spider-" + std::to_string(size)}});
     m["icons"] = icons;
     return m;
 }
