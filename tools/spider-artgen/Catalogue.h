@@ -32,11 +32,11 @@ struct DeckStyle {
     RGB ink[4];  // hearts, diamonds, clubs, spades
     RGB paperTop, paperBottom, edge;
     Font rankFont = Font::SansBold;
-    double indexCap = 0.125;   // capital height of the corner rank, share of card height
-    double indexSuit = 0.09;   // height of the corner suit sign, share of card height
+    double indexCap = 0.14;    // capital height of the corner rank, share of card height
+    double indexSuit = 0.095;  // height of the corner suit sign, share of card height
     double pipSize = 0.17;     // pip height, share of card width
     double pipTop = 0.265;     // centre of the top pip row, share of card height
-    double pipColumn = 0.315;  // centre of the left pip column, share of card width
+    double pipColumn = 0.33;   // centre of the left pip column, share of card width
     bool indexBeside = false;  // the corner suit stands beside the rank instead of under it
     // Corner letters of the ace, king, queen and jack.
     const char* letters[4] = {"A", "K", "Q", "J"};
