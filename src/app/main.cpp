@@ -50,13 +50,17 @@ int main(int argc, char** argv) {
             app::RegisterScenes(runtime);
             app::Automation automation(runtime);
             if (!options.script.empty()) {
-                if (options.script == "-") {
-                    failed = automation.RunScript(std::cin, std::cout);
-                } else {
-                    std::ifstream in(options.script);
-                    if (!in) throw std::runtime_error("cannot open the script " + options.script);
-                    failed = automation.RunScript(in, std::cout);
+                // Headless, the game waits for each line (its time is the script's);
+                // in the window it keeps drawing meanwhile.
+                static std::ifstream file;
+                std::istream* in = &std::cin;
+                if (options.script != "-") {
+                    file.open(options.script);
+                    if (!file) throw std::runtime_error("cannot open the script " + options.script);
+                    in = &file;
                 }
+                failed = options.headless ? automation.RunScript(*in, std::cout)
+                                          : automation.RunScriptInWindow(*in, std::cout);
             }
             if (!options.headless && !automation.quitRequested()) {
                 // The window: start the game if the script did not, then play until quit.

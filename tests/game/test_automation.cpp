@@ -133,7 +133,8 @@ TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) 
     BrokenReads prefs;
     core::PlayerPrefs::Use(&prefs);
     for (const auto& [key, value] :
-         {std::pair{"_Orientation", 1}, {"_AutoHint", 0}, {"_Rule", 2}, {"_Difficulty", 2}, {"_Sound", 1}})
+         {std::pair{"_Orientation", 1}, {"_AutoHint", 0}, {"_Rule", 2}, {"_Difficulty", 2}, {"_Sound", 1},
+          {"isFirstRun", 0}, {"isFirstRun5.10", 0}})
         prefs.SetInt(key, value);
     GameRun run;
     ASSERT_EQ(run.Cmd("start")["scene"], "Board");
@@ -271,6 +272,8 @@ TEST_F(GameTest, LongColumnsStayOnTheScreenAndClearOfEveryButtonAtEveryScreenSha
             store.SetInt(key, value);
         store.SetInt("_Orientation", c.orientation);
         store.SetInt("_LeftHand", c.leftHand);
+        store.SetInt("isFirstRun", 0);  // no help over the table
+        store.SetInt("isFirstRun5.10", 0);
         GameRun run;
         run.backend.SetWindowSize(c.pixels);
         ASSERT_EQ(run.Cmd("start")["scene"], "Board");
