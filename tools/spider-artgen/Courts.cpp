@@ -3,6 +3,7 @@
 // queen a rounded diadem and long hair and holds a rose, the jack a feathered
 // cap and holds a halberd. The robe is in the suit's ink with trims in the
 // deck's second colour and gold.
+#include <algorithm>
 #include <cmath>
 
 #include "Art.h"
@@ -399,7 +400,11 @@ void DrawCourtPanel(cairo_t* cr, const DeckStyle& deck, Suit suit, int rankIndex
         }
         cairo_rectangle(cr, 0, 0, w, h / 2);
         cairo_clip(cr);
-        DrawHalfFigure(cr, deck, suit, rankIndex, w, h / 2);
+        // A short panel keeps the figure's proportions: it is drawn narrower
+        // and centred rather than squashed.
+        const double fw = std::min(w, h / 2 * 1.25);
+        cairo_translate(cr, (w - fw) / 2, 0);
+        DrawHalfFigure(cr, deck, suit, rankIndex, fw, h / 2);
         cairo_restore(cr);
     }
 

@@ -160,8 +160,8 @@ void DrawFace(Canvas& canvas, const DeckStyle& deck, Suit suit, int rankIndex) {
     if (rankIndex == 0) {
         DrawAce(cr, deck, suit, w, h);
     } else if (rankIndex <= 3) {
-        const double px = deck.indexBeside ? 0.1 * w : 0.225 * w;
-        const double py = deck.indexBeside ? 0.2 * h : 0.085 * h;
+        const double px = deck.indexBeside ? 0.14 * w : 0.225 * w;
+        const double py = deck.indexBeside ? 0.245 * h : 0.085 * h;
         DrawCourtPanel(cr, deck, suit, rankIndex, px, py, w - 2 * px, h - 2 * py);
     } else {
         // Ranks T..2 stand at positions 4..12 of the rank order.
