@@ -8,6 +8,7 @@
 #include "deals/DealsFileMaker.h"
 #include "deals/TestManager.h"
 #include "engine/Widgets.h"
+#include "gallery/BackgroundControl.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "settings/KeySPDR.h"
@@ -42,6 +43,12 @@ void BuildScene(Scene& scene, Color background, Fill&& fill) {
     bg->rect.Stretch();
     bg->color = background;
     bg->raycastTarget = false;
+    // The table background the player chose, once the game manager is there
+    // (the loading screen keeps its plain colour).
+    if (core::GameManager::instance && core::GameManager::instance->contentManager) {
+        bg->color = Color::White();
+        bg->AddComponent<Spider::BackgroundControl>()->image = bg;
+    }
     auto* content = root->AddChild<View>("AdaptiveCanvas");
     content->rect.Stretch();
     fill(content);

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
         } else {
             engine::SdlBackendOptions sdl;
             sdl.assetDir = core::AssetDir();
+            sdl.generatedArtDir = core::GeneratedPath("art");
             sdl.hiddenWindow = options.hiddenWindow;
             backend = std::make_unique<engine::SdlBackend>(sdl);
         }

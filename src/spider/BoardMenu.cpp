@@ -183,11 +183,6 @@ void BoardHelp::Start() {
 
 bool BoardHelp::IsShown() const { return view() && view()->activeSelf(); }
 
-std::string BoardHelp::KeysText() {
-    return "Ctrl+Z, Backspace: undo    H: hint    D, Space: deal a row    N: new game    "
-           "Esc: back    F11, Alt+Enter: full screen";
-}
-
 void BoardHelp::Show() {
     auto phrase = [&](engine::TextView* t, const std::string& key) {
         if (t) t->text = PhraseOf(gm, key);
@@ -198,7 +193,7 @@ void BoardHelp::Show() {
     phrase(cancelTurn, "BoardHelpPanel_CancelTurn");
     phrase(getPromText, "BoardHelpPanel_getPromt");
     phrase(dealPostponedCards, "BoardHelpPanel_DealPostponedCards");
-    if (keys) keys->text = KeysText();
+    phrase(keys, "BoardHelpPanel_Keys");
     const bool portrait = gm && gm->isPortrait;
     if (postedCardsBoarder)
         postedCardsBoarder->rect.rotation = !portrait ? -90.0f : (gm && gm->isLeftHand) ? 180.0f : 0.0f;

@@ -96,9 +96,6 @@ public:
     void Show() override;
     void ClosePanel();
     bool IsShown() const;
-
-    // The text of the keys a desktop player has.
-    static std::string KeysText();
 };
 
 class BoardProfileMenu : public core::GameComponent {

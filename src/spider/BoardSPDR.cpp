@@ -27,7 +27,10 @@
 #include "spider/ParametersSPDR.h"
 #include "spider/Pile.h"
 #include "ui/DialogControl.h"
+#include "ui/DialogResult.h"
 #include "ui/EndGameAnimation.h"
+#include "ui/LocalizationManager.h"
+#include "ui/SoundManager.h"
 
 namespace Spider {
 
@@ -154,7 +157,25 @@ void BoardSPDR::HandleKeys(const std::vector<std::string>& keys) {
 
 void BoardSPDR::AskNewGame() {
     if (Busy()) return;
-    NewGameConfirm();
+    if (!dialog) {
+        NewGameConfirm();
+        return;
+    }
+    if (!newGameAnswer_) {
+        struct Answer : IDialogResult {
+            BoardSPDR* board;
+            explicit Answer(BoardSPDR* b) : board(b) {}
+            void ReturnDialogResult(bool isOk) override {
+                if (isOk) board->NewGameConfirm();
+            }
+        };
+        newGameAnswer_ = std::make_unique<Answer>(this);
+    }
+    auto phrase = [&](const char* key) {
+        return (gm && gm->localizationManager) ? gm->localizationManager->GetPhrase(key) : std::string(key);
+    };
+    dialog->ShowHeader(phrase("_NewGame_Confirm"), phrase("Dialog_NewGame"), true, false,
+                       newGameAnswer_.get());
 }
 
 void BoardSPDR::CheckAutoHint(float frameSeconds) {
@@ -193,15 +214,11 @@ bool BoardSPDR::undoEnabled() const { return btnUndo && btnUndo->interactable; }
 bool BoardSPDR::dealEnabled() const { return btnFoundDeal && btnFoundDeal->interactable; }
 
 void BoardSPDR::makeCardSound(int count) {
-    if (PlayerPrefs::GetInt("_Sound") != 1) return;
-    static const char* names[] = {"", "card", "dealRow", "dealAll", "flip"};
-    if (count < 1 || count > 4) return;
-    if (auto* rt = engine::Runtime::Instance()) rt->audio().Play(names[count]);
+    if (gm && gm->soundManager) gm->soundManager->CardSound(count);
 }
 
 void BoardSPDR::makeHintSound() {
-    if (PlayerPrefs::GetInt("_Sound") != 1) return;
-    if (auto* rt = engine::Runtime::Instance()) rt->audio().Play("hint");
+    if (gm && gm->soundManager) gm->soundManager->ClickHelp();
 }
 
 void BoardSPDR::QuiteMove(Pile* pile, Card* card) {

@@ -3,6 +3,7 @@
 // completed-run piles and the hidden deck holder into which every card is
 // made. It starts, restores and saves games, enforces the rules of moves,
 // deals and completed runs, keeps the move log and undoes it.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/Routine.h"
 #include "engine/Widgets.h"
 #include "spider/Turn.h"
+#include "ui/DialogResult.h"
 
 namespace Spider {
 
@@ -202,7 +204,9 @@ public:
 private:
     bool initialized_ = false;
     int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0;
-    int undoDepth_ = 0;  // nesting of the undo routine (a run removal takes back two entries)
+    int undoDepth_ = 0;
+    std::unique_ptr<IDialogResult> newGameAnswer_;  // answers the new-game question  // nesting of the undo
+                                                    // routine (a run removal takes back two entries)
     // Runs body; a failure escaping it goes to the error handler with the tag.
     template <typename F>
     bool Guarded(const std::string& tag, F&& body, int logType = core::LogError) {

@@ -132,9 +132,13 @@ int LinesWith(const std::string& text) {
 TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) {
     BrokenReads prefs;
     core::PlayerPrefs::Use(&prefs);
-    for (const auto& [key, value] :
-         {std::pair{"_Orientation", 1}, {"_AutoHint", 0}, {"_Rule", 2}, {"_Difficulty", 2}, {"_Sound", 1},
-          {"isFirstRun", 0}, {"isFirstRun5.10", 0}})
+    for (const auto& [key, value] : {std::pair{"_Orientation", 1},
+                                     {"_AutoHint", 0},
+                                     {"_Rule", 2},
+                                     {"_Difficulty", 2},
+                                     {"_Sound", 1},
+                                     {"isFirstRun", 0},
+                                     {"isFirstRun5.10", 0}})
         prefs.SetInt(key, value);
     GameRun run;
     ASSERT_EQ(run.Cmd("start")["scene"], "Board");
@@ -153,15 +157,20 @@ TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) 
     EXPECT_TRUE(run.Cmd("button btnOK")["ok"]);
     EXPECT_TRUE(run.Cmd("state")["dialog"].is_null());
 
-    // The hint button's listener fails: one report, and the press is answered.
-    prefs.broken = {"_Sound"};
+    // A listener of the hint button fails: one report, and the press is answered.
+    bool failing = true;
+    Spider::BoardSPDR* b = run.gm()->board;
+    for (auto* button : {b->btnHelp, b->btnSideBarLeftHelp, b->btnSideBarRightHelp})
+        button->onClick.Add([&failing] {
+            if (failing) throw core::StoreError("the store cannot be read");
+        });
     const auto hint = run.Cmd("hint");
     EXPECT_TRUE(hint["ok"]) << hint.dump();
     EXPECT_EQ(errors->reported - before, 6);
     EXPECT_EQ(LinesWith("[" + hint["button"].get<std::string>() + ".onClick] the store cannot be read"), 1);
 
     // With the store back and the error dialog answered the game simply goes on.
-    prefs.broken.clear();
+    failing = false;
     EXPECT_TRUE(run.Cmd("button btnOK")["ok"]);
     EXPECT_TRUE(run.Cmd("frames 3")["ok"]);
     EXPECT_TRUE(run.Cmd("hint")["ok"]);

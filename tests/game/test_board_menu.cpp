@@ -128,6 +128,25 @@ TEST_F(MenuTest, TheKeysPlayTheTableOnlyWhileNothingLiesOverIt) {
     EXPECT_TRUE(Menu()->IsOpen());
 }
 
+TEST_F(MenuTest, TheNewGameKeyAsksFirst) {
+    Wait(1);
+    const std::string deal = board->deal.id;
+    const int played = Played();
+    Key("N");
+    ASSERT_FALSE(State()["dialog"].is_null());
+    Key("D");  // the question lies over the table
+    EXPECT_EQ(board->lastTurn.size(), 0u);
+    ASSERT_TRUE(Cmd("button btnCancel")["ok"]);
+    Wait(0.5);
+    EXPECT_TRUE(State()["dialog"].is_null());
+    EXPECT_EQ(board->deal.id, deal);
+    Key("N");
+    ASSERT_TRUE(Cmd("button btnOK")["ok"]);
+    Wait(1);
+    EXPECT_NE(board->deal.id, deal);
+    EXPECT_EQ(Played(), played + 1);
+}
+
 TEST_F(MenuTest, TheProfilePanelHoldsTheTimeAndTheAutomaticHint) {
     store.SetInt("_AutoHint", 1);
     Wait(1);

@@ -405,8 +405,14 @@ const SdlBackend::Impl::Picture* SdlBackend::Impl::FindPicture(const std::string
     if (auto it = pictures.find(name); it != pictures.end())
         return it->second.texture ? &it->second : nullptr;
     Picture p;
-    const std::string path = (std::filesystem::path(options.assetDir) / "art" / (name + ".png")).string();
+    // The pictures the build draws first, then those shipped with the assets.
     std::error_code ec;
+    std::string path;
+    for (const std::string& dir : {options.generatedArtDir, options.assetDir + "/art"}) {
+        if (dir.empty() || dir == "/art") continue;
+        path = (std::filesystem::path(dir) / (name + ".png")).string();
+        if (std::filesystem::is_regular_file(path, ec)) break;
+    }
     if (name.find("..") != std::string::npos || !std::filesystem::is_regular_file(path, ec)) {
         Log::Warning("picture \"" + name + "\" not found at " + path);
     } else {
