@@ -6,6 +6,7 @@
 #include "progress/Player.h"
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
+#include "ui/ClickSound.h"
 #include "ui/LocalizationManager.h"
 
 namespace app {
@@ -196,6 +197,7 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre) 
         return f;
     };
     board->profileMenu = profile;
+    for (auto* b : {menuButton, profileButton, profile->helpBtn, profile->backBtn}) Spider::ClickSound::AddTo(b);
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "spider/Card.h"
 #include "spider/CardControl.h"
 #include "spider/Pile.h"
+#include "ui/ClickSound.h"
 #include "ui/DialogControl.h"
 #include "ui/EndGameAnimation.h"
 #include "ui/MainMenuPanel.h"
@@ -254,6 +255,9 @@ void BuildBoard(Scene& scene) {
         };
         sideBar("SideBarLeft", 0, board->btnSideBarLeftHelp, board->btnSideBarLeftUndo);
         sideBar("SideBarRight", 1, board->btnSideBarRightHelp, board->btnSideBarRightUndo);
+        // Undo clicks; a hint chimes and a deal sounds its cards instead.
+        for (auto* b : {board->btnUndo, board->btnSideBarLeftUndo, board->btnSideBarRightUndo})
+            Spider::ClickSound::AddTo(b);
         board->sideBar = side;
         // The test build's button that ends the game at once: between the top
         // piles in portrait, above the left buttons in landscape.

@@ -11,6 +11,7 @@
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "spider/BoardSPDR.h"
+#include "ui/ClickSound.h"
 #include "ui/LocalizationManager.h"
 
 namespace Spider {
@@ -112,6 +113,8 @@ void BoardMenuSPDR::Initialize() {
         showhelp = buttonTemplate(menuPanel, "btnShowHelp");
         exit = buttonTemplate(menuPanel, "btnQuit");
     }
+    // Every entry clicks but the first two, which deal cards with their own sounds.
+    for (auto* b : {settings, statistics, showhelp, exit}) ClickSound::AddTo(b);
     if (startnewgame) startnewgame->onClick.Add([this] { OnStartNewGame(); });
     if (redeal) redeal->onClick.Add([this] { OnRedealClick(); });
     if (settings) settings->onClick.Add([this] { OnShowSettingsClick(); });
