@@ -199,7 +199,12 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     }
     if (cmd == "quit") {
         quit_ = true;
-        if (auto* gm = core::GameManager::instance) gm->OnApplicationQuit();
+        // The same quit a window's close button gives: every listener of the
+        // runtime hears it (the game manager, the board that saves its game).
+        engine::InputEvent e;
+        e.kind = engine::InputEvent::Kind::Quit;
+        rt_.Inject(e);
+        rt_.Frame();
         return r;
     }
     if (cmd == "screenshot") {
@@ -361,7 +366,8 @@ void Automation::Settle() {
             auto* gm = core::GameManager::instance;
             if (gm && gm->GetCurAnimation() && gm->GetCurAnimation()->alpha() > 0.0f) return false;
             if (gm && gm->board && rt_.scenes().CurrentName() == "Board") {
-                if (gm->board->inDrop) return false;  // a completed run is still leaving
+                // A completed run is still leaving, or an undo step is under way.
+                if (gm->board->inDrop || gm->board->inUndo) return false;
                 for (const Spider::Card* c : gm->board->pack)
                     if (c->cardControl && (c->cardControl->isMove || c->cardControl->followedCard))
                         return false;

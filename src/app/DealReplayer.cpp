@@ -137,14 +137,12 @@ ReplayResult DealReplayer::Replay(const Spider::Deal& deal, const std::vector<Li
             }
             Spider::Card* card = cards[s.index];
             Spider::Pile* to = b->colomns[s.to];
-            if (s.from == s.to || !b->IsCardAvailable(card) || !b->isCardFit(card, to)) {
+            if (!b->PlayerMove(card, to)) {
                 result.failure = "step " + std::to_string(result.steps + 1) + " (" + s.ToText() +
                                  "): the rules refuse " + card->index() + " onto column " +
                                  std::to_string(s.to);
                 return result;
             }
-            if (b->indicators && b->indicators->points) b->indicators->points->DecrValue(1);
-            b->MoveCard(to, card, true);
         }
         ++result.steps;
         settle();

@@ -82,4 +82,23 @@ std::string AssetDir() {
 
 std::string AssetPath(const std::string& relative) { return (fs::path(AssetDir()) / relative).string(); }
 
+std::string GeneratedDir() {
+    if (const char* env = std::getenv("SPIDER_GENERATED_DIR"); env && *env) return env;
+    const std::string exeDir = ExecutableDir();
+    if (!exeDir.empty()) {
+        std::error_code ec;
+        const fs::path beside = fs::path(exeDir) / "generated";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+#ifdef SPIDER_GENERATED_DIR
+    return SPIDER_GENERATED_DIR;
+#else
+    return "generated";
+#endif
+}
+
+std::string GeneratedPath(const std::string& relative) {
+    return (fs::path(GeneratedDir()) / relative).string();
+}
+
 }  // namespace core

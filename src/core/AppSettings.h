@@ -31,6 +31,11 @@ struct AppSettings {
 // executable, else the source tree's folder the build was made from.
 std::string AssetDir();
 std::string AssetPath(const std::string& relative);
+// Where the pictures and sounds drawn and synthesized by the build are:
+// $SPIDER_GENERATED_DIR, else "generated" beside the executable, else the
+// build tree's folder.
+std::string GeneratedDir();
+std::string GeneratedPath(const std::string& relative);
 // The folder of the running executable ("" when unknown).
 std::string ExecutableDir();
 

@@ -2,13 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 #include <utility>
+
+#include "engine/Log.h"
 
 namespace core {
 
@@ -17,10 +21,6 @@ namespace {
 constexpr int kTypeInt = 0;
 constexpr int kTypeFloat = 1;
 constexpr int kTypeString = 2;
-
-// How long a write waits for another connection (a second copy of the game, a tool
-// looking at the file) to let go of the file before it fails.
-constexpr int kBusyTimeoutMs = 5000;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs ("
@@ -94,6 +94,28 @@ std::optional<PrefEntry> DecodeRow(sqlite3_stmt* stmt, int first, std::string ke
     return entry;
 }
 
+// The same stored value: floats by their bits, so that NaN equals itself and -0 is not 0.
+bool SameValue(const std::optional<PrefEntry>& a, const std::optional<PrefEntry>& b) {
+    if (!a || !b) return !a && !b;
+    if (a->type != b->type) return false;
+    switch (a->type) {
+        case PrefType::Int:
+            return a->intValue == b->intValue;
+        case PrefType::Float:
+            return std::bit_cast<std::uint32_t>(a->floatValue) == std::bit_cast<std::uint32_t>(b->floatValue);
+        case PrefType::String:
+            return a->stringValue == b->stringValue;
+    }
+    return false;
+}
+
+PrefEntry MakeEntry(const std::string& key, PrefType type) {
+    PrefEntry entry;
+    entry.key = key;
+    entry.type = type;
+    return entry;
+}
+
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace
@@ -102,7 +124,20 @@ void SqlitePreferenceStore::DbCloser::operator()(sqlite3* db) const { sqlite3_cl
 
 void SqlitePreferenceStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
-SqlitePreferenceStore::SqlitePreferenceStore(const std::string& filePath) : path_(filePath) {
+// ================================================================== opening and closing
+
+SqlitePreferenceStore::SqlitePreferenceStore(const std::string& filePath)
+    : SqlitePreferenceStore(filePath, Options{}) {}
+
+SqlitePreferenceStore::SqlitePreferenceStore(const std::string& filePath, const Options& options)
+    : path_(filePath), options_(options) {
+    Open();
+    if (options_.mode != Mode::Uncached) LoadAll();
+    // Last: nothing after it may throw, or the thread would be left running.
+    if (options_.mode == Mode::Background) writer_ = std::thread([this] { WriterLoop(); });
+}
+
+void SqlitePreferenceStore::Open() {
     namespace fs = std::filesystem;
     if (path_.empty()) throw StoreError("preference file: no path given");
     const fs::path file(path_);
@@ -126,7 +161,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& filePath) : path
         Fail("cannot open", rc);
     }
     sqlite3_extended_result_codes(db_.get(), 1);
-    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_.get(), options_.busyTimeoutMs);
 
     // Nothing in the file is changed before it is known to be ours: a failed open
     // leaves a damaged or foreign file exactly as it was found.
@@ -148,10 +183,11 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& filePath) : path
         }
     }
     if (HasPrefsTable()) {
-        sqlite3_stmt* raw = nullptr;
-        const int shape = sqlite3_prepare_v2(
-            db_.get(), "SELECT key, type, int_value, float_value, text_value FROM prefs", -1, &raw, nullptr);
-        StmtPtr probe(raw);
+        sqlite3_stmt* probeRaw = nullptr;
+        const int shape =
+            sqlite3_prepare_v2(db_.get(), "SELECT key, type, int_value, float_value, text_value FROM prefs",
+                               -1, &probeRaw, nullptr);
+        StmtPtr probe(probeRaw);
         // SQLITE_ERROR here is "no such column": a prefs table that is not ours. Any
         // other failure (a busy file...) says nothing about the file's content.
         if ((shape & 0xff) == SQLITE_ERROR) {
@@ -161,10 +197,14 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& filePath) : path
         if (shape != SQLITE_OK) Fail("cannot read the preference table", shape);
     }
 
-    // WAL may be refused on some file systems; the store stays durable in the
+    // WAL may be refused on some file systems; the store stays atomic in the
     // rollback-journal mode SQLite keeps then.
     Exec("PRAGMA journal_mode=WAL", "cannot set the journal mode");
-    Exec("PRAGMA synchronous=FULL", "cannot set synchronous writes");
+    // In WAL mode NORMAL keeps every commit atomic and syncs the log only at
+    // checkpoints: a killed process loses nothing committed, a power cut at most the
+    // last commits.
+    Exec(options_.syncEveryCommit ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+         "cannot set the synchronous mode");
     Exec(kCreateTable, "cannot create the preference table");
 
     get_ = Prepare("SELECT type, int_value, float_value, text_value FROM prefs WHERE key = ?1");
@@ -186,21 +226,45 @@ bool SqlitePreferenceStore::HasPrefsTable() {
     return rc == SQLITE_ROW;
 }
 
+void SqlitePreferenceStore::LoadAll() {
+    for (PrefEntry& entry : ReadAllRows()) {
+        std::string key = entry.key;
+        values_.emplace(std::move(key), std::move(entry));
+    }
+}
+
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    // A batch still open when the store goes away was never committed.
-    if (db_ && rollback_ && sqlite3_get_autocommit(db_.get()) == 0) {
-        sqlite3_step(rollback_.get());
-        sqlite3_reset(rollback_.get());
+    // A batch still open when the store goes away was never committed: pending_ is
+    // simply not written.
+    if (writer_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        writer_.join();
+    }
+    if (!writerError_.empty()) {
+        engine::Log::Error(queued_.empty()
+                               ? "[PreferenceStore] a save failed and was written when the store closed: " +
+                                     writerError_
+                               : "[PreferenceStore] the last saves were not written: " + writerError_);
     }
 }
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenOrRecover(const std::string& path,
                                                                             std::string* warning) {
+    return OpenOrRecover(path, warning, Options{});
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenOrRecover(const std::string& path,
+                                                                            std::string* warning,
+                                                                            const Options& options) {
     namespace fs = std::filesystem;
     if (warning != nullptr) warning->clear();
     std::string damage;
     try {
-        return std::make_unique<SqlitePreferenceStore>(path);
+        return std::make_unique<SqlitePreferenceStore>(path, options);
     } catch (const StoreDamagedError& e) {
         damage = e.what();
     }
@@ -226,13 +290,15 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenOrRecover(cons
         }
     }
 
-    auto store = std::make_unique<SqlitePreferenceStore>(path);
+    auto store = std::make_unique<SqlitePreferenceStore>(path, options);
     if (warning != nullptr) {
         *warning = "The preference file " + Quoted(path) + " could not be read (" + damage +
                    "). It was kept as " + Quoted(aside) + " and a fresh preference file was started.";
     }
     return store;
 }
+
+// ================================================================== the file side
 
 void SqlitePreferenceStore::Fail(const std::string& what, int code) const {
     std::string message = "preference file " + Quoted(path_) + ": " + what + ": ";
@@ -255,75 +321,7 @@ void SqlitePreferenceStore::Exec(const char* sql, const char* what) {
     if (rc != SQLITE_OK) Fail(what, rc);
 }
 
-void SqlitePreferenceStore::Step(sqlite3_stmt* stmt, const std::string& what) {
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return;
-    // Some failures (disk full, I/O errors) make SQLite roll the whole transaction
-    // back: the open batch is lost, and its commit must say so.
-    if (depth_ > 0 && !rolledBack_ && sqlite3_get_autocommit(db_.get()) != 0) {
-        rolledBack_ = true;
-        batchError_ = what + ": " + sqlite3_errmsg(db_.get());
-    }
-    Fail(what, rc);
-}
-
-// Inside a batch whose transaction is gone (rolled back by RollbackBatch at an inner
-// level, or by SQLite after a failure) the writes go to a transaction of their own
-// that the end of the outermost batch discards: they must never become durable one
-// by one.
-void SqlitePreferenceStore::BeforeWrite() {
-    if (depth_ == 0 || sqlite3_get_autocommit(db_.get()) == 0) return;
-    if (!rolledBack_) {
-        rolledBack_ = true;
-        batchError_ = "the batch's transaction was ended outside the store";
-    }
-    StatementUse use(begin_.get());
-    const int rc = sqlite3_step(begin_.get());
-    if (rc != SQLITE_DONE) Fail("cannot continue a rolled-back batch", rc);
-}
-
-void SqlitePreferenceStore::Put(const std::string& key, int type, long long intValue,
-                                const double* floatValue, const std::string* textValue) {
-    std::lock_guard lock(mutex_);
-    BeforeWrite();
-    sqlite3_stmt* stmt = put_.get();
-    StatementUse use(stmt);
-    // A text too long for SQLite fails its binding (SQLITE_TOOBIG): never store NULL instead.
-    int rc = BindText(stmt, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, type);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt, 3, intValue);
-    if (rc == SQLITE_OK && floatValue != nullptr) rc = sqlite3_bind_double(stmt, 4, *floatValue);
-    if (rc == SQLITE_OK && textValue != nullptr) rc = BindText(stmt, 5, *textValue);
-    if (rc != SQLITE_OK) Fail("cannot write " + Quoted(key), rc);
-    Step(stmt, "cannot write " + Quoted(key));
-}
-
-void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
-    Put(key, kTypeInt, value, nullptr, nullptr);
-}
-
-void SqlitePreferenceStore::SetFloat(const std::string& key, float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    const double shown = static_cast<double>(value);
-    // NaN would become NULL in float_value anyway; say so plainly.
-    Put(key, kTypeFloat, static_cast<long long>(bits), std::isnan(value) ? nullptr : &shown, nullptr);
-}
-
-void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
-    Put(key, kTypeString, 0, nullptr, &value);
-}
-
-void SqlitePreferenceStore::DeleteKey(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    BeforeWrite();
-    StatementUse use(delete_.get());
-    const int rc = BindText(delete_.get(), 1, key);
-    if (rc != SQLITE_OK) Fail("cannot delete " + Quoted(key), rc);
-    Step(delete_.get(), "cannot delete " + Quoted(key));
-}
-
-std::optional<PrefEntry> SqlitePreferenceStore::GetLocked(const std::string& key) {
+std::optional<PrefEntry> SqlitePreferenceStore::ReadRow(const std::string& key) {
     sqlite3_stmt* stmt = get_.get();
     StatementUse use(stmt);
     int rc = BindText(stmt, 1, key);
@@ -334,14 +332,257 @@ std::optional<PrefEntry> SqlitePreferenceStore::GetLocked(const std::string& key
     return DecodeRow(stmt, 0, key);
 }
 
+std::vector<PrefEntry> SqlitePreferenceStore::ReadAllRows() {
+    sqlite3_stmt* stmt = all_.get();
+    StatementUse use(stmt);
+    std::vector<PrefEntry> all;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const int size = sqlite3_column_bytes(stmt, 0);
+        auto entry = DecodeRow(stmt, 1, key != nullptr ? std::string(key, static_cast<size_t>(size)) : "");
+        if (entry) all.push_back(std::move(*entry));
+    }
+    if (rc != SQLITE_DONE) Fail("cannot list the preferences", rc);
+    return all;
+}
+
+void SqlitePreferenceStore::StepWrite(sqlite3_stmt* stmt, const std::string& what) {
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(what, rc);
+}
+
+// One transaction: every change or none of them.
+void SqlitePreferenceStore::WriteTransaction(const Changes& changes) {
+    {
+        StatementUse use(begin_.get());
+        const int rc = sqlite3_step(begin_.get());
+        if (rc != SQLITE_DONE) Fail("cannot begin writing", rc);
+    }
+    try {
+        for (const auto& [key, entry] : changes) {
+            if (!entry) {
+                StatementUse use(delete_.get());
+                const int rc = BindText(delete_.get(), 1, key);
+                if (rc != SQLITE_OK) Fail("cannot delete " + Quoted(key), rc);
+                StepWrite(delete_.get(), "cannot delete " + Quoted(key));
+                continue;
+            }
+            sqlite3_stmt* stmt = put_.get();
+            StatementUse use(stmt);
+            long long number = 0;
+            double shown = 0;
+            const double* floatValue = nullptr;
+            const std::string* textValue = nullptr;
+            int type = kTypeInt;
+            switch (entry->type) {
+                case PrefType::Int:
+                    number = entry->intValue;
+                    break;
+                case PrefType::Float:
+                    type = kTypeFloat;
+                    number = static_cast<long long>(std::bit_cast<std::uint32_t>(entry->floatValue));
+                    shown = static_cast<double>(entry->floatValue);
+                    // NaN would become NULL in float_value anyway; say so plainly.
+                    if (!std::isnan(entry->floatValue)) floatValue = &shown;
+                    break;
+                case PrefType::String:
+                    type = kTypeString;
+                    textValue = &entry->stringValue;
+                    break;
+            }
+            // A text too long for SQLite fails its binding (SQLITE_TOOBIG): never store NULL instead.
+            int rc = BindText(stmt, 1, key);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, type);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt, 3, number);
+            if (rc == SQLITE_OK && floatValue != nullptr) rc = sqlite3_bind_double(stmt, 4, *floatValue);
+            if (rc == SQLITE_OK && textValue != nullptr) rc = BindText(stmt, 5, *textValue);
+            if (rc != SQLITE_OK) Fail("cannot write " + Quoted(key), rc);
+            StepWrite(stmt, "cannot write " + Quoted(key));
+        }
+        StatementUse use(commit_.get());
+        const int rc = sqlite3_step(commit_.get());
+        if (rc != SQLITE_DONE) Fail("cannot commit", rc);
+    } catch (...) {
+        // Some failures end the transaction in SQLite already; roll back what is left.
+        if (sqlite3_get_autocommit(db_.get()) == 0) {
+            StatementUse use(rollback_.get());
+            sqlite3_step(rollback_.get());
+        }
+        throw;
+    }
+}
+
+// ================================================================== the memory side
+
+std::optional<PrefEntry> SqlitePreferenceStore::Lookup(const std::string& key) {
+    if (depth_ > 0) {
+        const auto it = pending_.find(key);
+        if (it != pending_.end()) return it->second;
+    }
+    if (options_.mode == Mode::Uncached) return ReadRow(key);
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void SqlitePreferenceStore::Write(const std::string& key, std::optional<PrefEntry> entry) {
+    if (depth_ > 0) {
+        pending_.insert_or_assign(key, std::move(entry));
+        return;
+    }
+    Changes one;
+    one.emplace(key, std::move(entry));
+    Commit(std::move(one));
+}
+
+void SqlitePreferenceStore::ThrowWriterFailure() {
+    if (writerError_.empty()) return;
+    std::string message = std::move(writerError_);
+    writerError_.clear();
+    // The queue is tried again with the next commit or Flush.
+    throw StoreError(message);
+}
+
+void SqlitePreferenceStore::WriteCounted(const Changes& changes) {
+    try {
+        WriteTransaction(changes);
+    } catch (...) {
+        ++counts_.failures;
+        throw;
+    }
+    ++counts_.transactions;
+    counts_.values += static_cast<long long>(changes.size());
+}
+
+// A commit of the game: a write outside a batch, or the outermost batch.
+void SqlitePreferenceStore::Commit(Changes changes) {
+    if (options_.mode == Mode::Uncached) {
+        if (changes.empty()) return;
+        WriteCounted(changes);
+        return;
+    }
+    if (options_.mode == Mode::Background) ThrowWriterFailure();
+    // Only what changed goes to the file.
+    for (auto it = changes.begin(); it != changes.end();) {
+        const auto stored = values_.find(it->first);
+        const bool same = stored == values_.end() ? !it->second : SameValue(stored->second, it->second);
+        it = same ? changes.erase(it) : std::next(it);
+    }
+    if (changes.empty()) return;
+    if (options_.mode == Mode::Cached) WriteCounted(changes);
+    for (auto& [key, entry] : changes) {
+        if (entry) {
+            values_.insert_or_assign(key, *entry);
+        } else {
+            values_.erase(key);
+        }
+    }
+    if (options_.mode == Mode::Background) {
+        for (auto& [key, entry] : changes) queued_.insert_or_assign(key, std::move(entry));
+        ++queuedUpTo_;
+        kick_ = true;
+        // A writer at work looks at the queue again before it waits.
+        if (writerWaits_) wake_.notify_one();
+    }
+}
+
+// ================================================================== the writer thread
+
+void SqlitePreferenceStore::WriterLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        // After a failure the queue waits for the next commit, Flush or the end,
+        // rather than hammering a full disk.
+        writerWaits_ = true;
+        wake_.wait(lock, [this] { return stop_ || (kick_ && !queued_.empty()); });
+        writerWaits_ = false;
+        if (queued_.empty()) return;  // stopping, and everything is written
+        Changes batch = std::move(queued_);
+        queued_.clear();
+        const std::uint64_t upTo = queuedUpTo_;
+        kick_ = false;
+        lock.unlock();
+        std::string error;
+        try {
+            WriteTransaction(batch);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        lock.lock();
+        if (error.empty()) {
+            writtenUpTo_ = upTo;
+            ++counts_.transactions;
+            counts_.values += static_cast<long long>(batch.size());
+        } else {
+            ++counts_.failures;
+            // Back in front of what was queued meanwhile, which is later and wins.
+            for (auto& [key, entry] : queued_) batch.insert_or_assign(key, std::move(entry));
+            queued_ = std::move(batch);
+            writerError_ = "preference file " + Quoted(path_) +
+                           ": the saves made since the last one written (" +
+                           std::to_string(queuedUpTo_ - writtenUpTo_) +
+                           " commits) are kept in memory and will be written again: " + error;
+        }
+        written_.notify_all();
+        if (!error.empty() && stop_) return;  // one last try failed: the destructor logs it
+    }
+}
+
+void SqlitePreferenceStore::Flush() {
+    std::unique_lock lock(mutex_);
+    if (options_.mode != Mode::Background) return;
+    ThrowWriterFailure();
+    const std::uint64_t target = queuedUpTo_;
+    if (writtenUpTo_ >= target) return;
+    kick_ = true;
+    wake_.notify_one();
+    written_.wait(lock, [&] { return writtenUpTo_ >= target || !writerError_.empty(); });
+    ThrowWriterFailure();
+}
+
+SqlitePreferenceStore::WriteCounts SqlitePreferenceStore::Counts() {
+    std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+// ================================================================== the interface
+
+void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
+    PrefEntry entry = MakeEntry(key, PrefType::Int);
+    entry.intValue = value;
+    std::lock_guard lock(mutex_);
+    Write(key, std::move(entry));
+}
+
+void SqlitePreferenceStore::SetFloat(const std::string& key, float value) {
+    PrefEntry entry = MakeEntry(key, PrefType::Float);
+    entry.floatValue = value;
+    std::lock_guard lock(mutex_);
+    Write(key, std::move(entry));
+}
+
+void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
+    PrefEntry entry = MakeEntry(key, PrefType::String);
+    entry.stringValue = value;
+    std::lock_guard lock(mutex_);
+    Write(key, std::move(entry));
+}
+
+void SqlitePreferenceStore::DeleteKey(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    Write(key, std::nullopt);
+}
+
 std::optional<PrefEntry> SqlitePreferenceStore::Get(const std::string& key) {
     std::lock_guard lock(mutex_);
-    return GetLocked(key);
+    return Lookup(key);
 }
 
 bool SqlitePreferenceStore::HasKey(const std::string& key) {
     std::lock_guard lock(mutex_);
-    return GetLocked(key).has_value();
+    if (options_.mode != Mode::Uncached && depth_ == 0) return values_.count(key) != 0;
+    return Lookup(key).has_value();
 }
 
 int SqlitePreferenceStore::GetInt(const std::string& key, int defaultValue) {
@@ -361,28 +602,41 @@ std::string SqlitePreferenceStore::GetString(const std::string& key, const std::
 
 std::vector<PrefEntry> SqlitePreferenceStore::All() {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* stmt = all_.get();
-    StatementUse use(stmt);
-    std::vector<PrefEntry> all;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const int size = sqlite3_column_bytes(stmt, 0);
-        auto entry = DecodeRow(stmt, 1, key != nullptr ? std::string(key, static_cast<size_t>(size)) : "");
-        if (entry) all.push_back(std::move(*entry));
+    std::map<std::string, PrefEntry> merged;
+    if (options_.mode == Mode::Uncached) {
+        for (PrefEntry& entry : ReadAllRows()) {
+            std::string key = entry.key;
+            merged.emplace(std::move(key), std::move(entry));
+        }
+    } else if (depth_ == 0) {
+        std::vector<PrefEntry> all;
+        all.reserve(values_.size());
+        for (const auto& [key, entry] : values_) all.push_back(entry);
+        return all;
+    } else {
+        merged = values_;
     }
-    if (rc != SQLITE_DONE) Fail("cannot list the preferences", rc);
+    if (depth_ > 0) {
+        for (const auto& [key, entry] : pending_) {
+            if (entry) {
+                merged.insert_or_assign(key, *entry);
+            } else {
+                merged.erase(key);
+            }
+        }
+    }
+    std::vector<PrefEntry> all;
+    all.reserve(merged.size());
+    for (auto& [key, entry] : merged) all.push_back(std::move(entry));
     return all;
 }
 
 void SqlitePreferenceStore::BeginBatch() {
     std::lock_guard lock(mutex_);
     if (depth_ == 0) {
-        StatementUse use(begin_.get());
-        const int rc = sqlite3_step(begin_.get());
-        if (rc != SQLITE_DONE) Fail("cannot begin a batch", rc);
+        if (options_.mode == Mode::Background) ThrowWriterFailure();
+        pending_.clear();
         rolledBack_ = false;
-        batchError_.clear();
     }
     ++depth_;
 }
@@ -391,55 +645,22 @@ void SqlitePreferenceStore::CommitBatch() {
     std::lock_guard lock(mutex_);
     if (depth_ == 0) throw StoreError("preference file " + Quoted(path_) + ": commit without an open batch");
     if (--depth_ > 0) return;
-
-    const bool open = sqlite3_get_autocommit(db_.get()) == 0;
+    Changes changes = std::move(pending_);
+    pending_.clear();
     if (rolledBack_) {
-        // Rolled back earlier: what was written since is discarded with it.
-        if (open) {
-            StatementUse use(rollback_.get());
-            sqlite3_step(rollback_.get());
-        }
-        const std::string error = std::move(batchError_);
+        // Rolled back at an inner level: what was written since goes with it.
         rolledBack_ = false;
-        batchError_.clear();
-        if (!error.empty()) {
-            throw StoreError("preference file " + Quoted(path_) + ": the batch was lost: " + error);
-        }
         return;
     }
-    int rc;
-    {
-        StatementUse use(commit_.get());
-        rc = sqlite3_step(commit_.get());
-    }
-    if (rc == SQLITE_DONE) return;
-    const std::string message = sqlite3_errmsg(db_.get());
-    if (sqlite3_get_autocommit(db_.get()) == 0) {
-        StatementUse use(rollback_.get());
-        sqlite3_step(rollback_.get());
-    }
-    throw StoreError("preference file " + Quoted(path_) + ": cannot commit the batch: " + message +
-                     " (SQLite code " + std::to_string(rc) + ")");
+    Commit(std::move(changes));
 }
 
 void SqlitePreferenceStore::RollbackBatch() {
     std::lock_guard lock(mutex_);
     if (depth_ == 0) return;
     --depth_;
-    rolledBack_ = true;
-    int rc = SQLITE_DONE;
-    if (sqlite3_get_autocommit(db_.get()) == 0) {
-        StatementUse use(rollback_.get());
-        rc = sqlite3_step(rollback_.get());
-    }
-    std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_.get());
-    if (depth_ == 0) {
-        rolledBack_ = false;
-        batchError_.clear();
-    }
-    if (rc != SQLITE_DONE) {
-        throw StoreError("preference file " + Quoted(path_) + ": cannot roll the batch back: " + message);
-    }
+    pending_.clear();
+    rolledBack_ = depth_ > 0;
 }
 
 }  // namespace core

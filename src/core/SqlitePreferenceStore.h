@@ -1,8 +1,5 @@
 #pragma once
-// The game's preference store on disk: one SQLite file in WAL mode with
-// synchronous=FULL, so that every write outside a batch is a transaction of its own
-// and is on disk when the call returns, and a batch (one save of the game) reaches
-// the disk whole or not at all.
+// The game's preference store on disk: one SQLite file in WAL mode.
 //
 // The file holds one table:
 //   prefs(key TEXT PRIMARY KEY, type INTEGER, int_value INTEGER, float_value REAL,
@@ -11,18 +8,57 @@
 // int_value, which is what is read back (SQLite's REAL keeps neither NaN nor the
 // sign of zero), and its value in float_value for anyone looking at the file.
 //
+// What a save promises. A commit (a write outside a batch, or the outermost
+// CommitBatch) reaches the file as one SQLite transaction or not at all, and commits
+// reach the file in the order they were made: a game killed at any moment, or a file
+// left by a power cut, holds exactly the values of one commit and of every commit
+// before it, never a part of one.
+//
+// How values reach the file (Options::mode):
+//  - Background, the game's: every value is kept in memory, so a read never touches
+//    the file and sees the latest write at once. A commit puts only the values that
+//    changed on a queue and returns; the store's writer thread writes what is queued
+//    as one transaction. Commits queued together go in one transaction, so the file
+//    goes from one commit to a later one with nothing in between. Flush() waits until
+//    the queue is in the file; closing the store flushes. A killed process loses only
+//    the commits still queued (the writer is idle again well under a millisecond after
+//    a save).
+//  - Cached: the same memory, the changed values written on the calling thread
+//    before the commit returns.
+//  - Uncached: every read asks the file and every value of a commit is written,
+//    changed or not, on the calling thread: the store as it was first made, kept to
+//    measure the others against.
+//
+// Options::syncEveryCommit false (synchronous=NORMAL): a commit is in the file once
+// it is written to the log, so a killed process loses nothing committed; the log is
+// synced at checkpoints only, so a power cut can take back the last commits (whole
+// ones, never a part of one). true (synchronous=FULL) syncs every commit.
+//
 // Reads of a key written with another type answer as PrefEntryAsInt/AsFloat/AsString
 // say (an int read of a float truncates, a text read of a number gives the default).
-// Reads and writes that fail in SQLite throw StoreError.
 //
-// Batches nest: the outermost BeginBatch starts the transaction (BEGIN IMMEDIATE),
-// the outermost CommitBatch commits it. RollbackBatch at any depth rolls the whole
-// transaction back; the writes made after that, until the outermost batch ends, are
-// discarded as well, and the commits of the levels still open do nothing.
+// Failures: a commit that cannot be written throws StoreError and changes nothing.
+// In Background mode a commit returns before it is written; when the writer fails
+// (disk full, an I/O error, the file locked by another program), what it was writing
+// stays queued in order, and the next write outside a batch, outermost BeginBatch or
+// CommitBatch, or Flush throws StoreError with the writer's message (that call changes
+// nothing); the queue is written again with the next commit or Flush. A failure left
+// when the store closes is written to the log.
+//
+// Batches nest: only the outermost commit commits. RollbackBatch at any depth discards
+// the whole outermost batch; the writes made after that, until the outermost batch
+// ends, are discarded as well, and the commits of the levels still open do nothing.
+//
+// One process owns the file: the store reads it whole when it opens (except Uncached)
+// and does not see what another program writes afterwards.
+#include <condition_variable>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/PreferenceStore.h"
@@ -41,10 +77,29 @@ public:
 
 class SqlitePreferenceStore : public PreferenceStore {
 public:
+    enum class Mode { Background, Cached, Uncached };
+
+    struct Options {
+        Mode mode = Mode::Background;
+        bool syncEveryCommit = false;
+        // How long a write waits for another program holding the file before it fails.
+        int busyTimeoutMs = 5000;
+    };
+
+    // What has reached the file since the store opened.
+    struct WriteCounts {
+        long long transactions = 0;  // committed SQLite transactions
+        long long values = 0;        // rows written or deleted by them
+        long long failures = 0;      // transactions that failed and were rolled back
+    };
+
     // Opens the file, creating it and its folders when missing. Throws
     // StoreDamagedError when the file is damaged, StoreError when it cannot be opened
     // for another reason; the message names the file.
     explicit SqlitePreferenceStore(const std::string& filePath);
+    SqlitePreferenceStore(const std::string& filePath, const Options& options);
+    // Flushes the queue (a failure is logged) and closes the file; a batch still open
+    // is discarded.
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
@@ -57,8 +112,11 @@ public:
     // when the failure is not damage (a folder in the way, no permission...).
     static std::unique_ptr<SqlitePreferenceStore> OpenOrRecover(const std::string& path,
                                                                 std::string* warning);
+    static std::unique_ptr<SqlitePreferenceStore> OpenOrRecover(const std::string& path, std::string* warning,
+                                                                const Options& options);
 
     const std::string& FilePath() const { return path_; }
+    const Options& GetOptions() const { return options_; }
 
     int GetInt(const std::string& key, int defaultValue = 0) override;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) override;
@@ -75,10 +133,16 @@ public:
     std::vector<PrefEntry> All() override;
 
     // CommitBatch without an open batch throws StoreError. A failed outermost commit
-    // rolls the batch back, closes it and throws StoreError.
+    // discards the batch, closes it and throws StoreError.
     void BeginBatch() override;
     void CommitBatch() override;
     void RollbackBatch() override;
+
+    // Returns once every commit made so far is in the file (at once outside Background
+    // mode). Throws StoreError when the writer cannot write them; they stay queued.
+    void Flush();
+
+    WriteCounts Counts();
 
 private:
     struct DbCloser {
@@ -89,19 +153,34 @@ private:
     };
     using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
     using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+    // Key to its new entry, or to nothing for a deleted key.
+    using Changes = std::map<std::string, std::optional<PrefEntry>>;
 
+    void Open();
     StmtPtr Prepare(const char* sql);
     void Exec(const char* sql, const char* what);
     [[noreturn]] void Fail(const std::string& what, int code) const;
     bool HasPrefsTable();
-    std::optional<PrefEntry> GetLocked(const std::string& key);
-    void BeforeWrite();
-    void Step(sqlite3_stmt* stmt, const std::string& what);
-    void Put(const std::string& key, int type, long long intValue, const double* floatValue,
-             const std::string* textValue);
+    void LoadAll();
+
+    // The file side: only one thread at a time (the writer in Background mode, the
+    // caller under mutex_ otherwise).
+    std::optional<PrefEntry> ReadRow(const std::string& key);
+    std::vector<PrefEntry> ReadAllRows();
+    void WriteTransaction(const Changes& changes);
+    void WriteCounted(const Changes& changes);  // on the caller's thread, under mutex_
+    void StepWrite(sqlite3_stmt* stmt, const std::string& what);
+
+    // The memory side, under mutex_.
+    std::optional<PrefEntry> Lookup(const std::string& key);
+    void Write(const std::string& key, std::optional<PrefEntry> entry);
+    void Commit(Changes changes);
+    void ThrowWriterFailure();
+
+    void WriterLoop();
 
     std::string path_;
-    std::mutex mutex_;
+    Options options_;
     DbPtr db_;  // declared before the statements: they are finalized first
     StmtPtr get_;
     StmtPtr put_;
@@ -110,9 +189,25 @@ private:
     StmtPtr begin_;
     StmtPtr commit_;
     StmtPtr rollback_;
+
+    std::mutex mutex_;
+    std::map<std::string, PrefEntry> values_;  // every value (not in Uncached mode)
+    Changes pending_;                          // the open batch's writes
     int depth_ = 0;
     bool rolledBack_ = false;  // the outermost batch is lost; its end discards what is left
-    std::string batchError_;   // why, when a failure (not a RollbackBatch) lost it
+    WriteCounts counts_;
+
+    // Background mode: the queue and its writer.
+    std::condition_variable wake_;     // the writer: something to write, or stop
+    std::condition_variable written_;  // Flush: the writer has finished a round
+    Changes queued_;                   // every queued commit merged, later values winning
+    std::uint64_t queuedUpTo_ = 0;     // number of commits queued so far
+    std::uint64_t writtenUpTo_ = 0;    // number of them in the file
+    bool kick_ = false;                // something new to write, or a failure reported
+    bool writerWaits_ = false;         // the writer sleeps until woken
+    bool stop_ = false;
+    std::string writerError_;  // the last failure, not yet thrown to the game
+    std::thread writer_;
 };
 
 }  // namespace core

@@ -121,10 +121,15 @@ Deal Deal::FromJson(const std::string& text) {
         if (it == j.end() || it->is_null()) return;
         if (!it->is_number_integer())
             throw std::invalid_argument(std::string("deal record: ") + key + " is not a whole number");
-        const auto v = it->get<int64_t>();
-        if (v < INT32_MIN || v > INT32_MAX)
-            throw std::invalid_argument(std::string("deal record: ") + key + " is out of range");
-        out = static_cast<int32_t>(v);
+        // A number above the signed 64-bit range is read unsigned: compare it as
+        // such, lest 18446744073709551615 pass for -1.
+        const bool fits = it->is_number_unsigned()
+                              ? it->get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                              : it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
+        if (!fits)
+            throw std::invalid_argument(std::string("deal record: ") + key + " = " + it->dump() +
+                                        " is out of range");
+        out = static_cast<int32_t>(it->get<int64_t>());
     };
     auto list = [&](const char* key, std::vector<std::string>& out) {
         auto it = j.find(key);

@@ -1,5 +1,7 @@
 #include "progress/Indicator.h"
 
+#include <fmt/format.h>
+
 #include <concepts>
 
 #include "core/ErrorReporter.h"
@@ -43,17 +45,40 @@ void Indicator::Reset() {
     core::GuardLog(" [Indicator.Reset] error: ", [&] { Init(); });
 }
 
+namespace {
+
+// The time counter counts in a float whose whole seconds must fit the stored
+// 32-bit integer: 2^31 seconds is where it stops.
+constexpr float kTimeLimit = 2147483648.0f;
+
+void Warn(const char* tag, const std::string& what) {
+    engine::Log::Warning(std::string(tag) + "warning: " + what);
+}
+
+}  // namespace
+
+bool Indicator::SetCounted(int64_t next, const char* tag) {
+    // A value restored from the store may sit at the edge of the integer range;
+    // a step that would leave it is refused and the counter keeps its value.
+    if (next > INT32_MAX || next < INT32_MIN) {
+        Warn(tag, locolizeKey + " stays " + std::to_string(intValue) + ": " + std::to_string(next) +
+                      " is beyond what a counter holds");
+        return false;
+    }
+    intValue = static_cast<int32_t>(next);
+    Display(caption + std::to_string(intValue));
+    return true;
+}
+
 void Indicator::IncrValue(int32_t asset) {
-    core::GuardLog(" [Indicator.IncrValue] error: ", [&] {
-        intValue += asset;
-        Display(caption + std::to_string(intValue));
-    });
+    core::GuardLog(" [Indicator.IncrValue] error: ",
+                   [&] { SetCounted(static_cast<int64_t>(intValue) + asset, " [Indicator.IncrValue] "); });
 }
 
 void Indicator::DecrValue(int32_t asset) {
     core::GuardLog(" [Indicator.DecrValue] error: ", [&] {
-        intValue = intValue - asset > 0 ? intValue - asset : 0;
-        Display(caption + std::to_string(intValue));
+        const int64_t next = static_cast<int64_t>(intValue) - asset;
+        SetCounted(next > 0 ? next : 0, " [Indicator.DecrValue] ");
     });
 }
 
@@ -64,16 +89,28 @@ void Indicator::UpdateTime() {
 
 void Indicator::UpdateTime(double frameSeconds) {
     if (stop || !isTimer) return;
-    timeInSecondsP += static_cast<float>(frameSeconds);
+    const bool stepFits = frameSeconds >= 0 && frameSeconds < kTimeLimit;
+    const float next = stepFits ? timeInSecondsP + static_cast<float>(frameSeconds) : 0.0f;
+    if (!stepFits || !(next < kTimeLimit)) {
+        Warn(" [Indicator.UpdateTime] ", "the time stays at " + std::to_string(secondsP) + " s: a step of " +
+                                             fmt::format("{:g}", frameSeconds) + " s cannot be counted");
+        return;
+    }
+    timeInSecondsP = next;
     secondsP = static_cast<int32_t>(timeInSecondsP);
     Display(caption + GetFormatTime(secondsP));
 }
 
 std::string Indicator::GetFormatTime(int32_t secs) {
     if (secs < 0) secs = 0;
+    const int32_t hours = secs / 3600;
     const int32_t minutes = secs % 3600 / 60;
     const int32_t seconds = secs % 60;
-    return std::to_string(minutes) + (seconds < 10 ? ":0" : ":") + std::to_string(seconds);
+    auto twoDigits = [](int32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    // Below an hour "m:ss"; from one hour on the hours lead, "h:mm:ss", so that a
+    // long game does not seem to start over at 0:00.
+    if (hours == 0) return std::to_string(minutes) + ":" + twoDigits(seconds);
+    return std::to_string(hours) + ":" + twoDigits(minutes) + ":" + twoDigits(seconds);
 }
 
 void Indicator::SaveToPrefs(const std::string& rule) {
@@ -86,6 +123,14 @@ void Indicator::LoadFromPrefs(const std::string& rule) {
         if (caption.empty()) return;
         const int32_t stored = core::Prefs::GetInt(prefsKey + rule);
         if (isTimer) {
+            // Seconds so close to the integer limit that the float time reaches
+            // it could never be counted on: they are refused.
+            if (static_cast<float>(stored) >= kTimeLimit) {
+                Warn(" [Indicator.LoadFromPrefs] ", "the stored time " + std::to_string(stored) +
+                                                        " s is beyond what the counter holds; it stays " +
+                                                        std::to_string(secondsP) + " s");
+                return;
+            }
             secondsP = stored > 0 ? stored : 0;
             timeInSecondsP = static_cast<float>(secondsP);
             Display(caption + GetFormatTime(secondsP));

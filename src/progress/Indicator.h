@@ -4,8 +4,9 @@
 // the preference store per rule variant with the saved game.
 //
 // Text forms: "<label>: 437" for points and moves; "<label>: 2:05" for the
-// time (minutes within the hour, a colon, two-digit seconds; hours are not
-// shown). Stored value for rule R: prefsKey + R through Prefs (which appends
+// time below an hour (minutes, a colon, two-digit seconds) and
+// "<label>: 1:02:05" from one hour on (hours, two-digit minutes and seconds).
+// Stored value for rule R: prefsKey + R through Prefs (which appends
 // the game type, "0"): the whole seconds for the time, the value otherwise.
 #include <cstdint>
 #include <string>
@@ -36,29 +37,37 @@ public:
     // Starts the counter over: label, initValue, time 0 and running.
     void Init();
     void Reset();
+    // A step that would take the value past the 32-bit range is refused with a
+    // warning; the value stays.
     void IncrValue(int32_t asset);
     // Never below 0.
     void DecrValue(int32_t asset);
     int32_t getIntValue() const { return intValue; }
 
     // The time counter's frame step (the board calls it every frame); does
-    // nothing while paused or for the other counters.
+    // nothing while paused or for the other counters. A step that cannot be
+    // counted (negative, not a number, or past 2^31 seconds) is refused with a
+    // warning.
     void UpdateTime();
     void UpdateTime(double frameSeconds);
     void Stop() { stop = true; }
     void Play() { stop = false; }
 
-    // "m:ss" of a number of seconds (minutes within the hour).
+    // "m:ss" of a number of seconds below an hour, "h:mm:ss" from one hour on.
     static std::string GetFormatTime(int32_t secs);
     std::string GetStringTime() const { return GetFormatTime(secondsP); }
     // What the counter shows now.
     std::string DisplayText() const;
 
     void SaveToPrefs(const std::string& rule);
-    // Does nothing until the counter is initialized.
+    // Does nothing until the counter is initialized. A stored time too close to
+    // the integer limit to be counted on is refused with a warning.
     void LoadFromPrefs(const std::string& rule);
 
 private:
+    // Takes the next value of a points or moves counter when it fits 32 bits;
+    // otherwise keeps the value and writes a warning with the tag.
+    bool SetCounted(int64_t next, const char* tag);
     std::string Label() const;
     void Display(const std::string& text);
     std::string shown_;

@@ -1,5 +1,11 @@
 #include "services/RemoteConfigManager.h"
 
+#include <fmt/format.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <sstream>
 
 #include "core/PlayerPrefs.h"
@@ -88,13 +94,73 @@ const TextItem kTexts[] = {
     {&RC::_adv_hard, "_adv_hard", nullptr, "", true},
 };
 
+// A configuration number fits an integer field only when it is a whole number
+// within the 32-bit range; anything else is refused and the field keeps its value.
+std::optional<int> WholeNumberInRange(double v) {
+    if (!std::isfinite(v) || v != std::trunc(v)) return std::nullopt;
+    if (v < static_cast<double>(INT_MIN) || v > static_cast<double>(INT_MAX)) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+std::optional<int> IntOfAnswer(const nlohmann::json& x) {
+    if (x.is_number_unsigned()) {
+        const auto u = x.get<uint64_t>();
+        if (u > static_cast<uint64_t>(INT_MAX)) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    if (x.is_number_integer()) {
+        const auto i = x.get<int64_t>();
+        if (i < INT_MIN || i > INT_MAX) return std::nullopt;
+        return static_cast<int>(i);
+    }
+    if (x.is_number_float()) return WholeNumberInRange(x.get<double>());
+    return std::nullopt;
+}
+
+std::optional<int> IntOfLocalCopy(const core::PrefEntry& e) {
+    switch (e.type) {
+        case core::PrefType::Int:
+            return e.intValue;
+        case core::PrefType::Float:
+            return WholeNumberInRange(e.floatValue);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string Shown(const core::PrefEntry& e) {
+    switch (e.type) {
+        case core::PrefType::Int:
+            return std::to_string(e.intValue);
+        case core::PrefType::Float:
+            return fmt::format("{:g}", e.floatValue);
+        default:
+            return "\"" + e.stringValue + "\"";
+    }
+}
+
+void Refused(const char* tag, const char* key, const std::string& value, int kept) {
+    engine::Log::Warning(std::string(tag) + " warning: " + key + " = " + value +
+                         " is not a whole number within the range of its value; it stays " +
+                         std::to_string(kept));
+}
+
 }  // namespace
 
 void RemoteConfigManager::ReadLocalRemoteSettings() {
     for (const auto& b : kBools)
         if (b.localKey) this->*b.field = core::PlayerPrefs::GetBool(b.localKey, b.firstRun);
-    for (const auto& i : kInts)
-        if (i.localKey) this->*i.field = core::PlayerPrefs::GetInt(i.localKey, i.firstRun);
+    for (const auto& i : kInts) {
+        if (!i.localKey) continue;
+        const auto entry = core::PlayerPrefs::Store().Get(i.localKey);
+        if (!entry) {
+            this->*i.field = i.firstRun;
+        } else if (const auto v = IntOfLocalCopy(*entry)) {
+            this->*i.field = *v;
+        } else {
+            Refused("[ReadLocalRemoteSettings]", i.localKey, Shown(*entry), this->*i.field);
+        }
+    }
     for (const auto& t : kTexts)
         if (t.localKey) this->*t.field = core::PlayerPrefs::GetString(t.localKey, t.firstRun);
     LoadEvent.Invoke();
@@ -127,7 +193,13 @@ void RemoteConfigManager::ApplyRemoteSettings(const RemoteConfigResponse& respon
         }
         for (const auto& i : kInts) {
             const auto* x = find(i.serviceKey);
-            this->*i.field = (x && x->is_number()) ? x->get<int>() : 0;
+            if (!x) {
+                this->*i.field = 0;
+            } else if (const auto v = IntOfAnswer(*x)) {
+                this->*i.field = *v;
+            } else {
+                Refused("[ApplyRemoteSettings]", i.serviceKey, x->dump(), this->*i.field);
+            }
         }
         for (const auto& t : kTexts) {
             const auto* x = find(t.serviceKey);

@@ -65,9 +65,14 @@ public:
 
     engine::Event<> LoadEvent;
 
+    // Reads every kept value from the local copy (first-run values where it has
+    // none). An integer whose stored value is not a whole number in the 32-bit
+    // range keeps its value, with a warning in the log.
     void ReadLocalRemoteSettings();
     void SaveSettingsInFile();
-    // Applies an answer of the service (its origin decides what is read).
+    // Applies an answer of the service (its origin decides what is read). A
+    // lacking integer reads 0; one that is not a whole number in the 32-bit
+    // range keeps its value, with a warning in the log.
     void ApplyRemoteSettings(const RemoteConfigResponse& configResponse);
     // Starts the one fetch of the run; no fetch is made without the network.
     void Initialize();

@@ -16,8 +16,6 @@ namespace Spider {
 
 using core::PlayerPrefs;
 
-namespace {}  // namespace
-
 void SettingsManager::Initialize() {
     SetGameManagerLink();
     if (remoteEvent_) remoteEvent_->Remove(remoteHandle_);
@@ -26,11 +24,16 @@ void SettingsManager::Initialize() {
         remoteEvent_ = &gm->remoteConfig->LoadEvent;
         remoteHandle_ = remoteEvent_->Add([this] { OnRemoteConfigApply(); });
     }
-    CheckValue(KeySPDR::_MainSuit, 3, 4);
-    CheckValue(KeySPDR::_SecondSuit, 0, 4);
-    CheckValue(BaseKey::_Orientation, 1, 3);
-    CheckValue(KeySPDR::_Projection, true);
-    CheckDefaultSettings();
+    {
+        // The first run's values go to the store as one commit, not one synced write each.
+        core::PreferenceBatch batch(PlayerPrefs::Store());
+        CheckValue(KeySPDR::_MainSuit, 3, 4);
+        CheckValue(KeySPDR::_SecondSuit, 0, 4);
+        CheckValue(BaseKey::_Orientation, 1, 3);
+        CheckValue(KeySPDR::_Projection, true);
+        CheckDefaultSettings();
+        batch.Commit();
+    }
     AdvanceLoadingBar();
 }
 

@@ -47,6 +47,7 @@ std::vector<Option> SettingsManagerSPDR::Get() {
 }
 
 void SettingsManagerSPDR::CheckDefaultSettings() {
+    core::PreferenceBatch batch(core::PlayerPrefs::Store());
     for (const Setting& s : Settings()) {
         switch (s.option.type) {
             case OptionType::Boolean:
@@ -67,6 +68,7 @@ void SettingsManagerSPDR::CheckDefaultSettings() {
     CheckValue(KeySPDR::_SuitSorting, true);
     CheckValue(KeySPDR::_RankSorting, 0, 3);
     CheckValue(KeySPDR::_TrumpSorting, 2, 3);
+    batch.Commit();
 }
 
 void SettingsManagerSPDR::SetToDefaultSettings() {

@@ -31,6 +31,17 @@ bool BoardActions::CompareTowCards(const Card* tCard, const Card* dCard) {
     return CompareTowRanks(tCard->rank, dCard->rank);
 }
 
+bool BoardActions::FitsInSuit(const Card* lower, const Card* upper) {
+    return lower && upper && CompareTowCards(lower, upper) && lower->suit == upper->suit;
+}
+
+bool BoardActions::IsRun(const Pile* pile, int from) {
+    if (!pile || from < 0 || from >= static_cast<int>(pile->cards.size())) return false;
+    for (size_t k = from; k + 1 < pile->cards.size(); ++k)
+        if (!FitsInSuit(pile->cards[k], pile->cards[k + 1])) return false;
+    return true;
+}
+
 Card* BoardActions::getHigherCardSeq(const Pile* pile) {
     if (!pile || pile->cards.empty()) return nullptr;
     const auto& cards = pile->cards;
@@ -40,9 +51,7 @@ Card* BoardActions::getHigherCardSeq(const Pile* pile) {
     int i = top;
     // Walk down while the card below is not under the lowest face-up card and
     // the current card lies on it in suit.
-    while (i - 1 >= 0 && i - 1 >= low && CompareTowCards(cards[i - 1], cards[i]) &&
-           cards[i - 1]->suit == cards[i]->suit)
-        --i;
+    while (i - 1 >= 0 && i - 1 >= low && FitsInSuit(cards[i - 1], cards[i])) --i;
     return cards[i];
 }
 

@@ -27,6 +27,11 @@ public:
     // nothing fits on an ace, a king fits on nothing). Suits are not compared.
     static bool CompareTowCards(const Card* tCard, const Card* dCard);
     static bool CompareTowRanks(const std::string& tRank, const std::string& dRank);
+    // The same-suit run rule: upper lies on lower one rank down, in lower's suit.
+    static bool FitsInSuit(const Card* lower, const Card* upper);
+    // True when the cards of the pile from position `from` up to the top form
+    // one same-suit run (a single top card is a run).
+    static bool IsRun(const Pile* pile, int from);
 
     // The bottom card of the pile's movable run: the longest same-suit run at
     // the top, never below the lowest face-up card. None for an empty pile.

@@ -34,23 +34,37 @@ using core::PlayerPrefs;
 
 // ================================================================== lifecycle
 
-void BoardSPDR::Report(const std::string& tag, int logType) {
-    const std::string message = core::CurrentExceptionMessage();
-    if (gm)
-        gm->Report(tag, message, logType);
-    else
-        engine::Log::Error(tag + " " + message);
+core::ErrorReporter* BoardSPDR::Reporter() const { return gm ? gm->errorReporter : nullptr; }
+
+BoardSPDR::~BoardSPDR() {
+    if (auto* rt = engine::Runtime::Instance()) {
+        rt->onApplicationPause.Remove(pauseHandle_);
+        rt->onApplicationQuit.Remove(quitHandle_);
+    }
+    if (gm) {
+        gm->sceneLoadReported.Remove(sceneHandle_);
+        if (gm->board == this) gm->board = nullptr;
+    }
 }
 
 void BoardSPDR::Start() {
     SetGameManagerLink();
     Initialize();
     if (gm) gm->board = this;
+    // The time spent since the last action is part of the game: pausing,
+    // quitting and leaving the board save it with the table.
+    if (auto* rt = engine::Runtime::Instance()) {
+        pauseHandle_ = rt->onApplicationPause.Add([this](bool paused) {
+            if (paused) SaveGame();
+        });
+        quitHandle_ = rt->onApplicationQuit.Add([this] { SaveGame(); });
+    }
+    if (gm) sceneHandle_ = gm->sceneLoadReported.Add([this](const std::string&) { SaveGame(); });
     PrepareBoard();
 }
 
 void BoardSPDR::Initialize() {
-    try {
+    Guarded("[board Initialize]", [&] {
         if (!initialized_) {
             PanelControl::Initialize();
             ResetAutoHintCounter();
@@ -68,9 +82,7 @@ void BoardSPDR::Initialize() {
             if (!firstPile && !colomns.empty()) firstPile = colomns.front();
             initialized_ = true;
         }
-    } catch (...) {
-        Report("[board Initialize]");
-    }
+    });
 }
 
 void BoardSPDR::SetPauseTime() {
@@ -261,7 +273,7 @@ void BoardSPDR::LoadPileWithFlipReplaceSuits(Pile* pile, const std::string& sour
 // ================================================================== set-up
 
 void BoardSPDR::CreateDeck() {
-    try {
+    Guarded("[CreateDeck]", [&] {
         rule = std::to_string(PlayerPrefs::GetInt("_Rule"));
         ReadSuits();
         if (rule == "0")
@@ -290,13 +302,11 @@ void BoardSPDR::CreateDeck() {
                     card->Set(id++, Const::SUITS[s], ParametersSPDR::RANKS[r], stock, 0);
                     pack.push_back(card);
                 }
-    } catch (...) {
-        Report("[ClearVariables]");
-    }
+    });
 }
 
 void BoardSPDR::ClearVariables() {
-    try {
+    Guarded("[ClearVariables]", [&] {
         RemovePack();
         if (stock) stock->cards.clear();
         if (indicators) indicators->ResetAll();
@@ -306,6 +316,8 @@ void BoardSPDR::ClearVariables() {
         isMagicTouchIsUsed = 0;
         WIN = false;
         inDrop = false;
+        inUndo = false;
+        undoDepth_ = 0;
         InMove = false;
         DruggedCard = nullptr;
         CurCollPile = nullptr;
@@ -316,9 +328,7 @@ void BoardSPDR::ClearVariables() {
         for (Pile* p : colomns) p->cards.clear();
         for (Pile* p : foundations) p->cards.clear();
         for (Pile* p : drops) p->cards.clear();
-    } catch (...) {
-        Report("[ClearVariables]");
-    }
+    });
 }
 
 void BoardSPDR::SetPlaceHolders() {
@@ -367,24 +377,36 @@ void BoardSPDR::PrepareBoard() {
     const std::string version = core::AppSettings::Current().version;
     if (!PlayerPrefs::GetString("_currentDealID_" + rule).empty() &&
         PlayerPrefs::GetString("saveGameVersion") == version) {
-        try {
-            if (!(gm && gm->isTest && !deal.id.empty())) deal.GetFromPrefs(rule);
-            LoadDeal(deal);
-            resumed = true;
-        } catch (...) {
-            // A saved game that cannot be read is given up for a new deal;
-            // the player keeps playing and nothing else is touched.
-            Report("[LoadGame]", core::LogWarning);
+        // A saved game that cannot be read, or that does not hold a whole game,
+        // is given up for a new deal; the player keeps playing and nothing else
+        // is touched.
+        resumed = Guarded(
+            "[LoadGame]",
+            [&] {
+                if (!(gm && gm->isTest && !deal.id.empty())) deal.GetFromPrefs(rule);
+                // The id is the saved-game marker: a record without one would be
+                // resumed once and silently dropped at the next start.
+                if (deal.id.empty()) throw std::invalid_argument("the saved deal has no id");
+                LoadDeal(deal);
+                CheckResumedTable();
+            },
+            core::LogWarning);
+        if (!resumed) {
             DeleteSaves();
             ClearVariables();
             CreateDeck();
         }
     }
-    if (!resumed) StartNewGame();
+    if (!resumed) {
+        StartNewGame();
+    } else {
+        // A run completed just before the game was left leaves now.
+        RemoveCompletedRuns();
+    }
 }
 
 void BoardSPDR::StartNewGame() {
-    try {
+    Guarded("[StartNewGame]", [&] {
         if (animation) animation->ResetAnimation();
         StopAllCoroutines();
         PlayerPrefs::SetString("_currentTurns_" + rule, "");
@@ -415,25 +437,21 @@ void BoardSPDR::StartNewGame() {
             }
         }
         SaveGame();
-    } catch (...) {
-        Report("[StartNewGame]");
-    }
+    });
 }
 
 void BoardSPDR::DealCard(Pile* pile) {
-    try {
+    Guarded("[DealCard]", [&] {
         if (!stock || !pile || stock->cards.size() < 2) return;
         const int idx = engine::SharedRandom().Range(0, static_cast<int>(stock->cards.size()));
         Card* c = stock->cards[idx];
         c->isFlip = false;
         QuiteMove(pile, c);
-    } catch (...) {
-        Report("[DealCard]");
-    }
+    });
 }
 
 void BoardSPDR::StartNewDeal() {
-    try {
+    Guarded("[StartNewDeal]", [&] {
         DeleteSaves();
         PlayerPrefs::SetInt("isStartWINS" + rule, 0);
         for (int pass = 0; pass < 10; ++pass)
@@ -452,9 +470,7 @@ void BoardSPDR::StartNewDeal() {
         makeCardSound(3);
         deal = Deal::FromPileStrings(PilesToStoredStrings(foundations), PilesToStoredStrings(drops),
                                      PilesToStoredStrings(ColumnPiles()), rule, true);
-    } catch (...) {
-        Report("[StartNewDeal]");
-    }
+    });
 }
 
 namespace {
@@ -464,28 +480,36 @@ const std::string& At(const std::vector<std::string>& list, size_t i) {
 }
 }  // namespace
 
-void BoardSPDR::LoadStartDeal(const Deal& deal1) {
-    if (indicators) indicators->ResetAll();
+void BoardSPDR::LayPiles(const std::vector<std::string>& stockPiles, const std::vector<std::string>& columns,
+                         const std::vector<std::string>* dropPiles) {
     for (int i = static_cast<int>(foundations.size()) - 1; i >= 0; --i) {
         foundations[i]->cards.clear();
-        LoadPileWithFlipReplaceSuits(foundations[i], At(deal1.StartFoundations, i));
+        LoadPileWithFlipReplaceSuits(foundations[i], At(stockPiles, i));
     }
     for (size_t i = 0; i < colomns.size(); ++i) {
         colomns[i]->cards.clear();
-        LoadPileWithFlipReplaceSuits(colomns[i], At(deal1.StartColomns, i));
+        LoadPileWithFlipReplaceSuits(colomns[i], At(columns, i));
     }
+    if (!dropPiles) return;
+    for (size_t i = 0; i < drops.size(); ++i) {
+        drops[i]->cards.clear();
+        LoadPileWithFlipReplaceSuits(drops[i], At(*dropPiles, i));
+    }
+}
+
+void BoardSPDR::LoadStartDeal(const Deal& deal1) {
+    if (indicators) indicators->ResetAll();
+    LayPiles(deal1.StartFoundations, deal1.StartColomns, nullptr);
     makeCardSound(3);
 }
 
 void BoardSPDR::LoadStartGame(const Deal& deal1) {
     const Deal start = deal1;  // deal1 may be our own record, which clearing keeps
+    StopAllCoroutines();       // a removal or undo under way belongs to the table being left
     ClearVariables();
     if (indicators) indicators->ResetAll();
     CreateDeck();
-    for (int i = static_cast<int>(foundations.size()) - 1; i >= 0; --i)
-        LoadPileWithFlipReplaceSuits(foundations[i], At(start.StartFoundations, i));
-    for (size_t i = 0; i < colomns.size(); ++i)
-        LoadPileWithFlipReplaceSuits(colomns[i], At(start.StartColomns, i));
+    LayPiles(start.StartFoundations, start.StartColomns, nullptr);
     ClearDrops();
     makeCardSound(3);
     SaveGame();
@@ -515,7 +539,8 @@ Pile* BoardSPDR::getNotEmtyFoundation() const {
 }
 
 void BoardSPDR::DealFoundation() {
-    try {
+    Guarded("[DealFoundation]", [&] {
+        if (inUndo || WIN) return;  // the table takes no action now
         ResetAutoHintCounter();
         Pile* p = getNotEmtyFoundation();
         if (boardActions) boardActions->endFlickAllCards();
@@ -538,41 +563,45 @@ void BoardSPDR::DealFoundation() {
             if (!lastTurn.empty() && !inDrop) setUndoEnable();
         }
         SetButtons({btnFoundDeal}, getNotEmtyFoundation() != nullptr);
-    } catch (...) {
-        Report("[DealFoundation]");
-    }
+    });
 }
 
 // ================================================================== rules
 
 bool BoardSPDR::checkOrder(Card* crd) const {
     Pile* p = crd ? crd->pile() : nullptr;
-    if (!p) return false;
-    const int i = p->IndexOf(crd);
-    if (i < 0) return false;
-    for (size_t k = i; k + 1 < p->cards.size(); ++k) {
-        const Card* lower = p->cards[k];
-        const Card* upper = p->cards[k + 1];
-        if (!BoardActions::CompareTowCards(lower, upper) || lower->suit != upper->suit) return false;
-    }
-    return true;
+    return p && BoardActions::IsRun(p, p->IndexOf(crd));
 }
 
 bool BoardSPDR::IsCardAvailable(Card* card) {
     if (!card || !IsColumn(card->pile())) return false;
-    return card->isFlip && checkOrder(card) && !inDrop;
+    return card->isFlip && checkOrder(card) && !inDrop && !inUndo;
 }
 
 bool BoardSPDR::isCardFit(Card* card, Pile* selectPile) {
-    try {
-        if (debugMode) return true;
+    bool fits = false;
+    Guarded("[isCardFit]", [&] {
+        if (debugMode) {
+            fits = true;
+            return;
+        }
         if (!selectPile) throw std::invalid_argument("no pile to put the card on");
-        if (selectPile->cards.empty()) return true;
-        return BoardActions::CompareTowCards(selectPile->TopCard(), card);
-    } catch (...) {
-        Report("[isCardFit]");
-        return false;
-    }
+        fits = selectPile->cards.empty() || BoardActions::CompareTowCards(selectPile->TopCard(), card);
+    });
+    return fits;
+}
+
+bool BoardSPDR::CanPlayerMove(Card* card, Pile* targetPile) {
+    if (!card || !targetPile || WIN || !IsColumn(targetPile)) return false;
+    if (card->pile() == targetPile || !IsCardAvailable(card)) return false;
+    return isCardFit(card, targetPile);
+}
+
+bool BoardSPDR::PlayerMove(Card* card, Pile* targetPile) {
+    if (!CanPlayerMove(card, targetPile)) return false;
+    TakePoints(1);
+    MoveCard(targetPile, card, true);
+    return true;
 }
 
 void BoardSPDR::FlipCard(Pile* pile, bool flip) {
@@ -583,7 +612,7 @@ void BoardSPDR::FlipCard(Pile* pile, bool flip) {
 }
 
 void BoardSPDR::MoveCard(Pile* targetPile, Card* card, bool needSave) {
-    try {
+    Guarded("[MoveCard]", [&] {
         Pile* p = card ? card->pile() : nullptr;
         if (!p || !targetPile)
             throw std::invalid_argument("a move needs a card on the table and a target pile");
@@ -611,29 +640,20 @@ void BoardSPDR::MoveCard(Pile* targetPile, Card* card, bool needSave) {
             setUndoDisable();
             StartCoroutine(MoveToDrops(targetPile));
         }
-    } catch (...) {
-        Report("[MoveCard]");
-    }
+    });
 }
 
 bool BoardSPDR::checkFullStackPile(Pile* pile) {
-    try {
-        if (!pile) return false;
+    bool full = false;
+    Guarded("[checkFullStackPile]", [&] {
+        if (!pile) return;
         const int n = static_cast<int>(pile->cards.size());
-        if (n < 13) return false;
-        const int k = n >= 14 ? n - 13 : 0;
-        const Card* king = pile->cards[k];
-        if (king->rank != "K" || !king->isFlip || pile->TopCard()->rank != "A") return false;
-        for (int j = k; j + 1 < n; ++j) {
-            const Card* lower = pile->cards[j];
-            const Card* upper = pile->cards[j + 1];
-            if (!BoardActions::CompareTowCards(lower, upper) || lower->suit != upper->suit) return false;
-        }
-        return true;
-    } catch (...) {
-        Report("[checkFullStackPile]");
-        return false;
-    }
+        if (n < 13) return;
+        const Card* king = pile->cards[n - 13];
+        full = king->rank == "K" && king->isFlip && pile->TopCard()->rank == "A" &&
+               BoardActions::IsRun(pile, n - 13);
+    });
+    return full;
 }
 
 Pile* BoardSPDR::GetCurDrop() const {
@@ -657,8 +677,7 @@ engine::Routine BoardSPDR::MoveToDrops(Pile* targetPile) {
     inDrop = true;
     co_await engine::Seconds(pauseTime);
 
-    std::string failure;
-    try {
+    const bool removed = Guarded("[MoveToDrops]", [&] {
         const int n = static_cast<int>(targetPile->cards.size());
         Pile* d = GetCurDrop();
         if (!d) throw std::runtime_error("every completed-run pile is full");
@@ -681,18 +700,12 @@ engine::Routine BoardSPDR::MoveToDrops(Pile* targetPile) {
         saveTurn(turned, d->TopCard(), targetPile, "2");
         SaveGame();
         if (getDropsCardsCount() == 104) EndGame(true, true);
-    } catch (const std::exception& e) {
-        failure = e.what();
-        if (failure.empty()) failure = "unknown failure";
-    } catch (...) {
-        failure = "unknown failure";
-    }
+    });
 
     // A failed removal must not leave the table blocked: inDrop is cleared either way.
     inDrop = false;
-    if (!failure.empty()) {
-        engine::Log::Error("[MoveToDrops] error = " + failure);
-        if (!WIN) setUndoEnable();
+    if (!removed) {
+        if (!WIN && !lastTurn.empty()) setUndoEnable();
         co_await engine::Seconds(pauseTime);
         co_return;
     }
@@ -702,7 +715,7 @@ engine::Routine BoardSPDR::MoveToDrops(Pile* targetPile) {
 }
 
 void BoardSPDR::PlayerClick(Card* card) {
-    if (!card) return;
+    if (!card || inUndo || WIN) return;
     Pile* p = card->pile();
     if (std::find(foundations.begin(), foundations.end(), p) != foundations.end()) {
         DealFoundation();
@@ -712,7 +725,8 @@ void BoardSPDR::PlayerClick(Card* card) {
 }
 
 void BoardSPDR::AutoMove(Pile* pile, Card* crd) {
-    try {
+    Guarded("[AutoMove]", [&] {
+        if (Busy()) return;
         ResetAutoHintCounter();
         if (PlayerPrefs::GetInt("_AutoMove") != 1) {
             Shake(crd);
@@ -722,26 +736,21 @@ void BoardSPDR::AutoMove(Pile* pile, Card* crd) {
         if (!c) return;
         Pile* t = getSuitableColomn(c);
         if (t && t != c->pile()) {
-            TakePoints(1);
-            MoveCard(t, c, true);
+            if (!PlayerMove(c, t)) Shake(c);
         } else if (!t) {
             if (!crd)
                 MoveNextCard(c);
             else
                 Shake(crd);
         }
-    } catch (...) {
-        Report("[AutoMove]");
-    }
+    });
 }
 
 Pile* BoardSPDR::getSuitableColomn(Card* crd) {
-    try {
-        return boardActions ? boardActions->SuitableColomn(crd, true) : nullptr;
-    } catch (...) {
-        Report("[getSuitableColomn]");
-        return nullptr;
-    }
+    Pile* found = nullptr;
+    Guarded("[getSuitableColomn]",
+            [&] { found = boardActions ? boardActions->SuitableColomn(crd, true) : nullptr; });
+    return found;
 }
 
 void BoardSPDR::MoveNextCard(Card* crd) {
@@ -750,17 +759,13 @@ void BoardSPDR::MoveNextCard(Card* crd) {
     Card* tried = crd;
     for (size_t i = p->IndexOf(crd) + 1; i < p->cards.size(); ++i) {
         tried = p->cards[i];
-        if (Pile* t = getSuitableColomn(tried)) {
-            TakePoints(1);
-            MoveCard(t, tried, true);
-            return;
-        }
+        if (Pile* t = getSuitableColomn(tried); t && PlayerMove(tried, t)) return;
     }
     Shake(tried);
 }
 
 void BoardSPDR::DragBegin(Card* card) {
-    try {
+    Guarded("[DrugBegin]", [&] {
         DruggedCard = card;
         ResetAutoHintCounter();
         InMove = true;
@@ -769,9 +774,7 @@ void BoardSPDR::DragBegin(Card* card) {
             for (size_t i = p->IndexOf(card) + 1; i < p->cards.size(); ++i)
                 if (p->cards[i]->cardControl) p->cards[i]->cardControl->FollowCard(card->cardControl);
         }
-    } catch (...) {
-        Report("[DrugBegin]");
-    }
+    });
 }
 
 void BoardSPDR::CancelFollowing(Card* card) {
@@ -782,32 +785,27 @@ void BoardSPDR::CancelFollowing(Card* card) {
 }
 
 void BoardSPDR::DragEnd(Card* card) {
-    try {
+    Guarded("[DragEnd]", [&] {
         ResetAutoHintCounter();
         CancelFollowing(card);
         InMove = false;
         Pile* target = CurCollPile;
         CurCollPile = nullptr;
         DruggedCard = nullptr;
-        if (target && target != card->pile() && isCardFit(card, target)) {
-            if (!target->cards.empty() && target->TopCard()->cardControl)
-                target->TopCard()->cardControl->setCardColor(0);
-            TakePoints(1);
-            MoveCard(target, card, true);
-        } else if (card->cardControl) {
+        if (target && !target->cards.empty() && target->TopCard()->cardControl && CanPlayerMove(card, target))
+            target->TopCard()->cardControl->setCardColor(0);
+        if (!PlayerMove(card, target) && card->cardControl) {
             card->cardControl->MoveBackToPosition();
             // Followers glide back with it.
             if (Pile* p = card->pile())
                 for (size_t i = p->IndexOf(card); i < p->cards.size(); ++i)
                     if (p->cards[i]->cardControl) p->cards[i]->cardControl->MoveBackToPosition();
         }
-    } catch (...) {
-        Report("[DragEnd]");
-    }
+    });
 }
 
 void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
-    try {
+    Guarded("[EndGame]", [&] {
         if (isWin) {
             if (PlayerPrefs::GetInt("_Animatioin") != 0 && animation) {
                 animation->Play([this] {
@@ -829,9 +827,7 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
             PlayerPrefs::SetInt("_StatisticsCurrentWinningStreak" + rule, 0);
         }
         DeleteSaves();
-    } catch (...) {
-        Report("[EndGame]");
-    }
+    });
 }
 
 // ================================================================== undo
@@ -841,62 +837,66 @@ void BoardSPDR::saveTurn(bool needFlip, Card* card, Pile* pile, const std::strin
 }
 
 void BoardSPDR::OnUndoButton() {
-    if (WIN) return;  // a won game is over
+    if (Busy()) return;  // a won game is over; a removal or an undo is under way
     setUndoDisable();
     ResetAutoHintCounter();
+    inUndo = true;
     StartCoroutine(returnCardsOnPlace());
     AutoMoveLastCard = nullptr;
     AutoMovePiles.clear();
 }
 
 engine::Routine BoardSPDR::returnCardsOnPlace() {
+    // The table takes no action until the whole step, pauses included, is over:
+    // a move made during the pause before the entry under a run removal would
+    // be the one taken back instead.
+    inUndo = true;
+    ++undoDepth_;
     bool again = false;
-    try {
+    Guarded("[returnCardsOnPlace]", [&] {
         if (lastTurn.empty()) {
             setUndoDisable();
-        } else {
-            const Turn e = lastTurn.back();
-            if (e.isFlip) FlipCard(e.source, false);
-            if (e.type == "0") {
-                TakePoints(1);
-                MoveCard(e.source, e.card, false);
-                lastTurn.pop_back();
-            } else if (e.type == "1") {
-                TakePoints(1);
-                for (int i = static_cast<int>(colomns.size()) - 1; i >= 0; --i) {
-                    PileSPDR* col = colomns[i];
-                    Respace(col);
-                    if (Card* top = col->TopCard()) {
-                        // Back in the stock pile the card lies face down again, as it did
-                        // before the deal, so the undone table is exactly the one before.
-                        top->isFlip = false;
-                        QuiteMoveUnderneath(e.source, top);
-                    }
-                }
-                makeCardSound(2);
-                SetButtons({btnFoundDeal}, true);
-                lastTurn.pop_back();
-            } else if (e.type == "2") {
-                Pile* r = nullptr;
-                for (size_t i = 0; i < drops.size(); ++i)
-                    if (drops[i]->cards.empty()) {
-                        r = i > 0 ? drops[i - 1] : nullptr;
-                        break;
-                    }
-                if (!r && !drops.empty() && !drops.back()->cards.empty()) r = drops.back();
-                if (!r) throw std::runtime_error("no completed run to take back");
-                TakePoints(100);
-                for (int k = 0; k < 13 && !r->cards.empty(); ++k) {
-                    QuiteMove(e.source, r->cards.front());
-                    if (k % 3 == 0) makeCardSound(1);
-                }
-                lastTurn.pop_back();
-                again = !lastTurn.empty();
-            }
+            return;
         }
-    } catch (...) {
-        Report("[returnCardsOnPlace]");
-    }
+        const Turn e = lastTurn.back();
+        if (e.isFlip) FlipCard(e.source, false);
+        if (e.type == "0") {
+            TakePoints(1);
+            MoveCard(e.source, e.card, false);
+            lastTurn.pop_back();
+        } else if (e.type == "1") {
+            TakePoints(1);
+            for (int i = static_cast<int>(colomns.size()) - 1; i >= 0; --i) {
+                PileSPDR* col = colomns[i];
+                Respace(col);
+                if (Card* top = col->TopCard()) {
+                    // Back in the stock pile the card lies face down again, as it did
+                    // before the deal, so the undone table is exactly the one before.
+                    top->isFlip = false;
+                    QuiteMoveUnderneath(e.source, top);
+                }
+            }
+            makeCardSound(2);
+            SetButtons({btnFoundDeal}, true);
+            lastTurn.pop_back();
+        } else if (e.type == "2") {
+            Pile* r = nullptr;
+            for (size_t i = 0; i < drops.size(); ++i)
+                if (drops[i]->cards.empty()) {
+                    r = i > 0 ? drops[i - 1] : nullptr;
+                    break;
+                }
+            if (!r && !drops.empty() && !drops.back()->cards.empty()) r = drops.back();
+            if (!r) throw std::runtime_error("no completed run to take back");
+            TakePoints(100);
+            for (int k = 0; k < 13 && !r->cards.empty(); ++k) {
+                QuiteMove(e.source, r->cards.front());
+                if (k % 3 == 0) makeCardSound(1);
+            }
+            lastTurn.pop_back();
+            again = !lastTurn.empty();
+        }
+    });
     if (again) {
         // A run is never left alone on undo: the action that completed it goes too.
         co_await engine::Seconds(pauseTime);
@@ -908,6 +908,7 @@ engine::Routine BoardSPDR::returnCardsOnPlace() {
         setUndoEnable();
     else
         setUndoDisable();
+    if (--undoDepth_ == 0) inUndo = false;
 }
 
 std::string BoardSPDR::getPileTextIndex(const Pile* pile) const {
@@ -925,7 +926,8 @@ std::string BoardSPDR::getPileTextIndex(const Pile* pile) const {
 Pile* BoardSPDR::GetPileByIndex(const std::string& s) const {
     if (s.empty()) return nullptr;
     if (s[0] == 'S') return stock;
-    if (s.size() < 2 || s[1] < '0' || s[1] > '9') return nullptr;
+    // A pile code is exactly one letter and one digit.
+    if (s.size() != 2 || s[1] < '0' || s[1] > '9') return nullptr;
     const size_t i = static_cast<size_t>(s[1] - '0');
     if (s[0] == 'C') return i < colomns.size() ? colomns[i] : nullptr;
     if (s[0] == 'D') return i < drops.size() ? drops[i] : nullptr;
@@ -984,17 +986,54 @@ void BoardSPDR::LoadTurnsFromString(const std::string& turnsString) {
             throw std::invalid_argument("a move log entry has no card position: " + piece);
         }
         Pile* source = GetPileByIndex(f[4]);
-        Pile* cardPile = GetPileByIndex(f[2]);
+        if (!source) throw std::invalid_argument("a move log entry names no pile it came from: " + piece);
+        Pile* cardPile = nullptr;
+        if (f[2] != "null") {
+            cardPile = GetPileByIndex(f[2]);
+            if (!cardPile)
+                throw std::invalid_argument("a move log entry names no pile of its card: " + piece);
+        } else if (index != -1) {
+            throw std::invalid_argument("a move log entry places a card in no pile: " + piece);
+        }
         Card* card = GetCardByColomnIndex(cardPile, index);
         read.emplace_back(flag == "true", card, source, f[1]);
     }
+    ValidateTurns(read);
     lastTurn.insert(lastTurn.end(), read.begin(), read.end());
+}
+
+void BoardSPDR::ValidateTurns(const std::vector<Turn>& turns) const {
+    // Every entry must be one that undo can carry out on this table.
+    auto isIn = [](const auto& piles, const Pile* p) {
+        return std::find(piles.begin(), piles.end(), p) != piles.end();
+    };
+    std::vector<const Pile*> dealt;
+    for (const Turn& t : turns) {
+        const std::string entry = t.type + " from " + getPileTextIndex(t.source);
+        if (t.type == "0") {
+            // A move: its run came from a column and lies in a column, or has
+            // since been completed and removed.
+            if (!IsColumn(t.source) || !t.card || !(IsColumn(t.card->pile()) || isIn(drops, t.card->pile())))
+                throw std::invalid_argument("the move log holds a move it cannot take back: " + entry);
+        } else if (t.type == "1") {
+            // A dealt row: from a stock pile, now empty, dealt once.
+            if (!isIn(foundations, t.source) || t.card || !t.source->cards.empty() || isIn(dealt, t.source))
+                throw std::invalid_argument("the move log holds a row the stock could not have dealt: " +
+                                            entry);
+            dealt.push_back(t.source);
+        } else if (t.type == "2") {
+            if (!IsColumn(t.source) || !t.card || !isIn(drops, t.card->pile()))
+                throw std::invalid_argument("the move log holds a run removal it cannot take back: " + entry);
+        } else {
+            throw std::invalid_argument("the move log holds an entry of no known kind: " + entry);
+        }
+    }
 }
 
 // ================================================================== saved game
 
 void BoardSPDR::SaveGame() {
-    try {
+    Guarded("[SaveGame]", [&] {
         core::PreferenceBatch batch(PlayerPrefs::Store());
         deal.CurrentFoundations = PilesToStoredStrings(foundations);
         deal.CurrentColomns = PilesToStoredStrings(ColumnPiles());
@@ -1011,9 +1050,7 @@ void BoardSPDR::SaveGame() {
             PlayerPrefs::SetInt("isSave" + rule, 1);
         }
         batch.Commit();
-    } catch (...) {
-        Report("[SaveGame]");
-    }
+    });
 }
 
 void BoardSPDR::DeleteSaves() { PlayerPrefs::SetString("_currentDealID_" + rule, ""); }
@@ -1022,12 +1059,7 @@ void BoardSPDR::LoadGame() { LoadDeal(deal); }
 
 void BoardSPDR::LoadDeal(const Deal& deal1) {
     if (indicators) indicators->LoadAllIndicatorsfromPrefs(rule);
-    for (int i = static_cast<int>(foundations.size()) - 1; i >= 0; --i)
-        LoadPileWithFlipReplaceSuits(foundations[i], At(deal1.CurrentFoundations, i));
-    for (size_t i = 0; i < colomns.size(); ++i)
-        LoadPileWithFlipReplaceSuits(colomns[i], At(deal1.CurrentColomns, i));
-    for (size_t i = 0; i < drops.size(); ++i)
-        LoadPileWithFlipReplaceSuits(drops[i], At(deal1.CurrentDrops, i));
+    LayPiles(deal1.CurrentFoundations, deal1.CurrentColomns, &deal1.CurrentDrops);
     LoadTurnsFromString(PlayerPrefs::GetString("_currentTurns_" + rule));
     if (!lastTurn.empty()) setUndoEnable();
     SetButtons({btnFoundDeal}, false);
@@ -1035,9 +1067,48 @@ void BoardSPDR::LoadDeal(const Deal& deal1) {
     makeCardSound(3);
 }
 
+void BoardSPDR::CheckResumedTable() const {
+    // The whole pack of the rule, each card in one pile: nothing may be left in
+    // the deck holder, and no pile may hold a card twice.
+    if (stock && !stock->cards.empty())
+        throw std::invalid_argument("the saved game leaves " + std::to_string(stock->cards.size()) +
+                                    " cards of the pack off the table");
+    size_t placed = 0;
+    for (const Pile* p : colomns) placed += p->cards.size();
+    for (const Pile* p : foundations) placed += p->cards.size();
+    for (const Pile* p : drops) placed += p->cards.size();
+    if (placed != pack.size() || pack.size() != 104)
+        throw std::invalid_argument("the saved game lays out " + std::to_string(placed) +
+                                    " cards, not the pack of 104");
+    for (const Card* c : pack)
+        if (!c->pile() || c->pile()->IndexOf(c) < 0)
+            throw std::invalid_argument("a card of the pack lies in no pile");
+    // A completed-run pile holds a whole run or nothing.
+    for (const Pile* d : drops)
+        if (!d->cards.empty() && d->cards.size() != 13)
+            throw std::invalid_argument("a completed-run pile holds " + std::to_string(d->cards.size()) +
+                                        " cards");
+    // Counters within their ranges: none of them is ever below zero.
+    if (indicators)
+        for (const Indicator* i : {indicators->points, indicators->moves, indicators->timer})
+            if (i && (i->getIntValue() < 0 || i->secondsP < 0))
+                throw std::invalid_argument("the saved counter " + i->prefsKey + " is below zero");
+}
+
+void BoardSPDR::RemoveCompletedRuns() {
+    // A move or row that completed a run is saved before the run leaves; a game
+    // left in that moment still holds the run, which leaves now, as it would have.
+    for (PileSPDR* col : colomns)
+        if (checkFullStackPile(col)) {
+            setUndoDisable();
+            StartCoroutine(MoveToDrops(col));
+        }
+}
+
 // ================================================================== hints
 
 void BoardSPDR::OnHelpButton() {
+    if (inUndo || WIN) return;  // the table takes no action now
     if (boardActions) boardActions->getPromt(colomns);
 }
 

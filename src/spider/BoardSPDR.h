@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ErrorReporter.h"
 #include "core/PanelControl.h"
 #include "deals/Deal.h"
 #include "engine/Routine.h"
@@ -43,6 +44,8 @@ public:
     std::vector<Turn> lastTurn;
     bool InMove = false;
     bool inDrop = false;
+    // An undo step is under way, pauses included: the table takes no action.
+    bool inUndo = false;
     Pile* CurCollPile = nullptr;
     Card* DruggedCard = nullptr;
     engine::ButtonView* btnUndo = nullptr;
@@ -69,6 +72,8 @@ public:
     float AutoHintTrashHold = 0;
     bool AutoHintStop = false;
     DialogControl* dialog = nullptr;
+
+    ~BoardSPDR() override;
 
     // ---- lifecycle ----
     void Start() override;
@@ -102,6 +107,17 @@ public:
     virtual bool IsCardAvailable(Card* card);
     bool checkOrder(Card* crd) const;
     bool isCardFit(Card* card, Pile* selectPile);
+    // The one player move. CanPlayerMove asks, changing nothing; PlayerMove
+    // checks, moves the run, takes the point, counts the move, logs it and
+    // saves. Every way a player moves a run (drag, tap, touch strip) and the
+    // replay of a winning line go through it.
+    bool CanPlayerMove(Card* card, Pile* targetPile);
+    bool PlayerMove(Card* card, Pile* targetPile);
+    // The table cannot take an action now: a run is leaving, an undo is under
+    // way, or the game is won.
+    bool Busy() const { return inDrop || inUndo || WIN; }
+    // Moves the run from card upwards onto targetPile; needSave logs, counts
+    // and saves it (false only for undo). It checks nothing.
     void MoveCard(Pile* targetPile, Card* card, bool needSave);
     void FlipCard(Pile* pile, bool flip);
     bool checkFullStackPile(Pile* pile);
@@ -138,6 +154,9 @@ public:
     virtual void DeleteSaves();
     virtual void LoadGame();
     void LoadDeal(const Deal& deal1);
+    // Throws std::invalid_argument unless the table holds exactly the pack of
+    // the rule, each card in one pile, with counters in their ranges.
+    void CheckResumedTable() const;
 
     // ---- hints ----
     void OnHelpButton();
@@ -165,6 +184,21 @@ public:
 
 private:
     bool initialized_ = false;
+    int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0;
+    int undoDepth_ = 0;  // nesting of the undo routine (a run removal takes back two entries)
+    // Runs body; a failure escaping it goes to the error handler with the tag.
+    template <typename F>
+    bool Guarded(const std::string& tag, F&& body, int logType = core::LogError) {
+        return core::Guard(Reporter(), tag, logType, std::forward<F>(body));
+    }
+    core::ErrorReporter* Reporter() const;
+    // Lays out stock piles (4 down to 0), columns (0 to 9) and, when given,
+    // completed-run piles (0 to 7) from pile strings.
+    void LayPiles(const std::vector<std::string>& stockPiles, const std::vector<std::string>& columns,
+                  const std::vector<std::string>* dropPiles);
+    // Starts the removal of every complete run lying in a column.
+    void RemoveCompletedRuns();
+    void ValidateTurns(const std::vector<Turn>& turns) const;
     std::string mainSuit_ = "S", secondSuit_ = "H";
     void ReadSuits();
     // Moves that go through the board's helper, which re-spaces the column.
@@ -175,7 +209,6 @@ private:
     // Takes every card of the current pack off the table and destroys it.
     void RemovePack();
     void SetButtons(const std::vector<engine::ButtonView*>& buttons, bool enabled);
-    void Report(const std::string& tag, int logType = 0);
 };
 
 }  // namespace Spider

@@ -2,10 +2,15 @@
 // SQLite file keeps its values across runs, keeps a save whole or not at all, and
 // survives a damaged file.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +23,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/MemoryPreferenceStore.h"
@@ -25,6 +31,7 @@
 #include "core/PreferenceStore.h"
 #include "core/Prefs.h"
 #include "core/SqlitePreferenceStore.h"
+#include "engine/Log.h"
 
 namespace fs = std::filesystem;
 using core::MemoryPreferenceStore;
@@ -145,11 +152,18 @@ struct MemoryStoreKind {
     }
 };
 
+// The SQLite file in each of its modes: the game's (values in memory, commits
+// written by the store's writer thread), written on the caller's thread, and uncached.
+template <SqlitePreferenceStore::Mode kMode>
 struct SqliteStoreKind {
     static std::unique_ptr<PreferenceStore> Open(const fs::path& folder) {
-        return std::make_unique<SqlitePreferenceStore>((folder / "prefs.db").string());
+        return std::make_unique<SqlitePreferenceStore>((folder / "prefs.db").string(),
+                                                       SqlitePreferenceStore::Options{.mode = kMode});
     }
 };
+using SqliteBackground = SqliteStoreKind<SqlitePreferenceStore::Mode::Background>;
+using SqliteCached = SqliteStoreKind<SqlitePreferenceStore::Mode::Cached>;
+using SqliteUncached = SqliteStoreKind<SqlitePreferenceStore::Mode::Uncached>;
 
 template <typename Kind>
 class PreferenceStoreTest : public ::testing::Test {
@@ -160,12 +174,14 @@ protected:
     std::unique_ptr<PreferenceStore> store_ = Kind::Open(folder_.path());
 };
 
-using StoreKinds = ::testing::Types<MemoryStoreKind, SqliteStoreKind>;
+using StoreKinds = ::testing::Types<MemoryStoreKind, SqliteBackground, SqliteCached, SqliteUncached>;
 class StoreKindNames {
 public:
     template <typename T>
     static std::string GetName(int) {
-        return std::is_same_v<T, MemoryStoreKind> ? "Memory" : "Sqlite";
+        if (std::is_same_v<T, MemoryStoreKind>) return "Memory";
+        if (std::is_same_v<T, SqliteBackground>) return "Sqlite";
+        return std::is_same_v<T, SqliteCached> ? "SqliteCached" : "SqliteUncached";
     }
 };
 TYPED_TEST_SUITE(PreferenceStoreTest, StoreKinds, StoreKindNames);
@@ -547,24 +563,388 @@ TEST_F(SqliteFileTest, StoreClosedInsideBatchKeepsNoneOfIt) {
     EXPECT_EQ(Open()->GetInt("moves"), 1);
 }
 
-TEST_F(SqliteFileTest, EachWriteIsCommittedAtOnceButABatchOnlyAtItsCommit) {
-    auto writer = Open();
-    auto reader = Open();
-    writer->SetInt("single", 1);
-    EXPECT_EQ(reader->GetInt("single"), 1);
-
-    PreferenceBatch batch(*writer);
-    writer->SetInt("batched", 1);
-    EXPECT_FALSE(reader->HasKey("batched"));
-    batch.Commit();
-    EXPECT_EQ(reader->GetInt("batched"), 1);
+TEST_F(SqliteFileTest, ClosingWritesEveryQueuedCommitInOrder) {
+    {
+        auto store = Open();
+        for (int i = 0; i < 500; ++i) {
+            PreferenceBatch batch(*store);
+            store->SetInt("moves", i);
+            store->SetString("log", std::string(static_cast<size_t>(i), 'x'));
+            batch.Commit();
+        }
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("moves"), 499);
+    EXPECT_EQ(store->GetString("log").size(), 499u);
 }
+
+TEST_F(SqliteFileTest, ReadsSeeEveryCommitAtOnceWhileTheWriterIsHeldUp) {
+    auto store = std::make_unique<SqlitePreferenceStore>(
+        path_, SqlitePreferenceStore::Options{.busyTimeoutMs = 60000});
+    store->SetInt("moves", -1);
+    store->Flush();
+    const auto before = store->Counts();
+
+    // Another program holds the file's write lock: nothing of ours can reach it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int i = 0; i < 100; ++i) {
+        PreferenceBatch batch(*store);
+        store->SetInt("moves", i);
+        store->SetString("log", "log of move " + std::to_string(i));
+        batch.Commit();
+        ASSERT_EQ(store->GetInt("moves"), i);
+        ASSERT_EQ(store->GetString("log"), "log of move " + std::to_string(i));
+    }
+    EXPECT_EQ(store->All().size(), 2u);
+    EXPECT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    store->Flush();
+    // The commits queued meanwhile went to the file together.
+    EXPECT_LE(store->Counts().transactions - before.transactions, 2);
+    EXPECT_EQ(Open()->GetString("log"), "log of move 99");
+}
+
+// A trigger in the file that refuses the key "refused": a write that fails on demand,
+// as on a full disk.
+void RefuseKey(const std::string& path, bool refuse) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* sql = refuse ? "CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs WHEN NEW.key = 'refused'"
+                               " BEGIN SELECT RAISE(ABORT, 'no space left on the device'); END;"
+                               "CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs WHEN NEW.key = 'refused'"
+                               " BEGIN SELECT RAISE(ABORT, 'no space left on the device'); END;"
+                             : "DROP TRIGGER refuse_insert; DROP TRIGGER refuse_update;";
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::unique_ptr<SqlitePreferenceStore> OpenCached(const std::string& path) {
+    return std::make_unique<SqlitePreferenceStore>(
+        path, SqlitePreferenceStore::Options{.mode = SqlitePreferenceStore::Mode::Cached});
+}
+
+template <typename F>
+void WaitUntil(F done) {
+    while (!done()) std::this_thread::yield();
+}
+
+TEST_F(SqliteFileTest, AWriterFailureIsThrownByTheNextCallAndNothingIsLost) {
+    auto store = Open();
+    store->SetInt("kept", 1);
+    store->Flush();
+    RefuseKey(path_, true);
+
+    {
+        PreferenceBatch batch(*store);
+        store->SetInt("kept", 2);
+        store->SetInt("refused", 1);
+        batch.Commit();  // queued: the writer finds out
+    }
+    EXPECT_EQ(store->GetInt("kept"), 2);
+    try {
+        store->Flush();
+        FAIL() << "the failure was swallowed";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("no space left"), std::string::npos) << e.what();
+    }
+    // The batch failed whole: the file holds none of it.
+    {
+        auto file = OpenCached(path_);
+        EXPECT_EQ(file->GetInt("kept"), 1);
+        EXPECT_FALSE(file->HasKey("refused"));
+    }
+
+    // Once told, the game goes on: a later commit is queued behind the failed one,
+    // and the writer tries them again together.
+    store->SetInt("later", 3);
+    WaitUntil([&] { return store->Counts().failures >= 2; });
+    // A failure not yet told fails the next call, which changes nothing.
+    EXPECT_THROW(store->SetInt("rejected", 4), StoreError);
+    EXPECT_FALSE(store->HasKey("rejected"));
+
+    RefuseKey(path_, false);
+    store->Flush();
+    auto file = OpenCached(path_);
+    EXPECT_EQ(file->GetInt("kept"), 2);
+    EXPECT_EQ(file->GetInt("refused"), 1);
+    EXPECT_EQ(file->GetInt("later"), 3);
+    EXPECT_FALSE(file->HasKey("rejected"));
+}
+
+TEST_F(SqliteFileTest, AFailureLeftWhenTheStoreClosesIsLogged) {
+    auto store = Open();
+    store->SetInt("kept", 1);
+    store->Flush();
+    RefuseKey(path_, true);
+    store->SetInt("refused", 1);
+    engine::Log::ClearRecent();
+    store.reset();
+    const auto& lines = engine::Log::Recent();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("the last saves were not written") != std::string::npos &&
+               line.find("no space left") != std::string::npos;
+    }));
+    EXPECT_EQ(OpenCached(path_)->GetInt("kept"), 1);
+}
+
+// ---- each mode of the file ----
+
+class SqliteModeTest : public SqliteFileTest,
+                       public ::testing::WithParamInterface<SqlitePreferenceStore::Mode> {
+protected:
+    std::unique_ptr<SqlitePreferenceStore> OpenInMode() {
+        return std::make_unique<SqlitePreferenceStore>(path_,
+                                                       SqlitePreferenceStore::Options{.mode = GetParam()});
+    }
+    bool Uncached() const { return GetParam() == SqlitePreferenceStore::Mode::Uncached; }
+};
+
+TEST_P(SqliteModeTest, ACommitIsInTheFileByFlushAndABatchOnlyAtItsCommit) {
+    auto store = OpenInMode();
+    store->SetInt("single", 1);
+    store->Flush();
+    EXPECT_EQ(OpenCached(path_)->GetInt("single"), 1);
+
+    PreferenceBatch batch(*store);
+    store->SetInt("batched", 1);
+    store->SetInt("single", 2);
+    store->Flush();
+    {
+        auto file = OpenCached(path_);
+        EXPECT_FALSE(file->HasKey("batched"));
+        EXPECT_EQ(file->GetInt("single"), 1);
+    }
+    batch.Commit();
+    store->Flush();
+    auto file = OpenCached(path_);
+    EXPECT_EQ(file->GetInt("batched"), 1);
+    EXPECT_EQ(file->GetInt("single"), 2);
+}
+
+TEST_P(SqliteModeTest, OnlyValuesThatChangedReachTheFile) {
+    using Write = std::function<void(PreferenceStore&, const std::string&)>;
+    const auto setInt = [](int v) -> Write { return [v](auto& s, auto& k) { s.SetInt(k, v); }; };
+    const auto setFloat = [](float v) -> Write { return [v](auto& s, auto& k) { s.SetFloat(k, v); }; };
+    const auto setText = [](std::string v) -> Write { return [v](auto& s, auto& k) { s.SetString(k, v); }; };
+    const Write erase = [](auto& s, auto& k) { s.DeleteKey(k); };
+    const float nan1 = std::bit_cast<float>(0x7fc00001u), nan2 = std::bit_cast<float>(0x7fc00002u);
+    struct Case {
+        const char* name;
+        Write first, second;
+        bool changes;
+    };
+    const std::vector<Case> cases{
+        {"same int", setInt(5), setInt(5), false},
+        {"another int", setInt(5), setInt(6), true},
+        {"a float of the same number", setInt(1), setFloat(1.0f), true},
+        {"a text of the same digits", setInt(1), setText("1"), true},
+        {"zero to minus zero", setFloat(0.0f), setFloat(-0.0f), true},
+        {"the same NaN", setFloat(nan1), setFloat(nan1), false},
+        {"another NaN", setFloat(nan1), setFloat(nan2), true},
+        {"the same text", setText("True|0|C35|C4="), setText("True|0|C35|C4="), false},
+        {"a longer text", setText("abc"), setText("abcd"), true},
+        {"an empty text where none was", erase, setText(""), true},
+        {"a deleted key", setInt(0), erase, true},
+        {"deleting an absent key", erase, erase, false},
+    };
+    auto store = OpenInMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.first(*store, c.name);
+        store->Flush();
+        const auto before = store->Counts();
+        c.second(*store, c.name);
+        store->Flush();
+        const auto after = store->Counts();
+        // Without a cache nothing is known to be unchanged: every write is written.
+        EXPECT_EQ(after.transactions - before.transactions, c.changes || Uncached() ? 1 : 0);
+        const auto inFile = OpenCached(path_)->Get(c.name);
+        const auto inStore = store->Get(c.name);
+        ASSERT_EQ(inFile.has_value(), inStore.has_value());
+        if (!inFile) continue;
+        EXPECT_EQ(inFile->type, inStore->type);
+        EXPECT_EQ(inFile->intValue, inStore->intValue);
+        EXPECT_EQ(Bits(inFile->floatValue), Bits(inStore->floatValue));
+        EXPECT_EQ(inFile->stringValue, inStore->stringValue);
+    }
+
+    // A save writes only what moved on, in one transaction.
+    {
+        PreferenceBatch batch(*store);
+        store->SetInt("points", 500);
+        store->SetString("deal", "the deal record");
+        store->SetString("log", "");
+        batch.Commit();
+    }
+    store->Flush();
+    const auto before = store->Counts();
+    {
+        PreferenceBatch batch(*store);
+        store->SetInt("points", 499);
+        store->SetString("deal", "the deal record");
+        store->SetString("log", "False|0|C45|C9=");
+        batch.Commit();
+    }
+    store->Flush();
+    EXPECT_EQ(store->Counts().transactions - before.transactions, 1);
+    EXPECT_EQ(store->Counts().values - before.values, Uncached() ? 3 : 2);
+}
+
+// Written on the caller's thread, a failed commit is given up at once (the writer
+// thread keeps it instead: AWriterFailureIsThrownByTheNextCallAndNothingIsLost).
+class SqliteCallerThreadTest : public SqliteModeTest {};
+
+TEST_P(SqliteCallerThreadTest, ACommitThatCannotBeWrittenLeavesTheFileWhole) {
+    auto store = OpenInMode();
+    store->SetInt("kept", 1);
+    RefuseKey(path_, true);
+    {
+        PreferenceBatch batch(*store);
+        store->SetInt("kept", 2);
+        store->SetInt("refused", 1);
+        EXPECT_THROW(batch.Commit(), StoreError);
+    }
+    EXPECT_EQ(store->GetInt("kept"), 1);
+    EXPECT_FALSE(store->HasKey("refused"));
+    EXPECT_THROW(store->SetInt("refused", 2), StoreError);
+    EXPECT_FALSE(store->HasKey("refused"));
+    store->SetInt("kept", 3);  // the store goes on
+    auto file = OpenCached(path_);
+    EXPECT_EQ(file->GetInt("kept"), 3);
+    EXPECT_FALSE(file->HasKey("refused"));
+}
+
+std::string ModeName(const ::testing::TestParamInfo<SqlitePreferenceStore::Mode>& info) {
+    switch (info.param) {
+        case SqlitePreferenceStore::Mode::Background:
+            return "Background";
+        case SqlitePreferenceStore::Mode::Cached:
+            return "Cached";
+        case SqlitePreferenceStore::Mode::Uncached:
+            return "Uncached";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SqliteModeTest,
+                         ::testing::Values(SqlitePreferenceStore::Mode::Background,
+                                           SqlitePreferenceStore::Mode::Cached,
+                                           SqlitePreferenceStore::Mode::Uncached),
+                         ModeName);
+INSTANTIATE_TEST_SUITE_P(Modes, SqliteCallerThreadTest,
+                         ::testing::Values(SqlitePreferenceStore::Mode::Cached,
+                                           SqlitePreferenceStore::Mode::Uncached),
+                         ModeName);
 
 TEST_F(SqliteFileTest, MissingFoldersAreCreated) {
     const fs::path nested = folder_.path() / "a" / "b" / "prefs.db";
     SqlitePreferenceStore store(nested.string());
     store.SetInt("k", 1);
     EXPECT_TRUE(fs::is_regular_file(nested));
+}
+
+// ---- a game killed in the middle of its saves ----
+
+// The values of save n of a game, as the board writes them: the move log grows with
+// every move, the counters change at their own pace, the deal record and its id now
+// and then, and some values are written again unchanged.
+std::vector<PrefEntry> SaveNumber(int n) {
+    std::vector<PrefEntry> save;
+    const auto number = [&](const char* key, int value) {
+        PrefEntry e;
+        e.key = key;
+        e.type = PrefType::Int;
+        e.intValue = value;
+        save.push_back(e);
+    };
+    const auto text = [&](const char* key, std::string value) {
+        PrefEntry e;
+        e.key = key;
+        e.type = PrefType::String;
+        e.stringValue = std::move(value);
+        save.push_back(e);
+    };
+    std::string log;
+    for (int k = std::max(1, n - 150); k <= n; ++k)
+        log += (k % 3 ? "True|0|C" : "False|0|C") + std::to_string(k % 10) + std::to_string(k % 7) + "|C" +
+               std::to_string((k + 3) % 10) + "=";
+    std::string deal = "{\"id\":\"" + std::to_string(1000 + n / 3) + "\",\"CurrentColomns\":[";
+    while (deal.size() < 1500) deal += "\"KS1QS1JS1TS1" + std::to_string(n / 3) + "\",";
+    deal += "\"\"]}";
+    text("_currentTurns_0", log);
+    text("_saveDealId_0", std::to_string(1000 + n / 40));
+    number("_movesCount0", n);
+    number("_pointsCount0", 500 - n / 2);
+    number("_timeCount0", n / 4);
+    text("_currentDeal_0", deal);
+    text("_currentDealID_0", std::to_string(1000 + n / 40));
+    text("saveGameVersion", "5.10");
+    number("isSave0", 1);
+    return save;
+}
+
+TEST(SqliteKillTest, AGameKilledAtAnyMomentHoldsOneWholeSave) {
+    std::mt19937 random(611);
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempFolder folder;
+        const std::string path = (folder.path() / "prefs.db").string();
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The game: saves as fast as it can with the game's store, and tells the
+            // parent which saves Flush has seen into the file.
+            ::close(fds[0]);
+            try {
+                SqlitePreferenceStore store(path);
+                for (int n = 1;; ++n) {
+                    PreferenceBatch save(store);
+                    for (const PrefEntry& e : SaveNumber(n)) {
+                        if (e.type == PrefType::Int) {
+                            store.SetInt(e.key, e.intValue);
+                        } else {
+                            store.SetString(e.key, e.stringValue);
+                        }
+                    }
+                    save.Commit();
+                    if (n % 10 == 0) {
+                        store.Flush();
+                        if (::write(fds[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) ::_exit(3);
+                    }
+                }
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        ::close(fds[1]);
+        int flushed = 0;
+        ASSERT_EQ(::read(fds[0], &flushed, sizeof flushed), static_cast<ssize_t>(sizeof flushed));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended by itself: " << status;
+        for (int n = 0; ::read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n);) flushed = n;
+        ::close(fds[0]);
+
+        auto store = OpenCached(path);
+        const int resumed = store->GetInt("_movesCount0", -1);
+        EXPECT_GE(resumed, flushed) << "a save seen in the file was lost";
+        const std::vector<PrefEntry> expected = SaveNumber(resumed);
+        EXPECT_EQ(store->All().size(), expected.size());
+        for (const PrefEntry& e : expected) {
+            const auto found = store->Get(e.key);
+            ASSERT_TRUE(found) << e.key;
+            EXPECT_EQ(found->intValue, e.intValue) << e.key << " is not of save " << resumed;
+            EXPECT_EQ(found->stringValue, e.stringValue) << e.key << " is not of save " << resumed;
+        }
+    }
 }
 
 struct Damage {

@@ -93,8 +93,7 @@ TEST_F(BoardTest, SaveAndResumeInANewRun) {
     for (int c = 0; c < 10 && moves < 3; ++c) {
         Card* top = board->colomns[c]->TopCard();
         if (Pile* t = board->getSuitableColomn(top)) {
-            board->indicators->points->DecrValue(1);
-            board->MoveCard(t, top, true);
+            ASSERT_TRUE(board->PlayerMove(top, t));
             ++moves;
         }
         Cmd("wait 0.5");
@@ -197,12 +196,14 @@ TEST_F(BoardTest, AFailedRunRemovalDoesNotBlockTheTable) {
     Lay({Run('S', "KQJT98765432"), "AS1", "5C1"}, {"6D0"}, drops);
     Cmd("drag C1 0 C0");
     ASSERT_TRUE(board->inDrop);
-    Wait(1.0);
+    Wait(kRemovalDone);
     EXPECT_FALSE(board->inDrop);
     EXPECT_TRUE(board->undoEnabled());
     bool logged = false;
-    for (const auto& line : engine::Log::Recent()) logged |= line.rfind("[MoveToDrops] error = ", 0) == 0;
+    // Reported through the error handler with its own tag, like every operation.
+    for (const auto& line : engine::Log::Recent()) logged |= line.rfind("[MoveToDrops] ", 0) == 0;
     EXPECT_TRUE(logged);
+    EXPECT_EQ(store.GetString("_Errors_LastError"), "every completed-run pile is full");
     // The table still answers: a deal goes through.
     board->DealFoundation();
     EXPECT_EQ(Stk(0), "");
@@ -260,7 +261,7 @@ TEST_F(BoardTest, HintTintsEveryRunThatCanGoOntoACardAndElseTheStock) {
     Cmd("hint");
     auto tinted = State()["tinted"];
     EXPECT_EQ(tinted, nlohmann::json::array({"C0:1", "C0:2"}));
-    Wait(2.1);
+    Wait(kHint + 0.1);
     EXPECT_TRUE(State()["tinted"].empty());  // two seconds later the cards are white again
 
     // Nothing can go onto a card: the stock pile's top card is hinted.
@@ -273,23 +274,24 @@ TEST_F(BoardTest, AutomaticHintAfterTenIdleSeconds) {
     store.SetInt("_AutoHint", 1);
     Lay({"8H17S16S1", "5D1", "8S1"}, {"9C0"});
     board->ResetAutoHintCounter();
-    Wait(9.5);
+    constexpr double kIdle = 10.0;  // idle seconds before the automatic hint
+    Wait(kIdle - 0.5);
     EXPECT_TRUE(State()["tinted"].empty());
     Wait(0.6);
     EXPECT_FALSE(State()["tinted"].empty());
     EXPECT_TRUE(board->AutoHintStop);
     // A manual hint restarts the count: another automatic hint ten seconds later.
-    Wait(2.1);
+    Wait(kHint + 0.1);
     board->OnHelpButton();
-    Wait(2.1);
+    Wait(kHint + 0.1);
     EXPECT_TRUE(State()["tinted"].empty());
-    Wait(8.0);
+    Wait(kIdle - kHint);
     EXPECT_FALSE(State()["tinted"].empty());
 
     store.SetInt("_AutoHint", 0);
-    Wait(2.1);
+    Wait(kHint + 0.1);
     board->ResetAutoHintCounter();
-    Wait(12);
+    Wait(kIdle + 2);
     EXPECT_TRUE(State()["tinted"].empty());
 }
 
@@ -307,9 +309,8 @@ TEST_F(BoardTest, RandomGamesUndoEveryActionExactly) {
             std::vector<std::pair<Card*, Pile*>> moves;
             for (PileSPDR* from : board->colomns)
                 for (Card* c : from->cards)
-                    if (board->IsCardAvailable(c))
-                        for (PileSPDR* to : board->colomns)
-                            if (to != from && board->isCardFit(c, to)) moves.emplace_back(c, to);
+                    for (PileSPDR* to : board->colomns)
+                        if (board->CanPlayerMove(c, to)) moves.emplace_back(c, to);
             const bool canDeal = board->getNotEmtyFoundation() != nullptr;
             const int options = static_cast<int>(moves.size()) + (canDeal ? 1 : 0);
             if (options == 0) break;
@@ -319,12 +320,11 @@ TEST_F(BoardTest, RandomGamesUndoEveryActionExactly) {
             const int points = Points(), movesCount = Moves();
             auto act = [&] {
                 if (choice < static_cast<int>(moves.size())) {
-                    board->indicators->points->DecrValue(1);
-                    board->MoveCard(moves[choice].second, moves[choice].first, true);
+                    ASSERT_TRUE(board->PlayerMove(moves[choice].first, moves[choice].second));
                 } else {
                     board->DealFoundation();
                 }
-                Wait(0.7);  // any run removal finishes
+                Wait(kRemovalDone);  // any run removal finishes
             };
             act();
             ExpectEveryCardOnce(board);
@@ -332,7 +332,7 @@ TEST_F(BoardTest, RandomGamesUndoEveryActionExactly) {
             EXPECT_EQ(Moves(), movesCount + (moved ? 1 : 0));
 
             board->OnUndoButton();
-            Wait(1.0);
+            Wait(kUndoOfRemoval);
             const Table after = Snapshot(board);
             ASSERT_EQ(after, before) << "seed " << seed << " step " << step << "\n"
                                      << Describe(before) << "\n"

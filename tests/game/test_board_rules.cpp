@@ -49,15 +49,19 @@ TEST_F(BoardTest, DragPlacesOnAnySuitAndIntoAnEmptyColumnButNotOnAWrongRank) {
 
 TEST_F(BoardTest, MovingTheLowestFaceUpCardTurnsTheCardBeneathAndLogsIt) {
     Lay({"4D03C0KS19H18H1", "TH1", "AD07C1", "9C1"});
-    board->MoveCard(board->colomns[1], At(0, 3), true);  // 9H 8H onto TH, leaving KS face up
+    ASSERT_TRUE(board->PlayerMove(At(0, 3), board->colomns[1]));  // 9H 8H onto TH, leaving KS face up
     EXPECT_EQ(Col(0), "4D03C0KS1");
     EXPECT_EQ(board->lastTurn.back().isFlip, false);
-    board->MoveCard(board->colomns[1], At(0, 2), true);  // KS is the lowest face-up card: 3C turns up
+    board->debugMode = true;  // the king goes onto the 8 only in the debug mode
+    ASSERT_TRUE(
+        board->PlayerMove(At(0, 2), board->colomns[1]));  // KS is the lowest face-up card: 3C turns up
+    board->debugMode = false;
     EXPECT_EQ(Col(0), "4D03C1");
     EXPECT_TRUE(board->lastTurn.back().isFlip);
     EXPECT_EQ(board->lastTurn.back().type, "0");
-    EXPECT_EQ(Moves(), 2);  // MoveCard counts the move; the point is the caller's
-    EXPECT_EQ(Points(), 500);
+    EXPECT_EQ(Moves(), 2);
+    EXPECT_EQ(Points(), 498);
+    EXPECT_EQ(store.GetString("_currentTurns_2"), board->TurnsToString());  // saved with the move
 }
 
 TEST_F(BoardTest, CompleteRunDetection) {
@@ -87,9 +91,9 @@ TEST_F(BoardTest, CompletedRunLeavesAfterThePauseForAHundredPoints) {
     Cmd("drag C1 0 C0");
     EXPECT_TRUE(board->inDrop);
     EXPECT_FALSE(board->undoEnabled());
-    Wait(0.2);  // still within the pause
+    Wait(kPause - 0.1);  // still within the pause
     EXPECT_EQ(Col(0).size(), 14u * 3);
-    Wait(0.15);
+    Wait(0.1 + 3 * kFrame);
     EXPECT_FALSE(board->inDrop);
     EXPECT_EQ(Col(0), "4D1");  // the card beneath turned up
     EXPECT_EQ(Drp(0), Run('S'));
@@ -97,7 +101,7 @@ TEST_F(BoardTest, CompletedRunLeavesAfterThePauseForAHundredPoints) {
     EXPECT_EQ(board->lastTurn.back().type, "2");
     EXPECT_TRUE(board->lastTurn.back().isFlip);
     EXPECT_FALSE(board->undoEnabled());  // back only a pause after the removal
-    Wait(0.35);
+    Wait(kPause + kFrame);
     EXPECT_TRUE(board->undoEnabled());
     // Card positions are those of the moment of writing: the ace now lies in D0.
     EXPECT_EQ(State()["log"], "True|0|D0|12|C1|=True|2|D0|12|C0|=");
@@ -119,16 +123,16 @@ TEST_F(BoardTest, TheEighthRunWinsWithItsPointsAddedFirst) {
     probe->seen = &pointsAtWin;
     board->dialog = probe;
     Cmd("drag C1 0 C0");
-    Wait(0.5);
+    Wait(kRunLeaves);
     EXPECT_TRUE(board->WIN);
     EXPECT_EQ(board->getDropsCardsCount(), 104);
     EXPECT_EQ(pointsAtWin, 499 + 100);
     EXPECT_EQ(store.GetString("_currentDealID_2"), "");  // a won game is not resumed
     // A won game is over: undo stays off and pressing it changes nothing.
-    Wait(1.0);
+    Wait(kRemovalDone);
     EXPECT_FALSE(board->undoEnabled());
     board->OnUndoButton();
-    Wait(1.0);
+    Wait(kUndoOfRemoval);
     EXPECT_TRUE(board->WIN);
     EXPECT_EQ(board->getDropsCardsCount(), 104);
 }
@@ -186,28 +190,26 @@ TEST_F(BoardTest, ADealWhileARunIsBeingRemovedDoesNothing) {
 
 TEST_F(BoardTest, ARowThatCompletesARunStartsItsRemovalAtOnce) {
     // The top card of the stock pile goes to column 0.
-    std::string pile;
-    for (int i = 0; i < 9; ++i) pile += "2D0";
-    pile += "AS0";
+    const std::string pile = "2D03D04D05D06D07D08D09D0TD0AS0";
     Lay({Run('S', "KQJT98765432")}, {pile});
     board->DealFoundation();
     EXPECT_TRUE(board->inDrop);
     EXPECT_FALSE(board->undoEnabled());
-    Wait(0.35);
+    Wait(kRunLeaves);
     EXPECT_EQ(Drp(0), Run('S'));
 }
 
 TEST_F(BoardTest, UndoOfEachKindOfEntry) {
     // A move that turned a card: turned down again, the run back, one point taken.
     Lay({"4D0KS1", "", "QC1"});
-    board->MoveCard(board->colomns[1], At(0, 1), true);  // KS into the empty column, 4D turns up
+    ASSERT_TRUE(board->PlayerMove(At(0, 1), board->colomns[1]));  // KS into the empty column, 4D turns up
     ASSERT_EQ(Col(0), "4D1");
     board->OnUndoButton();
-    Wait(0.2);
+    Wait(kUndoStep);
     EXPECT_EQ(Col(0), "4D0KS1");
     EXPECT_EQ(Col(1), "");
-    EXPECT_EQ(Points(), 499);
-    EXPECT_EQ(Moves(), 1);  // undo never lowers the move count
+    EXPECT_EQ(Points(), 498);  // one for the move, one for taking it back
+    EXPECT_EQ(Moves(), 1);     // undo never lowers the move count
     EXPECT_TRUE(board->lastTurn.empty());
     EXPECT_FALSE(board->undoEnabled());
 
@@ -217,7 +219,7 @@ TEST_F(BoardTest, UndoOfEachKindOfEntry) {
     board->DealFoundation();
     ASSERT_FALSE(board->dealEnabled());
     board->OnUndoButton();
-    Wait(0.2);
+    Wait(kUndoStep);
     EXPECT_EQ(Col(0), "KS1");
     EXPECT_EQ(Col(2), "");
     EXPECT_EQ(Stk(0), row);
@@ -228,13 +230,13 @@ TEST_F(BoardTest, UndoOfEachKindOfEntry) {
     // that completed it is taken back too.
     Lay({"4D0" + Run('S', "KQJT98765432"), "AS1"});
     Cmd("drag C1 0 C0");
-    Wait(0.8);
+    Wait(kRemovalDone);
     ASSERT_EQ(Drp(0), Run('S'));
     ASSERT_EQ(Points(), 599);
     board->OnUndoButton();
-    Wait(0.1);
+    Wait(kFrame);
     EXPECT_EQ(Col(0), "4D0" + Run('S'));  // the run is back, the 4 turned down again
-    Wait(0.5);
+    Wait(kUndoOfRemoval);
     EXPECT_EQ(Col(0), "4D0" + Run('S', "KQJT98765432"));
     EXPECT_EQ(Col(1), "AS1");
     EXPECT_EQ(Points(), 599 - 100 - 1);
@@ -245,7 +247,7 @@ TEST_F(BoardTest, UndoWithAnEmptyLogOnlySaves) {
     Lay({"KS1"});
     store.SetString("_currentTurns_2", "stale");
     board->OnUndoButton();
-    Wait(0.2);
+    Wait(kUndoStep);
     EXPECT_FALSE(board->undoEnabled());
     EXPECT_EQ(store.GetString("_currentTurns_2"), "");
 }

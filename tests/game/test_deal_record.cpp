@@ -90,6 +90,38 @@ TEST(DealRecord, DamagedRecordsGiveClearErrors) {
     EXPECT_TRUE(partial.StartColomns.empty());
 }
 
+TEST(DealRecord, CountsOutsideThe32BitRangeGiveTheRecordUp) {
+    struct Case {
+        const char* number;
+        bool read;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"0", true, 0},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"4294967295", false, 0},
+        {"4294967296", false, 0},  // would be 0 if cut to 32 bits
+        {"9223372036854775808", false, 0},
+        {"18446744073709551615", false, 0},  // would be -1 if read as signed
+        {"18446744073709551616", false, 0},  // past 64 bits: a fraction to the reader
+        {"1e10", false, 0},
+        {"1.0", false, 0},
+    };
+    for (const char* key : {"tryCount", "successTryCount"})
+        for (const Case& c : cases) {
+            const std::string text = std::string("{\"Rules\":\"0\",\"") + key + "\":" + c.number + "}";
+            if (!c.read) {
+                EXPECT_THROW(Deal::FromJson(text), std::invalid_argument) << text;
+                continue;
+            }
+            const Deal d = Deal::FromJson(text);
+            EXPECT_EQ(std::string(key) == "tryCount" ? d.tryCount : d.successTryCount, c.value) << text;
+        }
+}
+
 TEST(DealRecord, CurrentDealInTheStore) {
     core::MemoryPreferenceStore store;
     core::PlayerPrefs::Use(&store);

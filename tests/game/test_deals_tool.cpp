@@ -35,9 +35,8 @@ std::set<MoveKey> BoardMoves(BoardSPDR* b) {
     for (int from = 0; from < 10; ++from) {
         auto& cards = b->colomns[from]->cards;
         for (int i = 0; i < static_cast<int>(cards.size()); ++i)
-            if (b->IsCardAvailable(cards[i]))
-                for (int to = 0; to < 10; ++to)
-                    if (to != from && b->isCardFit(cards[i], b->colomns[to])) out.insert({from, i, to});
+            for (int to = 0; to < 10; ++to)
+                if (b->CanPlayerMove(cards[i], b->colomns[to])) out.insert({from, i, to});
     }
     return out;
 }
@@ -72,7 +71,7 @@ TEST_F(BoardTest, SolverMovesAgreeWithTheTable) {
                 const int choice = pick.Range(0, options);
                 if (choice < static_cast<int>(tableMoves.size())) {
                     auto [from, i, to] = *std::next(tableMoves.begin(), choice);
-                    board->MoveCard(board->colomns[to], board->colomns[from]->cards[i], true);
+                    ASSERT_TRUE(board->PlayerMove(board->colomns[from]->cards[i], board->colomns[to]));
                 } else {
                     board->DealFoundation();
                 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -69,10 +72,20 @@ protected:
 
 }  // namespace
 
-TEST(IndicatorTime, TextFormShowsMinutesWithinTheHourAndTwoDigitSeconds) {
+TEST(IndicatorTime, TextFormShowsMinutesAndSecondsAndTheHoursFromOneHourOn) {
     const std::pair<int, const char*> cases[] = {
-        {0, "0:00"},     {9, "0:09"},    {59, "0:59"},   {60, "1:00"},
-        {3599, "59:59"}, {3600, "0:00"}, {3725, "2:05"}, {-4, "0:00"},  // a damaged stored time shows as none
+        {0, "0:00"},
+        {9, "0:09"},
+        {59, "0:59"},
+        {60, "1:00"},
+        {3599, "59:59"},
+        {3600, "1:00:00"},  // a long game does not start over at 0:00
+        {3725, "1:02:05"},
+        {36000, "10:00:00"},
+        {86399, "23:59:59"},
+        {90061, "25:01:01"},  // no days: the hours go on counting
+        {2147483647, "596523:14:07"},
+        {-4, "0:00"},  // a damaged stored time shows as none
     };
     for (const auto& [secs, text] : cases) EXPECT_EQ(Indicator::GetFormatTime(secs), text) << secs;
 }
@@ -147,6 +160,82 @@ TEST_F(Counters, SavedCountersComeBackPerRule) {
     fresh.prefsKey = "_points";
     fresh.LoadFromPrefs("1");
     EXPECT_EQ(fresh.getIntValue(), 0);
+}
+
+TEST_F(Counters, ACounterRestoredAtTheIntegerLimitRefusesTheStepThatWouldPassIt) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    enum Step { Incr, Decr };
+    struct Case {
+        int32_t stored;
+        Step step;
+        int32_t asset;
+        int32_t after;
+        bool warned;
+    };
+    const Case cases[] = {
+        {kMax, Incr, 1, kMax, true},  // the next move
+        {kMax - 1, Incr, 1, kMax, false},
+        {kMax - 50, Incr, 100, kMax - 50, true},  // a completed run's 100 points
+        {kMin, Incr, -1, kMin, true},
+        {kMin, Decr, 1, 0, false},  // a damaged negative value still ends at 0
+        {kMax, Decr, -1, kMax, true},
+        {3, Decr, kMin, 3, true},
+        {100, Decr, 1, 99, false},
+    };
+    indicators->Initialize();
+    Indicator* moves = indicators->moves;
+    for (const Case& c : cases) {
+        store.SetInt("_moves00", c.stored);
+        moves->LoadFromPrefs("0");
+        ASSERT_EQ(moves->getIntValue(), c.stored);
+        engine::Log::ClearRecent();
+        if (c.step == Incr)
+            moves->IncrValue(c.asset);
+        else
+            moves->DecrValue(c.asset);
+        EXPECT_EQ(moves->getIntValue(), c.after) << c.stored << " " << c.asset;
+        EXPECT_EQ(Text(moves), "Moves: " + std::to_string(c.after)) << c.stored << " " << c.asset;
+        const auto& log = engine::Log::Recent();
+        const bool warned = std::any_of(log.begin(), log.end(), [](const std::string& l) {
+            return l.find("[Indicator.") != std::string::npos && l.find("warning: ") != std::string::npos;
+        });
+        EXPECT_EQ(warned, c.warned) << c.stored << " " << c.asset;
+    }
+}
+
+TEST_F(Counters, TheTimeCounterRefusesTimesItCannotCountOn) {
+    struct Case {
+        const char* what;
+        int32_t stored;
+        double step;
+        int32_t after;  // secondsP after the load and one step
+        bool warned;
+    };
+    const Case cases[] = {
+        {"an ordinary saved time", 125, 1.0, 126, false},
+        {"the largest float time below the limit", 2147483520, 1.0 / 60, 2147483520, false},
+        {"a step that would reach the limit", 2147483520, 200.0, 2147483520, true},
+        {"the largest stored integer", std::numeric_limits<int32_t>::max(), 1.0 / 60, 0, true},
+        {"a step of no number", 10, std::nan(""), 10, true},
+        {"a step beyond every counter", 10, 1e300, 10, true},
+        {"a step back in time", 10, -5.0, 10, true},
+    };
+    indicators->Initialize();
+    Indicator* timer = indicators->timer;
+    for (const Case& c : cases) {
+        timer->Reset();
+        store.SetInt("_time00", c.stored);
+        engine::Log::ClearRecent();
+        timer->LoadFromPrefs("0");
+        timer->UpdateTime(c.step);
+        EXPECT_EQ(timer->secondsP, c.after) << c.what;
+        const auto& log = engine::Log::Recent();
+        const bool warned = std::any_of(log.begin(), log.end(), [](const std::string& l) {
+            return l.find("[Indicator.") != std::string::npos && l.find("warning: ") != std::string::npos;
+        });
+        EXPECT_EQ(warned, c.warned) << c.what;
+    }
 }
 
 TEST_F(Counters, StoreFailuresAreLoggedAndInitializeReportsThem) {
@@ -237,5 +326,11 @@ TEST(TimerBoxCounter, ShowsAndKeepsWholeSeconds) {
     box.Reset();
     box.Tick(1.25);
     EXPECT_EQ(store.GetInt("_box"), 1);
+
+    // Steps it cannot count are refused, the time stays.
+    for (double step : {-1.0, std::nan(""), 1e300, 3e9}) {
+        box.Tick(step);
+        EXPECT_EQ(box.secondsP, 1) << step;
+    }
     core::PlayerPrefs::Use(nullptr);
 }

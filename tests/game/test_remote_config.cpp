@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include "core/MemoryPreferenceStore.h"
 #include "core/PlayerPrefs.h"
+#include "engine/Log.h"
 #include "services/RemoteConfigManager.h"
 
 using namespace Spider;
@@ -102,4 +107,72 @@ TEST_F(RemoteConfigTest, FreeContentLists) {
         EXPECT_EQ(rc->IsFreeContent(static_cast<int>(ContentType::BACK), c.index), c.free) << c.list;
     }
     EXPECT_FALSE(rc->IsFreeContent(3, 1));
+}
+
+TEST_F(RemoteConfigTest, AnIntegerOutsideTheRangeOfItsValueIsRefusedWithAWarning) {
+    struct Case {
+        const char* what;
+        nlohmann::json answer;  // the service's "_averageXPperGame"; null: lacking
+        int after;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"in range", 120, 120, false},
+        {"the largest", 2147483647, 2147483647, false},
+        {"the smallest", -2147483647 - 1, -2147483647 - 1, false},
+        {"a whole number written with a fraction", 12.0, 12, false},
+        {"lacking", nullptr, 0, false},
+        {"past the range as a fraction", 1e10, 98, true},
+        {"past the range as a whole number", 3000000000u, 98, true},
+        {"the largest unsigned 64-bit number", 18446744073709551615u, 98, true},
+        {"below the range", -3000000000ll, 98, true},
+        {"not a whole number", 12.5, 98, true},
+        {"a text", "12", 98, true},
+    };
+    for (const Case& c : cases) {
+        rc->_averageXPperGame = 98;
+        RemoteConfigResponse answer;
+        answer.origin = RemoteConfigResponse::Remote;
+        if (!c.answer.is_null()) answer.values["_averageXPperGame"] = c.answer;
+        engine::Log::ClearRecent();
+        rc->ApplyRemoteSettings(answer);
+        EXPECT_EQ(rc->_averageXPperGame, c.after) << c.what;
+        EXPECT_EQ(store.GetInt("_averageXPperGame"), c.after) << c.what;
+        const auto& log = engine::Log::Recent();
+        const bool warned = std::any_of(log.begin(), log.end(), [](const std::string& l) {
+            return l.rfind("[ApplyRemoteSettings] warning: _averageXPperGame", 0) == 0;
+        });
+        EXPECT_EQ(warned, c.warned) << c.what;
+    }
+}
+
+TEST_F(RemoteConfigTest, AStoredIntegerOutsideTheRangeOfItsValueIsRefusedWithAWarning) {
+    struct Case {
+        const char* what;
+        std::function<void(core::PreferenceStore&)> store;
+        int after;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"an integer", [](auto& s) { s.SetInt("_DefaultDeckIndex", 7); }, 7, false},
+        {"a whole float", [](auto& s) { s.SetFloat("_DefaultDeckIndex", 12.0f); }, 12, false},
+        {"absent", [](auto& s) { s.DeleteKey("_DefaultDeckIndex"); }, 3, false},
+        {"a float past the range", [](auto& s) { s.SetFloat("_DefaultDeckIndex", 1e10f); }, 3, true},
+        {"a float below the range", [](auto& s) { s.SetFloat("_DefaultDeckIndex", -3e9f); }, 3, true},
+        {"not a whole number", [](auto& s) { s.SetFloat("_DefaultDeckIndex", 2.5f); }, 3, true},
+        {"a text", [](auto& s) { s.SetString("_DefaultDeckIndex", "7"); }, 3, true},
+    };
+    for (const Case& c : cases) {
+        engine::View fresh{"fresh"};
+        auto* local = fresh.AddComponent<RemoteConfigManager>();
+        c.store(store);
+        engine::Log::ClearRecent();
+        local->ReadLocalRemoteSettings();
+        EXPECT_EQ(local->GetDefaultDeck(), c.after) << c.what;
+        const auto& log = engine::Log::Recent();
+        const bool warned = std::any_of(log.begin(), log.end(), [](const std::string& l) {
+            return l.rfind("[ReadLocalRemoteSettings] warning: _DefaultDeckIndex", 0) == 0;
+        });
+        EXPECT_EQ(warned, c.warned) << c.what;
+    }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -10,6 +13,7 @@
 #include "core/MemoryPreferenceStore.h"
 #include "core/Parameters.h"
 #include "core/PlayerPrefs.h"
+#include "core/SqlitePreferenceStore.h"
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "engine/headless/HeadlessBackend.h"
@@ -19,14 +23,58 @@
 #include "settings/SettingsManagerSPDR.h"
 
 using namespace Spider;
+namespace fs = std::filesystem;
 
 namespace {
+
+// A memory store that counts what a file store would have to write: every write
+// outside a batch and every outermost commit.
+class CountingStore : public core::MemoryPreferenceStore {
+public:
+    int commits = 0;
+
+    void SetInt(const std::string& key, int value) override {
+        MemoryPreferenceStore::SetInt(key, value);
+        Count();
+    }
+    void SetFloat(const std::string& key, float value) override {
+        MemoryPreferenceStore::SetFloat(key, value);
+        Count();
+    }
+    void SetString(const std::string& key, const std::string& value) override {
+        MemoryPreferenceStore::SetString(key, value);
+        Count();
+    }
+    void DeleteKey(const std::string& key) override {
+        MemoryPreferenceStore::DeleteKey(key);
+        Count();
+    }
+    void BeginBatch() override {
+        MemoryPreferenceStore::BeginBatch();
+        ++depth_;
+    }
+    void CommitBatch() override {
+        MemoryPreferenceStore::CommitBatch();
+        --depth_;
+        Count();
+    }
+    void RollbackBatch() override {
+        MemoryPreferenceStore::RollbackBatch();
+        if (depth_ > 0) --depth_;
+    }
+
+private:
+    void Count() {
+        if (depth_ == 0) ++commits;
+    }
+    int depth_ = 0;
+};
 
 // A game manager with the remote configuration and the loading bar, as the
 // settings see them at start-up.
 class SettingsModel : public ::testing::Test {
 protected:
-    core::MemoryPreferenceStore store;
+    CountingStore store;
     core::GameManager manager;
     RemoteConfigManager remote;
     core::GameLoader loader;
@@ -107,6 +155,42 @@ TEST_F(SettingsModel, FirstRunWritesEveryDefaultWithTheManagersPictures) {
     ExpectValues({{"_Background", 21}, {"_Back", 2}, {"_Deck", 2}});
     EXPECT_TRUE(store.HasKey("_Language"));
     EXPECT_EQ(barSteps, 1);
+}
+
+TEST_F(SettingsModel, EveryStartUpWritesItsDefaultsAsOneCommit) {
+    settings.Initialize();
+    EXPECT_EQ(store.commits, 1);
+    // The next start finds every value stored; the choice counts are written again,
+    // still as one commit.
+    store.commits = 0;
+    settings.Initialize();
+    EXPECT_LE(store.commits, 1);
+    // So does the configuration's answer.
+    store.DeleteKey("_Back");
+    store.commits = 0;
+    remote.LoadEvent.Invoke();
+    EXPECT_EQ(store.commits, 1);
+    ExpectValues({{"_Back", 4}});
+}
+
+TEST_F(SettingsModel, AStartUpOnTheFileWritesOnceAndThenNothing) {
+    const char* tmp = std::getenv("SPIDER_TEST_TMP");
+    const fs::path dir = fs::path(tmp && *tmp ? tmp : fs::temp_directory_path().string()) /
+                         ("settings-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    {
+        core::SqlitePreferenceStore file((dir / "prefs.db").string(),
+                                         {.mode = core::SqlitePreferenceStore::Mode::Cached});
+        core::PlayerPrefs::Use(&file);
+        settings.Initialize();
+        EXPECT_EQ(file.Counts().transactions, 1);
+        EXPECT_GE(file.Counts().values, static_cast<long long>(kFirstRun.size()));
+        // A second start changes nothing, so nothing reaches the disk.
+        settings.Initialize();
+        EXPECT_EQ(file.Counts().transactions, 1);
+        core::PlayerPrefs::Use(&store);
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(SettingsModel, LanguageFollowsTheSystemOnFirstRunAndOnReset) {

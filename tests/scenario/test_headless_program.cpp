@@ -103,9 +103,8 @@ TEST_F(ProgramTest, NewGamesOfEveryVariantAndDifficulty) {
     for (int rule = 0; rule <= 2; ++rule)
         for (int dfclt = 0; dfclt <= 2; ++dfclt)
             script += "pref-set-int _Rule " + std::to_string(rule) + "\npref-set-int _Difficulty " +
-                      std::to_string(dfclt) + "\npref-del _currentDealID_" + std::to_string(rule) +
-                      "\nscene MainMenu\nscene Board\nstate\npref-get _currentDeal_" + std::to_string(rule) +
-                      "\n";
+                      std::to_string(dfclt) + "\nscene MainMenu\npref-del _currentDealID_" + std::to_string(rule) +
+                      "\nscene Board\nstate\npref-get _currentDeal_" + std::to_string(rule) + "\n";
     script += "quit\n";
     const auto answers = Run(script);
     int states = 0;

@@ -53,8 +53,22 @@ protected:
         ASSERT_EQ(r["scene"], "Board");
         board = run->gm()->board;
         ASSERT_NE(board, nullptr);
-        board->pauseTime = 0.3f;
+        startPause = board->pauseTime;
+        board->pauseTime = static_cast<float>(kPause);
     }
+    // The board's own pause while it started (a routine begun then waits it).
+    double startPause = 0;
+
+    // The pauses the timing tests rely on. The board waits kPause before a
+    // completed run leaves and again before undo comes back; an undo step ends
+    // a quarter pause after its last card; a hint tints for kHintSeconds.
+    static constexpr double kPause = 0.3;
+    static constexpr double kFrame = 1.0 / 60;
+    static constexpr double kRunLeaves = kPause + 3 * kFrame;        // from completion to the run in its pile
+    static constexpr double kRemovalDone = 2 * kPause + 3 * kFrame;  // ... to undo back on
+    static constexpr double kUndoStep = 0.25 * kPause + 3 * kFrame;  // one undo step, pause included
+    static constexpr double kUndoOfRemoval = kPause + 2 * kUndoStep;  // a removal and the entry before it
+    static constexpr double kHint = Spider::BoardActions::kHintSeconds;
 
     nlohmann::json Cmd(const std::string& line) { return run->Cmd(line); }
     nlohmann::json State() { return run->Cmd("state"); }
@@ -67,12 +81,15 @@ protected:
         board->StopAllCoroutines();
         board->ClearVariables();
         board->CreateDeck();
-        for (size_t i = 0; i < columns.size(); ++i)
-            board->LoadPileWithFlipReplaceSuits(board->colomns[i], columns[i]);
-        for (size_t i = 0; i < stock.size(); ++i)
-            board->LoadPileWithFlipReplaceSuits(board->foundations[i], stock[i]);
-        for (size_t i = 0; i < drops.size(); ++i)
-            board->LoadPileWithFlipReplaceSuits(board->drops[i], drops[i]);
+        // Every code of a test position must be placed: a typo would otherwise
+        // lay out a different position without a word.
+        auto lay = [&](Spider::Pile* pile, const std::string& codes) {
+            board->LoadPileWithFlipReplaceSuits(pile, codes);
+            ASSERT_EQ(pile->cards.size() * 3, codes.size()) << "not every card of " << codes << " was placed";
+        };
+        for (size_t i = 0; i < columns.size(); ++i) lay(board->colomns[i], columns[i]);
+        for (size_t i = 0; i < stock.size(); ++i) lay(board->foundations[i], stock[i]);
+        for (size_t i = 0; i < drops.size(); ++i) lay(board->drops[i], drops[i]);
         board->indicators->ResetAll();
     }
 
