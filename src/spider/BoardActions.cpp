@@ -136,25 +136,17 @@ Pile* BoardActions::SuitableColomn(Card* crd, bool returnMustFit) {
 // ------------------------------------------------------------------ hint
 
 void BoardActions::FlickCard(Card* card) {
-    if (!card || !card->cardControl) return;
-    CardControl* view = card->cardControl;
-    view->setCardColor(1);
-    auto flick = [](CardControl* v) -> engine::Routine {
-        co_await engine::Seconds(kHintSeconds);
-        v->setCardColor(0);
-    };
-    StartCoroutine(flick(view));
+    if (card && card->cardControl) card->cardControl->FlickCard();
 }
 
 void BoardActions::endFlickAllCards() {
-    StopAllCoroutines();
     if (!board) return;
     for (Pile* p : board->ColumnPiles())
         for (Card* c : p->cards)
-            if (c->cardControl) c->cardControl->setCardColor(0);
+            if (c->cardControl) c->cardControl->EndFlick();
     for (Pile* p : board->foundations)
         for (Card* c : p->cards)
-            if (c->cardControl) c->cardControl->setCardColor(0);
+            if (c->cardControl) c->cardControl->EndFlick();
 }
 
 void BoardActions::getPromt(const std::vector<PileSPDR*>& colomns) {

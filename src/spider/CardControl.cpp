@@ -91,6 +91,24 @@ void CardControl::setCardColor(int clr) {
     ApplyColor();
 }
 
+void CardControl::FlickCard() {
+    EndFlick();
+    setCardColor(1);
+    auto flick = [](CardControl* self) -> engine::Routine {
+        co_await engine::Seconds(kFlickSeconds);
+        self->flick_ = 0;
+        self->setCardColor(0);
+    };
+    flick_ = StartCoroutine(flick(this));
+}
+
+void CardControl::EndFlick() {
+    if (flick_ != 0)
+        if (auto* rt = engine::Runtime::Instance()) rt->scheduler().Stop(flick_);
+    flick_ = 0;
+    setCardColor(0);
+}
+
 void CardControl::ApplyColor() {
     if (auto* image = dynamic_cast<engine::ImageView*>(view()))
         image->color = tinted ? kTint : engine::Color::White();

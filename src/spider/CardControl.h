@@ -42,6 +42,13 @@ public:
     void MoveBackToPosition();
     // 1 tints the face grey (a hint), anything else sets it white.
     void setCardColor(int clr);
+    // The hint tint: grey for two seconds, then white again. The timing routine
+    // lives on this view, so it ends with the card; a new hint starts the two
+    // seconds afresh.
+    static constexpr float kFlickSeconds = 2.0f;
+    void FlickCard();
+    // Ends a hint tint under way and sets the face white.
+    void EndFlick();
     // The refusal shake when a tapped card cannot go anywhere.
     void Shake();
     bool isShaked() const { return shaking_; }
@@ -67,6 +74,7 @@ private:
     void ShowFaceLabel(bool showFace);
     std::set<Pile*> inside_;  // columns whose drop area the dragged card overlaps
     bool shaking_ = false;
+    int flick_ = 0;  // the running hint tint's routine, 0 when none
 };
 
 }  // namespace Spider
