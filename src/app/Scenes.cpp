@@ -14,6 +14,7 @@
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/MirrorsControl.h"
 #include "spider/Pile.h"
 #include "ui/DialogControl.h"
 #include "ui/EndGameAnimation.h"
@@ -116,7 +117,8 @@ P* AddPile(View* table, const std::string& name, Vec2 anchor, Vec2 at, Spider::B
     spot->rect.pivot = {0.5f, 1};
     spot->rect.sizeDelta = Portrait() ? kCardPortrait : kCardLandscape;
     spot->rect.anchoredPosition = at;
-    spot->color = Color{1, 1, 1, 0.12f};
+    spot->color = Spider::CardControl::kMarkerNormal;
+    spot->raycastTarget = false;  // a place marker, not something to press
     board->placeHolders.push_back(spot);
     auto* pile = spot->AddComponent<P>();
     // The table is never brought in front of the buttons: a pile only ever
@@ -199,6 +201,36 @@ void BuildBoard(Scene& scene) {
             d->isFaceUp = true;
             board->drops.push_back(d);
         }
+        // The touch strips: a row under the columns, beneath the table so that a
+        // card lying over a strip still takes the pointer itself, and one over
+        // the stock's place.
+        auto* strips = panel->AddChild<View>("Mirrors");
+        strips->rect.Stretch();
+        strips->SetAsFirstSibling();
+        auto* mirrors = strips->AddComponent<Spider::MirrorsPanelControll>();
+        auto addStrip = [&](const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 at, Vec2 size) {
+            auto* strip = strips->AddChild<ImageView>(name);
+            strip->rect.anchorMin = strip->rect.anchorMax = anchor;
+            strip->rect.pivot = pivot;
+            strip->rect.anchoredPosition = at;
+            strip->rect.sizeDelta = size;
+            strip->color = Color{1, 1, 1, 0.06f};
+            auto* m = strip->AddComponent<Spider::MirrorsControl>();
+            m->panelControll = mirrors;
+            mirrors->mirrors.push_back(m);
+            return m;
+        };
+        const float stripsBottom = portrait ? 100.0f : 8.0f;
+        for (int i = 0; i < 10; ++i)
+            addStrip("Mirror" + std::to_string(i), {0.5f, 0}, {0.5f, 0}, {pitch * (i - 4.5f), stripsBottom},
+                     {pitch - 8, 64})
+                ->sourcePile = board->colomns[i];
+        const Vec2 stockSpot = board->foundations.front()->view()->rect.anchoredPosition;
+        addStrip("MirrorStock", topRight, {0.5f, 1}, stockSpot,
+                 (portrait ? kCardPortrait : kCardLandscape * 1.25f) + Vec2{60, 60})
+            ->isFoundation = true;
+        board->mirrors = mirrors;
+
         auto* holder = table->AddChild<View>("Stock");
         holder->SetActive(false);  // the deck holder is never shown
         board->stock = holder->AddComponent<Spider::Stack>();

@@ -23,6 +23,7 @@
 #include "spider/Card.h"
 #include "spider/CardControl.h"
 #include "spider/Const.h"
+#include "spider/MirrorsControl.h"
 #include "spider/ParametersSPDR.h"
 #include "spider/Pile.h"
 #include "ui/DialogControl.h"
@@ -356,6 +357,12 @@ void BoardSPDR::PrepareBoard() {
     if (auto* row = dynamic_cast<engine::LayoutGroup*>(fotterPanel))
         row->reverse = PlayerPrefs::GetInt("_LeftHand") == 1;
     if (indicators) indicators->Initialize();
+    if (mirrors) {
+        if (PlayerPrefs::GetInt("_Projection") != 0)
+            mirrors->Show();
+        else
+            mirrors->Hide();
+    }
     SetPlaceHolders();
     CreateDeck();
     lastTurn.clear();

@@ -211,8 +211,8 @@ void CardControl::Shake() {
         for (float leg : legs) {
             const float from = v->rect.anchoredPosition.x;
             while (std::fabs(v->rect.anchoredPosition.x - from) < std::fabs(leg)) {
-                v->rect.anchoredPosition.x += leg < 0 ? -step : step;
                 co_await engine::NextFrame();
+                v->rect.anchoredPosition.x += leg < 0 ? -step : step;
             }
         }
         v->rect.anchoredPosition = start - engine::Vec2{4, 0};

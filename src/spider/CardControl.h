@@ -48,7 +48,7 @@ public:
     engine::Vec2 followerMargin;
     // The refusal shake: a step a frame (larger at the lower frame rate of
     // power saving) out to the width and back, then a pause.
-    float shakerStep = 4, shakerStepPowerSaving = 8;
+    float shakerStep = 4, shakerStepPowerSaving = 6;
     float shakerWidth = 12;
     float shakerPause = 0.05f;
 
