@@ -215,8 +215,9 @@ void BoardActions::setNewStepForPile(Pile* targetPile) {
             w = px.x;
             h = px.y;
         }
-        const bool portrait =
-            core::PlayerPrefs::GetInt("_Orientation") == 0 && core::PlayerPrefs::HasKey("_Orientation");
+        const bool portrait = board->gm
+                                  ? board->gm->isPortrait
+                                  : core::GameManager::instance && core::GameManager::instance->isPortrait;
         int up = 0, down = 0;
         for (const Card* c : targetPile->cards) (c->isFlip ? up : down)++;
         col->step = StepFor(AvailableLength(portrait, ScreenRatio(w, h)), up, down);

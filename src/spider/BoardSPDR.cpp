@@ -367,8 +367,10 @@ void BoardSPDR::PrepareBoard() {
     CreateDeck();
     lastTurn.clear();
 
-    const int orientation = PlayerPrefs::GetInt("_Orientation");
-    const bool landscape = orientation == 1 || orientation == 2 || !PlayerPrefs::HasKey("_Orientation");
+    // The layout follows the shape the table was built for (the window's shape,
+    // which the orientation setting forces when it is chosen).
+    const bool landscape =
+        !(gm ? gm->isPortrait : core::GameManager::instance && core::GameManager::instance->isPortrait);
     if (sideBar) sideBar->SetActive(landscape);
     if (fotterPanel) fotterPanel->SetActive(!landscape);
     const float scale = landscape ? 1.25f : 1.0f;

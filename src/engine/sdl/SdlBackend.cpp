@@ -116,6 +116,7 @@ struct SdlBackend::Impl {
 
     Vec2 OutputSize() const;
     void ApplyOrientation(ScreenOrientation o);
+    bool orientationApplied = false;
 
     // ---- input
     void Handle(const SDL_Event& e, const CanvasMapping& m, std::vector<InputEvent>& out);
@@ -137,7 +138,9 @@ SdlBackend::Impl::Impl(const SdlBackendOptions& o) : options(o) {
     if (options.fontRegular.empty()) options.fontRegular = kDefaultRegularFont;
     if (options.fontBold.empty()) options.fontBold = kDefaultBoldFont;
 
-    const Vec2 size = FitWindowToDisplay(kLandscapeWindow, UsableDisplaySize(nullptr));
+    // A screen taller than wide gets a window of its shape.
+    const Vec2 display = UsableDisplaySize(nullptr);
+    const Vec2 size = FitWindowToDisplay(display.y > display.x ? kPortraitWindow : kLandscapeWindow, display);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hiddenWindow ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -172,6 +175,17 @@ Vec2 SdlBackend::Impl::OutputSize() const {
 }
 
 void SdlBackend::Impl::ApplyOrientation(ScreenOrientation o) {
+    // At start the window keeps the shape it opened with (the remembered one,
+    // or the screen's): the table takes its layout from that shape. Later a
+    // change of the setting turns the window into the shape it asks for.
+    if (!orientationApplied) {
+        orientationApplied = true;
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.get(), &w, &h);
+    if ((o == ScreenOrientation::Portrait) == (h > w)) return;  // already that shape
+    if (SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
     const Vec2 wanted = o == ScreenOrientation::Portrait ? kPortraitWindow : kLandscapeWindow;
     const Vec2 size = FitWindowToDisplay(wanted, UsableDisplaySize(window.get()));
     if (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window.get());
@@ -260,6 +274,12 @@ void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::v
             } else if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK ||
                        e.key.keysym.sym == SDLK_AC_BACK) {
                 simple(InputEvent::Kind::Back);
+            } else if (sc == SDL_SCANCODE_F11 ||
+                       ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) &&
+                        (e.key.keysym.mod & KMOD_ALT))) {
+                // F11 or Alt+Enter: in and out of full screen.
+                const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             } else if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER ||
                        sc == SDL_SCANCODE_RETURN2) {
                 simple(InputEvent::Kind::Submit);
@@ -506,6 +526,33 @@ void SdlBackend::WaitForNextFrame(int targetFrameRate) {
 }
 
 Vec2 SdlBackend::WindowSize() const { return impl_->OutputSize(); }
+
+std::optional<WindowState> SdlBackend::GetWindowState() const {
+    SDL_Window* w = impl_->window.get();
+    const Uint32 flags = SDL_GetWindowFlags(w);
+    if (flags & SDL_WINDOW_MINIMIZED) return std::nullopt;  // nothing worth keeping
+    WindowState s;
+    s.fullScreen = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    SDL_GetWindowPosition(w, &s.x, &s.y);
+    SDL_GetWindowSize(w, &s.width, &s.height);
+    return s;
+}
+
+void SdlBackend::SetWindowState(const WindowState& s) {
+    SDL_Window* w = impl_->window.get();
+    if (s.width < 200 || s.height < 200) return;
+    // Only onto a screen that is still there: the window's centre must lie on one.
+    const SDL_Point centre{s.x + s.width / 2, s.y + s.height / 2};
+    bool onScreen = false;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && SDL_PointInRect(&centre, &r)) onScreen = true;
+    }
+    SDL_SetWindowFullscreen(w, 0);
+    SDL_SetWindowSize(w, s.width, s.height);
+    if (onScreen) SDL_SetWindowPosition(w, s.x, s.y);
+    if (s.fullScreen) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
 
 bool SdlBackend::Screenshot(const std::string& path, std::string& error) {
     Impl& d = *impl_;
