@@ -205,6 +205,7 @@ P* AddPile(View* table, const std::string& name, Vec2 anchor, Vec2 at, Spider::B
     spot->rect.sizeDelta = Portrait() ? kCardPortrait : kCardLandscape;
     spot->rect.anchoredPosition = at;
     spot->color = Spider::CardControl::kMarkerNormal;
+    spot->picture = "placeholder";
     spot->raycastTarget = false;  // a place marker, not something to press
     board->placeHolders.push_back(spot);
     auto* pile = spot->AddComponent<P>();

@@ -129,6 +129,8 @@ struct SdlBackend::Impl {
     void DrawFill(const DrawCommand& c, const CanvasMapping& m);
     void DrawImage(const DrawCommand& c, const CanvasMapping& m);
     void DrawMissingPicture(const DrawCommand& c, const CanvasMapping& m);
+    // An empty pile's place: a faint rounded card outline in the tint.
+    void DrawPlaceMarker(const DrawCommand& c, const CanvasMapping& m);
     void DrawText(const DrawCommand& c, const CanvasMapping& m);
     const Picture* FindPicture(const std::string& name);
     bool ReadPixels(int w, int h, SurfacePtr& out, std::string& error);
@@ -363,6 +365,39 @@ void SdlBackend::Impl::DrawFill(const DrawCommand& c, const CanvasMapping& m) {
     FillQuad(r.x, r.y, r.w, r.h, -c.rotation, pivot, ToSdl(c.color));
 }
 
+void SdlBackend::Impl::DrawPlaceMarker(const DrawCommand& c, const CanvasMapping& m) {
+    const PixelRect r = ToPixelRect(m, c.rect);
+    const float radius = std::min({8.0f * m.scale, r.w / 4, r.h / 4});
+    const float width = std::max(1.0f, std::round(2 * m.scale));
+    SDL_Color fill = ToSdl(c.color);
+    fill.a = static_cast<Uint8>(fill.a * 0.12f);
+    SDL_Color line = ToSdl(c.color);
+    line.a = static_cast<Uint8>(line.a * 0.7f);
+    // The outline as a closed path round the corners, drawn a pixel in at a time for its width.
+    for (float inset = 0; inset < width; inset += 1) {
+        std::vector<SDL_FPoint> path;
+        const float x0 = r.x + inset, y0 = r.y + inset, x1 = r.x + r.w - inset, y1 = r.y + r.h - inset;
+        const float rad = std::max(0.0f, radius - inset);
+        const struct {
+            float cx, cy, from;
+        } corners[] = {{x1 - rad, y0 + rad, -90},
+                       {x1 - rad, y1 - rad, 0},
+                       {x0 + rad, y1 - rad, 90},
+                       {x0 + rad, y0 + rad, 180}};
+        for (const auto& k : corners)
+            for (int i = 0; i <= 6; ++i) {
+                const float a = (k.from + 15.0f * i) * 3.14159265f / 180.0f;
+                path.push_back({k.cx + rad * std::cos(a), k.cy + rad * std::sin(a)});
+            }
+        path.push_back(path.front());
+        SDL_SetRenderDrawColor(renderer.get(), line.r, line.g, line.b, line.a);
+        SDL_RenderDrawLinesF(renderer.get(), path.data(), static_cast<int>(path.size()));
+    }
+    SDL_SetRenderDrawColor(renderer.get(), fill.r, fill.g, fill.b, fill.a);
+    const SDL_FRect inner{r.x + width, r.y + width, r.w - 2 * width, r.h - 2 * width};
+    SDL_RenderFillRectF(renderer.get(), &inner);
+}
+
 void SdlBackend::Impl::DrawMissingPicture(const DrawCommand& c, const CanvasMapping& m) {
     // The tint with a thin darker border, so the missing picture's place shows.
     const PixelRect r = ToPixelRect(m, c.rect);
@@ -401,6 +436,10 @@ const SdlBackend::Impl::Picture* SdlBackend::Impl::FindPicture(const std::string
 
 void SdlBackend::Impl::DrawImage(const DrawCommand& c, const CanvasMapping& m) {
     const Picture* p = FindPicture(c.picture);
+    if (!p && (c.picture == "placeholder" || c.picture == "@marker")) {
+        DrawPlaceMarker(c, m);
+        return;
+    }
     if (!p) {
         DrawMissingPicture(c, m);
         return;
