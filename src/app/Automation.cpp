@@ -5,9 +5,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "core/FadeAnimator.h"
 #include "core/GameLoader.h"
@@ -110,12 +114,57 @@ std::string Automation::Execute(const std::string& line) {
 int Automation::RunScript(std::istream& in, std::ostream& out) {
     int failed = 0;
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
-        const std::string answer = Execute(line);
-        if (answer.empty()) continue;
-        if (answer.find("\"ok\":false") != std::string::npos) ++failed;
-        out << answer << '\n';
-        out.flush();
+    while (!quit_ && std::getline(in, line)) failed += Answer(line, out);
+    return failed;
+}
+
+int Automation::Answer(const std::string& line, std::ostream& out) {
+    const std::string answer = Execute(line);
+    if (answer.empty()) return 0;
+    out << answer << '\n';
+    out.flush();
+    return answer.find("\"ok\":false") != std::string::npos ? 1 : 0;
+}
+
+int Automation::RunScriptInWindow(std::istream& in, std::ostream& out) {
+    // The lines are read on a thread of their own, so that the window keeps
+    // drawing (and answering its close button) while the script is silent. The
+    // reader may stay blocked on a line that never comes; it shares nothing
+    // with the game but this queue.
+    struct Queue {
+        std::mutex mutex;
+        std::deque<std::string> lines;
+        bool ended = false;
+    };
+    auto queue = std::make_shared<Queue>();
+    std::thread([queue, &in] {
+        std::string line;
+        while (std::getline(in, line)) {
+            std::lock_guard<std::mutex> lock(queue->mutex);
+            queue->lines.push_back(line);
+        }
+        std::lock_guard<std::mutex> lock(queue->mutex);
+        queue->ended = true;
+    }).detach();
+    int failed = 0;
+    while (!quit_ && !rt_.platform().quitRequested && !rt_.quitting()) {
+        std::optional<std::string> line;
+        bool ended = false;
+        {
+            std::lock_guard<std::mutex> lock(queue->mutex);
+            if (!queue->lines.empty()) {
+                line = std::move(queue->lines.front());
+                queue->lines.pop_front();
+            }
+            ended = queue->ended && queue->lines.empty();
+        }
+        if (line) {
+            failed += Answer(*line, out);
+        } else if (ended) {
+            break;
+        } else {
+            rt_.Frame();  // nothing to do yet: draw on
+        }
     }
     return failed;
 }
@@ -220,6 +269,23 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     if (cmd == "undo") return PressButton({"btnUndo", "btnSideBarLeftUndo", "btnSideBarRightUndo"}, args);
     if (cmd == "hint") return PressButton({"btnHelp", "btnSideBarLeftHelp", "btnSideBarRightHelp"}, args);
     if (cmd == "button") return PressButton({OneWord(args, "button name")}, "");
+    if (cmd == "menu") return PressButton({"btnBoardMenu"}, args);
+    if (cmd == "key") {
+        // A key of the keyboard, as the window delivers it; Escape is the back key.
+        const std::string name = OneWord(args, "key name");
+        engine::InputEvent e;
+        if (name == "Escape" || name == "Back") {
+            e.kind = engine::InputEvent::Kind::Back;
+        } else {
+            e.kind = engine::InputEvent::Kind::Key;
+            e.text = name;
+        }
+        rt_.Inject(e);
+        rt_.Frame();
+        Settle();
+        r["key"] = name;
+        return r;
+    }
     throw CommandError("unknown command: " + cmd);
 }
 
@@ -358,23 +424,55 @@ void Automation::Click(engine::Vec2 at) {
     rt_.Frame();
 }
 
+void Automation::WaitForFadeIn() {
+    rt_.RunUntil(
+        [] {
+            auto* gm = core::GameManager::instance;
+            return !(gm && gm->GetCurAnimation() && gm->GetCurAnimation()->alpha() > 0.0f);
+        },
+        240);
+}
+
 void Automation::Settle() {
     // Like a player, wait until the screen has faded in and the cards have come
     // to rest before reaching for something.
     rt_.RunUntil(
         [this] {
             auto* gm = core::GameManager::instance;
-            if (gm && gm->GetCurAnimation() && gm->GetCurAnimation()->alpha() > 0.0f) return false;
+            if (gm && gm->GetCurAnimation() &&
+                (gm->GetCurAnimation()->alpha() > 0.0f || gm->GetCurAnimation()->Busy()))
+                return false;
             if (gm && gm->board && rt_.scenes().CurrentName() == "Board") {
                 // A completed run is still leaving, or an undo step is under way.
                 if (gm->board->inDrop || gm->board->inUndo) return false;
+                // A dialog is still fading in or out.
+                if (gm->board->dialog && gm->board->dialog->IsFading()) return false;
+                // (Cards in the hidden deck holder are not on the table and never come to rest.)
                 for (const Spider::Card* c : gm->board->pack)
-                    if (c->cardControl && (c->cardControl->isMove || c->cardControl->followedCard))
+                    if (c->pile() != gm->board->stock && c->cardControl &&
+                        (c->cardControl->isMove || c->cardControl->followedCard))
                         return false;
             }
             return true;
         },
         240);
+}
+
+std::string Automation::WhyNotPressable(const engine::ButtonView* b) const {
+    // Said as a player would see it, not as the widget is named.
+    auto* gm = core::GameManager::instance;
+    Spider::BoardSPDR* board = gm ? gm->board : nullptr;
+    const std::string& n = b->name;
+    if (board) {
+        if (board->WIN) return "the game is won: the table takes no more moves";
+        if (board->inDrop) return "a completed run is leaving the table";
+        if (board->inUndo) return "a move is being taken back";
+        if (n.find("Undo") != std::string::npos)
+            return board->lastTurn.empty() ? "nothing to undo" : "this move cannot be taken back";
+        if (n == "btnFoundDeal") return "the stock is empty: no row is left to deal";
+        if (n.find("Help") != std::string::npos) return "no hint can be given now";
+    }
+    return "the button " + n + " is greyed out";
 }
 
 Automation::json Automation::PressButton(const std::vector<std::string>& names, const std::string& args) {
@@ -406,7 +504,7 @@ Automation::json Automation::PressButton(const std::vector<std::string>& names, 
             return r;
         }
     }
-    if (!pressable) throw CommandError("the button " + found.front()->name + " cannot be pressed now");
+    if (!pressable) throw CommandError(WhyNotPressable(found.front()));
     throw CommandError("the button " + pressable->name + " is covered: no point of it can be touched");
 }
 
@@ -438,9 +536,10 @@ Automation::json Automation::Start() {
     auto* gm = core::GameManager::instance;
     if (!gm || !gm->startupFinished) throw CommandError("start-up did not finish; see the log");
     if (!settled) throw CommandError("no first scene was loaded in time");
+    WaitForFadeIn();  // a screenshot right after shows the scene
     json r = json::object();
     r["scene"] = rt_.scenes().CurrentName();
-    r["firstRun"] = gm->isFirstRun;
+    r["firstRun"] = gm->startedFirstRun;
     return r;
 }
 
@@ -450,6 +549,7 @@ Automation::json Automation::LoadScene(const std::string& name) {
     if (!rt_.scenes().Has(name)) throw CommandError("no scene named " + name);
     gm->loader->LoadScene(name);
     if (!WaitForScene(name)) throw CommandError("the scene " + name + " was not loaded in time");
+    WaitForFadeIn();
     json r = json::object();
     r["scene"] = rt_.scenes().CurrentName();
     return r;

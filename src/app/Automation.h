@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/Widgets.h"
 
 namespace Spider {
 class BoardSPDR;
@@ -26,6 +27,9 @@ public:
     // Runs every line of the stream, writing each answer on its own line, until
     // the stream ends or a quit. Answers the number of failed commands.
     int RunScript(std::istream& in, std::ostream& out);
+    // The same in the window: frames go on being drawn while the next line is
+    // awaited. The stream must outlive the game (the reader may wait on it).
+    int RunScriptInWindow(std::istream& in, std::ostream& out);
     bool quitRequested() const { return quit_; }
 
     // The longest a command waits for the game, in frames.
@@ -33,6 +37,8 @@ public:
 
 private:
     using json = nlohmann::ordered_json;
+    // Runs a line and writes its answer; 1 when it failed.
+    int Answer(const std::string& line, std::ostream& out);
     json Run(const std::string& cmd, const std::string& args);
     json Start();
     json LoadScene(const std::string& name);
@@ -40,6 +46,7 @@ private:
     bool WaitForScene(const std::string& name);
     Spider::BoardSPDR* Board() const;
     void Settle();
+    void WaitForFadeIn();
     // Pointer events delivered as the backend would, in canvas units.
     void Pointer(engine::InputEvent::Kind kind, engine::Vec2 at);
     void Click(engine::Vec2 at);
@@ -48,6 +55,7 @@ private:
     static constexpr float kDragStep = 40;     // canvas units the pointer moves in a frame
     static constexpr int kMaxDragFrames = 20;  // frames one stretch of a drag takes at most
     json BoardPointer(const std::string& cmd, const std::string& args);
+    std::string WhyNotPressable(const engine::ButtonView* b) const;
     json PressButton(const std::vector<std::string>& names, const std::string& args);
     engine::Runtime& rt_;
     bool quit_ = false;

@@ -52,7 +52,11 @@ void GameManagerSPDR::CreateManagers() {
     appReviewManager->Initialize();
 }
 
-void GameManagerSPDR::StartSignIn() { login->SignInAnonymously("Game manager"); }
+void GameManagerSPDR::StartSignIn() {
+    // The player's profile takes the identifier the sign-in gives.
+    login->signedIn.Add([this] { player->Initialize(); });
+    login->SignInAnonymously("Game manager");
+}
 
 void GameManagerSPDR::Advance() { loader->SetSliderPosition(5); }
 
@@ -87,7 +91,9 @@ void GameManagerSPDR::InitManagers() {
     ads->Initialize();
     Advance();
     dataBaseManager->Initialize();
-    dataBaseManager->LoadDataFromBackUpFile();
+    // The deals file is read when a new game first needs the table, not here:
+    // a resumed game never reads it, and nothing waits for it before the first frame.
+    dataBaseManager->LoadDataFromBackUpFileOnFirstUse();
     Advance();
     SetMainHand();
     CheckFirstRun();

@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/BoardControls.h"
 #include "app/LoadingScreen.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
@@ -385,6 +386,7 @@ void BuildBoard(Scene& scene) {
             board->btnFoundDeal->rect.anchoredPosition = {-kStripCentre, -215};
             board->btnFoundDeal->rect.sizeDelta = {110, 60};
         }
+        AddBoardControls(panel, board, kStripCentre);
     });
 }
 

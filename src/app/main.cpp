@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/Automation.h"
 #include "app/Host.h"
@@ -11,6 +12,7 @@
 #include "core/AppSettings.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "core/PreferenceStore.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
@@ -46,25 +48,46 @@ int main(int argc, char** argv) {
 
         int failed = 0;
         {
+            // The system may end a paused game without letting it close: after the
+            // frame that paused it, once every listener has saved, what the store
+            // still has on its way is written before the game goes on. Quitting
+            // needs nothing of the kind: closing the store below writes it all.
+            bool paused = false;
             engine::Runtime runtime(*backend);
+            runtime.onApplicationPause.Add([&paused](bool now) { paused = paused || now; });
             app::RegisterScenes(runtime);
             app::Automation automation(runtime);
             if (!options.script.empty()) {
-                if (options.script == "-") {
-                    failed = automation.RunScript(std::cin, std::cout);
-                } else {
-                    std::ifstream in(options.script);
-                    if (!in) throw std::runtime_error("cannot open the script " + options.script);
-                    failed = automation.RunScript(in, std::cout);
+                // Headless, the game waits for each line (its time is the script's);
+                // in the window it keeps drawing meanwhile.
+                static std::ifstream file;
+                std::istream* in = &std::cin;
+                if (options.script != "-") {
+                    file.open(options.script);
+                    if (!file) throw std::runtime_error("cannot open the script " + options.script);
+                    in = &file;
                 }
+                failed = options.headless ? automation.RunScript(*in, std::cout)
+                                          : automation.RunScriptInWindow(*in, std::cout);
             }
             if (!options.headless && !automation.quitRequested()) {
                 // The window: start the game if the script did not, then play until quit.
                 if (!core::GameManager::instance) runtime.scenes().LoadScene("Loading");
-                while (!runtime.platform().quitRequested && !runtime.quitting()) runtime.Frame();
+                while (!runtime.platform().quitRequested && !runtime.quitting()) {
+                    runtime.Frame();
+                    if (paused) {
+                        paused = false;
+                        try {
+                            store->Flush();
+                        } catch (const core::StoreError& e) {
+                            engine::Log::Error(std::string("[PreferenceStore] ") + e.what());
+                        }
+                    }
+                }
             }
         }
         core::PlayerPrefs::Use(nullptr);
+        // Leaving this scope closes the store, which writes every save still queued.
         return failed == 0 ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "spider: %s\n", e.what());

@@ -32,12 +32,15 @@ AppSettings AppSettings::Load(const std::string& path, std::string* error) {
         return s;
     }
     std::string missing;
+    std::string invalid;
     auto text = [&](const char* key, std::string& out) {
         auto it = j.find(key);
-        if (it != j.end() && it->is_string())
+        if (it != j.end() && it->is_string()) {
             out = it->get<std::string>();
-        else
-            missing += std::string(missing.empty() ? "" : ", ") + key;
+            return true;
+        }
+        missing += std::string(missing.empty() ? "" : ", ") + key;
+        return false;
     };
     text("version", s.version);
     text("build", s.build);
@@ -46,7 +49,12 @@ AppSettings AppSettings::Load(const std::string& path, std::string* error) {
     text("privacyLink", s.privacyLink);
     text("socialLink", s.socialLink);
     text("supportEmail", s.supportEmail);
-    text("cipherKey", s.cipherKey);
+    if (std::string key; text("cipherKey", key)) {
+        if (key.size() == kCipherKeyBytes)
+            s.cipherKey = key;
+        else
+            invalid = "the cipher key is not 32 bytes long";
+    }
     text("servicesAddress", s.servicesAddress);
     text("servicesToken", s.servicesToken);
     text("analyticsAddress", s.analyticsAddress);
@@ -56,6 +64,8 @@ AppSettings AppSettings::Load(const std::string& path, std::string* error) {
     else
         missing += std::string(missing.empty() ? "" : ", ") + "isTest";
     if (!missing.empty() && error) *error = "the settings file " + path + " lacks: " + missing;
+    if (!invalid.empty() && error)
+        *error = (error->empty() ? "the settings file " + path + ": " : *error + "; ") + invalid;
     return s;
 }
 

@@ -2,6 +2,7 @@
 // The settings of the build, shipped with the game in assets/config/settings.json:
 // version text, build label, test flag, links, the support address, the key of
 // the enciphered values and the addresses and tokens of the online services.
+#include <cstddef>
 #include <string>
 
 namespace core {
@@ -15,14 +16,21 @@ struct AppSettings {
     std::string privacyLink;
     std::string socialLink;
     std::string supportEmail;
-    std::string cipherKey;
+    // The key text of the enciphered progress values: 32 characters, whose
+    // UTF-8 bytes are the AES-256 key. The built-in value is the one the
+    // shipped settings file holds, so values written by any build read back.
+    // Never written to the log.
+    std::string cipherKey = kBuiltInCipherKey;
+    static constexpr const char* kBuiltInCipherKey = "k3StRuNe5p1d3rS0l1ta1reC1pherK3y";
+    static constexpr size_t kCipherKeyBytes = 32;
     std::string servicesAddress;
     std::string servicesToken;
     std::string analyticsAddress;
     std::string analyticsToken;
 
     // Reads the file; on a missing or damaged file, fills *error and answers
-    // the values read so far (the game goes on with them).
+    // the values read so far (the game goes on with them). A cipher key that is
+    // not 32 bytes long is refused with an error and the built-in one is kept.
     static AppSettings Load(const std::string& path, std::string* error);
     static AppSettings& Current();
 };

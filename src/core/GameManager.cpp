@@ -85,6 +85,7 @@ void GameManager::CheckFirstRun() {
     bool startBoard = false;
     if (!PlayerPrefs::HasKey("isFirstRun")) {
         isFirstRun = true;
+        startedFirstRun = true;
         startBoard = true;
     } else if (PlayerPrefs::HasKey(versionKey)) {
         isFirstRun = false;

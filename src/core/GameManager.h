@@ -103,7 +103,8 @@ public:
     bool isDark = false;
     bool isPortrait = false;
     bool isLeftHand = false;
-    bool isFirstRun = false;
+    bool isFirstRun = false;  // cleared once the board's help has been shown
+    bool startedFirstRun = false;  // this run of the game was its very first
     std::string build;
     bool isTest = false;
 

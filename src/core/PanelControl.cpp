@@ -39,7 +39,11 @@ void PanelControl::Show() {
 
 void PanelControl::Update() {
     auto* rt = engine::Runtime::Instance();
-    if (rt && rt->input().BackPressed()) EscapePressed();
+    if (!rt || !rt->input().BackPressed()) return;
+    if (dialogControl && dialogControl->IsOpen())
+        dialogControl->OnBackKey();
+    else
+        EscapePressed();
 }
 
 void PanelControl::EscapePressed() {

@@ -5,7 +5,8 @@
 // Semantics every caller relies on:
 //  - keys are case-sensitive text; values are 32-bit ints, 32-bit floats or text;
 //  - a value written is read back at once and survives the process (each write is
-//    durable by itself, no flush is ever asked for);
+//    durable by itself, no flush is ever asked for: closing the store, or Flush when
+//    the process may be ended without closing it, only waits for what is on its way);
 //  - an absent key gives the default of the read (0, 0.0, empty text);
 //  - booleans are ints: true is exactly 1;
 //  - a batch groups writes that belong together (one save of the game): they
@@ -72,6 +73,12 @@ public:
     virtual void BeginBatch() = 0;
     virtual void CommitBatch() = 0;
     virtual void RollbackBatch() = 0;
+
+    // Returns once every commit made so far is in the store's file, as durable as the
+    // store promises; a store that writes before each commit returns has nothing to
+    // wait for. For the moment the game is paused: the system may end a paused game
+    // without letting it close. Throws StoreError when the commits cannot be written.
+    virtual void Flush() {}
 
     // Bool convention: stored as 1 or 0; true only for exactly 1.
     // SetBool answers false when the store failed, true otherwise.

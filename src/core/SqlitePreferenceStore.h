@@ -140,7 +140,7 @@ public:
 
     // Returns once every commit made so far is in the file (at once outside Background
     // mode). Throws StoreError when the writer cannot write them; they stay queued.
-    void Flush();
+    void Flush() override;
 
     WriteCounts Counts();
 

@@ -4,10 +4,13 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "core/AppSettings.h"
 #include "core/ErrorReporter.h"
+#include "deals/DealLineScan.h"
+#include "deals/StartPosition.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 
@@ -22,40 +25,44 @@ const char* const kLoadError = "[LoadTabeFromFile]  error = ";
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("cannot read " + path);
-    return text.str();
+    // Read whole into one piece of memory: the deals file is some megabytes.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in) throw std::runtime_error("cannot read " + path);
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), size);
+    if (in.gcount() != size) throw std::runtime_error("cannot read " + path);
+    return text;
 }
 
-// The pieces between line feeds, empty ones kept; a carriage return before a
-// line feed belongs to the line end.
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
+// The lines of a text as [offset, length) pieces between line feeds, empty ones
+// kept; a carriage return before a line feed belongs to the line end.
+struct LineSpan {
+    size_t offset, length;
+};
+std::vector<LineSpan> SplitLines(std::string_view text) {
+    std::vector<LineSpan> lines;
     size_t from = 0;
     while (true) {
         const size_t at = text.find('\n', from);
-        std::string line = text.substr(from, at == std::string::npos ? std::string::npos : at - from);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        if (at == std::string::npos) break;
+        size_t length = (at == std::string_view::npos ? text.size() : at) - from;
+        if (length > 0 && text[from + length - 1] == '\r') --length;
+        lines.push_back({from, length});
+        if (at == std::string_view::npos) break;
         from = at + 1;
     }
     return lines;
 }
 
-bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
+bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
-// A deal record of the table: it needs its id and a whole start position.
-Deal ReadRecord(const std::string& line) {
-    Deal d = Deal::FromJson(line);
+// A deal record of the table: it needs its id and a start position as the game
+// deals it, made of exactly the pack of its rule.
+Deal ReadRecord(std::string_view line) {
+    Deal d = Deal::FromJson(std::string(line));
     if (d.id.empty()) throw std::invalid_argument("the deal record has no id");
-    if (d.StartFoundations.size() != 5)
-        throw std::invalid_argument("deal " + d.id + " has " + std::to_string(d.StartFoundations.size()) +
-                                    " stock piles instead of 5");
-    if (d.StartColomns.size() != 10)
-        throw std::invalid_argument("deal " + d.id + " has " + std::to_string(d.StartColomns.size()) +
-                                    " columns instead of 10");
+    StartPosition::Check(d);
     return d;
 }
 
@@ -94,20 +101,55 @@ void DataBaseManager::LoadDataFromBackUpFile() {
         engine::Log::Error(kLoadError + core::CurrentExceptionMessage());
         return;
     }
-    LoadDataFromText(text);
+    LoadDataFromText(std::move(text));
 }
 
-void DataBaseManager::LoadDataFromText(const std::string& text) {
+void DataBaseManager::LoadDataFromBackUpFileOnFirstUse() {
+    successDeals_->Rows.SetPendingLoad([this] { LoadDataFromBackUpFile(); });
+}
+
+void DataBaseManager::LoadDataFromText(std::string text) {
     DealRows& rows = successDeals_->Rows;
     rows.clear();
-    const std::vector<std::string> lines = SplitLines(text);
+    auto source = std::make_shared<const std::string>(std::move(text));
+    rows.SetSource(
+        source, [](std::string_view line, size_t lineNo, const DealLineKeys& keys) -> std::optional<Deal> {
+            try {
+                Deal d = ReadRecord(line);
+                // The look over the line stopped at the members it needed; one
+                // repeated further on makes the record another than it was taken for.
+                if (d.id != keys.id || d.Rules != keys.rules || d.werePlayed != keys.werePlayed)
+                    throw std::invalid_argument("deal " + keys.id + " repeats its id, rule or played flag");
+                return d;
+            } catch (...) {
+                engine::Log::Error(LineError(lineNo));
+                return std::nullopt;
+            }
+        });
+    const std::string_view all(*source);
+    const std::vector<LineSpan> lines = SplitLines(all);
+    rows.ReserveWaiting(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.find("INFO") != std::string::npos || IsBlank(line)) continue;
+        const std::string_view line = all.substr(lines[i].offset, lines[i].length);
+        if (line.find("INFO") != std::string_view::npos || IsBlank(line)) continue;
         try {
+            // The usual line is only looked over here and read when it is needed.
+            // A played one, or one in another form than the game writes, is read
+            // now: played records are left out, and reading tells what is wrong.
+            // An id met again is a duplicate only when the record that took it
+            // first reads: a damaged one does not keep an intact one out.
+            auto taken = [&](const std::string& id) { return rows.Find(id) != nullptr; };
+            const std::optional<DealLineKeys> keys = ScanDealLine(line);
+            if (keys && !keys->werePlayed && !keys->id.empty()) {
+                if (!rows.AddWaiting(*keys, lines[i].offset, lines[i].length, i + 1) &&
+                    (taken(keys->id) || !rows.AddWaiting(*keys, lines[i].offset, lines[i].length, i + 1)))
+                    throw std::invalid_argument("deal " + keys->id + " is already in the table");
+                continue;
+            }
             const Deal d = ReadRecord(line);
             if (d.werePlayed) continue;
-            if (!rows.Add(d)) throw std::invalid_argument("deal " + d.id + " is already in the table");
+            if (!rows.Add(d) && (taken(d.id) || !rows.Add(d)))
+                throw std::invalid_argument("deal " + d.id + " is already in the table");
         } catch (...) {
             engine::Log::Error(LineError(i + 1));
         }
@@ -118,12 +160,14 @@ void DataBaseManager::LoadDataFromText(const std::string& text) {
 
 int DataBaseManager::LoadRuleFile(const std::string& path, bool onlyRuleZero) {
     DealRows& rows = successDeals_->Rows;
-    const std::vector<std::string> lines = SplitLines(ReadText(path));
+    const std::string text = ReadText(path);
+    const std::vector<LineSpan> lines = SplitLines(text);
     int added = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (IsBlank(lines[i])) continue;
+        const std::string_view line = std::string_view(text).substr(lines[i].offset, lines[i].length);
+        if (IsBlank(line)) continue;
         try {
-            const Deal d = ReadRecord(lines[i]);
+            const Deal d = ReadRecord(line);
             if (onlyRuleZero) {
                 // Every one-suit deal of the file counts, played or not; a deal
                 // already read from another file is left out.

@@ -30,13 +30,20 @@ public:
 
     // Takes the link and makes a new, empty table.
     virtual void Initialize();
-    // Fills the table from the backup file.
+    // Fills the table from the backup file, now (see LoadDataFromText). When
+    // the file cannot be read the table keeps what it holds.
     void LoadDataFromBackUpFile();
+    // The same, done when the table is first looked at (start-up: a resumed
+    // game never reads the file).
+    void LoadDataFromBackUpFileOnFirstUse();
     // Fills the table from the text of a backup file. Information lines and
-    // blank lines are skipped; a damaged record, a record already in the table
-    // (same id) or one marked played is left out, with a log line for the
-    // first two, and loading goes on with the next line.
-    void LoadDataFromText(const std::string& text);
+    // blank lines are skipped; a record marked played is left out. Each line is
+    // only looked over here (its id, rule and played flag) and read as a record
+    // when the table needs it (DealRows). A record that does not read, whose
+    // start position is not the pack of its rule dealt as the game deals it, or
+    // whose id is already in the table is left out with a log line (when it is
+    // read, for the first two), and loading goes on with the next line.
+    void LoadDataFromText(std::string text);
     // Fills the table from the won-deal files of each rule under
     // <data folder>/DataBase (the deal-file maker's input).
     void LoadDataFromLocalFile();

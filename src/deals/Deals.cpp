@@ -9,33 +9,6 @@
 
 namespace Spider {
 
-// ------------------------------------------------------------------ rows
-
-bool DealRows::Add(const Deal& deal) {
-    if (Contains(deal.id)) return false;
-    index_.emplace(deal.id, rows_.size());
-    rows_.push_back(deal);
-    return true;
-}
-
-void DealRows::Set(const Deal& deal) {
-    if (auto it = index_.find(deal.id); it != index_.end()) {
-        rows_[it->second] = deal;
-        return;
-    }
-    Add(deal);
-}
-
-const Deal* DealRows::Find(const std::string& id) const {
-    auto it = index_.find(id);
-    return it == index_.end() ? nullptr : &rows_[it->second];
-}
-
-void DealRows::clear() {
-    rows_.clear();
-    index_.clear();
-}
-
 // ------------------------------------------------------------------ table
 
 Deals::Deals(DataBaseManager* db) : DataBaseTable(db, "deals", "SuccessDeals.txt", "/DataBase") {}
@@ -60,22 +33,16 @@ std::optional<Deal> Deals::getDealById(const std::string& id) const {
 
 std::optional<Deal> Deals::getRandomDeal(const std::string& rule) const {
     try {
-        std::vector<const Deal*> drawable;
-        for (const Deal& d : Rows)
-            if (d.Rules == rule && !d.werePlayed) drawable.push_back(&d);
-        if (drawable.empty()) return std::nullopt;
-        engine::Random random(engine::ClockSeed());
-        return *drawable[random.Range(0, static_cast<int>(drawable.size()))];
+        engine::Random random = engine::PickRandom();
+        if (const Deal* d = Rows.DrawUnplayed(rule, random)) return *d;
+        return std::nullopt;
     } catch (...) {
         engine::Log::Error("[getRandomDeal] error = " + core::CurrentExceptionMessage());
         return std::nullopt;
     }
 }
 
-int Deals::getDealsCountByRule(const std::string& rule) const {
-    return static_cast<int>(std::count_if(Rows.begin(), Rows.end(),
-                                          [&](const Deal& d) { return d.Rules == rule && !d.werePlayed; }));
-}
+int Deals::getDealsCountByRule(const std::string& rule) const { return Rows.CountUnplayed(rule); }
 
 int Deals::getMinDealsCountForRules() const {
     if (Rows.empty()) return 0;

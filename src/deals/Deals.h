@@ -3,34 +3,13 @@
 // per rule variant; a drawn deal stays in the table. It lives in memory only.
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "deals/DataBaseTable.h"
 #include "deals/Deal.h"
+#include "deals/DealRows.h"
 
 namespace Spider {
-
-// Deal records by id, walked in the order they were first added (a replaced
-// record keeps its place).
-class DealRows {
-public:
-    // Adds the record under its id; false (and nothing changes) when the id is taken.
-    bool Add(const Deal& deal);
-    // Stores the record under its id, replacing a record with the same id.
-    void Set(const Deal& deal);
-    const Deal* Find(const std::string& id) const;
-    bool Contains(const std::string& id) const { return index_.count(id) != 0; }
-    size_t size() const { return rows_.size(); }
-    bool empty() const { return rows_.empty(); }
-    void clear();
-    std::vector<Deal>::const_iterator begin() const { return rows_.begin(); }
-    std::vector<Deal>::const_iterator end() const { return rows_.end(); }
-
-private:
-    std::vector<Deal> rows_;
-    std::unordered_map<std::string, size_t> index_;
-};
 
 class Deals : public DataBaseTable {
 public:
@@ -43,9 +22,10 @@ public:
     // The record with that id, or none.
     std::optional<Deal> getDealById(const std::string& id) const;
     // A random record of the rule that was not played, or none; drawn with a
-    // generator seeded from the clock at each call.
+    // generator of its own for each call (engine::PickRandom: from the clock,
+    // or from the run's seed when it has one).
     std::optional<Deal> getRandomDeal(const std::string& rule) const;
-    // Records of the rule that were not played.
+    // Records of the rule that were not played (reads the waiting ones of the rule).
     int getDealsCountByRule(const std::string& rule) const;
     // 0 for an empty table, else the smallest getDealsCountByRule over rulesList.
     int getMinDealsCountForRules() const;

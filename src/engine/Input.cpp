@@ -69,6 +69,9 @@ void InputSystem::Process(const InputEvent& e, View* root) {
         case InputEvent::Kind::Back:
             backPressed_ = true;
             return;
+        case InputEvent::Kind::Key:
+            if (!focused_) keys_.push_back(e.text);
+            return;
         case InputEvent::Kind::PointerDown: {
             pressed_ = true;
             pressPos_ = lastPos_ = e.position;

@@ -6,7 +6,9 @@
 // that moves farther than the drag threshold becomes a drag; otherwise a
 // release over the same handler is a click. The back key (Escape on desktop,
 // the system back button on phones) is seen by polling BackPressed() during the
-// frame it arrived.
+// frame it arrived, and so are the keys of a keyboard, by name: "H", "Space",
+// "Backspace", "Ctrl+Z", "Shift+H" (modifiers in the order Ctrl, Alt, Shift).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,18 @@ struct PointerEventData {
 };
 
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Back, Quit, Pause, Resume, TextInput, Submit };
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Back,
+        Quit,
+        Pause,
+        Resume,
+        TextInput,
+        Submit,
+        Key
+    };
     Kind kind = Kind::PointerMove;
     Vec2 position;
     std::string text;
@@ -36,11 +49,20 @@ class InputSystem {
 public:
     float dragThreshold = 10.0f;  // canvas units
 
-    void BeginFrame() { backPressed_ = false; }
+    void BeginFrame() {
+        backPressed_ = false;
+        keys_.clear();
+    }
     // Delivers one event to the tree under root (the current scene's canvas).
     void Process(const InputEvent& e, View* root);
     bool BackPressed() const { return backPressed_; }
     void PressBack() { backPressed_ = true; }
+    // A key pressed during this frame; keys typed into a focused text field are
+    // the field's alone.
+    bool KeyPressed(const std::string& name) const {
+        return std::find(keys_.begin(), keys_.end(), name) != keys_.end();
+    }
+    const std::vector<std::string>& KeysPressed() const { return keys_; }
 
     // The top-most view under a point that takes the pointer, or null.
     static View* Raycast(View* root, Vec2 point);
@@ -63,6 +85,7 @@ private:
     static Found Deliver(View* from, const char* what, F&& call);
 
     bool backPressed_ = false;
+    std::vector<std::string> keys_;
     bool pressed_ = false;
     Vec2 pressPos_, lastPos_;
     View* pressHit_ = nullptr;

@@ -38,11 +38,16 @@ public:
     std::string forcedLanguage;
 };
 
+// Sound effects and the master volume. The base is the silent audio of the
+// headless backend: it only remembers what it was asked to play.
 class Audio {
 public:
     virtual ~Audio() = default;
     virtual void SetMasterVolume(float v) { volume_ = v < 0 ? 0 : v > 1 ? 1 : v; }
     float MasterVolume() const { return volume_; }
+    // The folder the effects are read from: a sound named N is the file N.wav there.
+    virtual void SetSoundFolder(const std::string& folder) { folder_ = folder; }
+    const std::string& soundFolder() const { return folder_; }
     // Plays a sound effect by name; the base only remembers it.
     virtual void Play(const std::string& sound) {
         lastPlayed = sound;
@@ -53,6 +58,7 @@ public:
 
 protected:
     float volume_ = 1;
+    std::string folder_;
 };
 
 }  // namespace engine

@@ -24,6 +24,29 @@ void ImageView::Draw(DrawList& list) const {
     list.commands.push_back(std::move(c));
 }
 
+int FitTextSize(int size, int minSize, int boxWidth, int boxHeight,
+                const std::function<std::pair<int, int>(int size)>& measure) {
+    if (boxWidth < 1 || boxHeight < 1 || size <= minSize) return size;
+    auto fits = [&](int s) {
+        const auto [w, h] = measure(s);
+        return w <= boxWidth && h <= boxHeight;
+    };
+    if (fits(size)) return size;
+    // The largest size that fits, by halving the range: a text grows with its size.
+    int lo = std::max(1, minSize), hi = size - 1;
+    int best = lo;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (fits(mid)) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
 void TextView::Draw(DrawList& list) const {
     float alpha = color.a * WorldAlpha();
     // The caption of a button that cannot be pressed is greyed with it.

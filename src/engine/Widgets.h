@@ -2,6 +2,7 @@
 // The kinds of view the screens are made of.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Draw.h"
@@ -20,6 +21,15 @@ public:
     bool preserveAspect = false;
     void Draw(DrawList& list) const override;
 };
+
+// Texts never spill out of their box: a backend that can measure a text lays
+// it out at the largest font size, between the asked size and minFitScale of
+// it, at which it fits (wrapped at the box width when it wraps). `measure`
+// gives the width and height a text takes at a size; sizes are in pixels.
+// Answers minSize when even that does not fit, and size when the box is empty.
+constexpr float kMinFitScale = 0.5f;
+int FitTextSize(int size, int minSize, int boxWidth, int boxHeight,
+                const std::function<std::pair<int, int>(int size)>& measure);
 
 class TextView : public View {
 public:

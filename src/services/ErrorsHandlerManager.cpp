@@ -2,10 +2,16 @@
 
 #include <ctime>
 
+#include "core/FadeAnimator.h"
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
+#include "core/PanelControl.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "spider/BoardSPDR.h"
+#include "ui/DialogControl.h"
+#include "ui/LocalizationManager.h"
 
 namespace Spider {
 
@@ -41,6 +47,21 @@ std::string ErrorsHandlerManager::NowText() {
     return buf;
 }
 
+std::string ErrorsHandlerManager::ErrorText(const std::string& logString) const {
+    core::GameManager* g = gm ? gm : core::GameManager::instance;
+    auto phrase = [g](const char* key) {
+        return (g && g->localizationManager) ? g->localizationManager->GetPhrase(key) : std::string(key);
+    };
+    return phrase(ErrorKey::Header) + "\n" + logString + "\n" + phrase(ErrorKey::PleaseSendAMessage);
+}
+
+DialogControl* ErrorsHandlerManager::ErrorDialog() const {
+    core::GameManager* g = gm ? gm : core::GameManager::instance;
+    if (paretn)
+        if (auto* d = dynamic_cast<DialogControl*>(paretn->dialogControl)) return d;
+    return (g && g->board) ? g->board->dialog : nullptr;
+}
+
 void ErrorsHandlerManager::HandleException(const std::string& logString, const std::string& stackTrace,
                                            int type) {
     ++reported;
@@ -54,6 +75,53 @@ void ErrorsHandlerManager::HandleException(const std::string& logString, const s
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[HandleException] the failure could not be stored: ") + e.what());
     }
+    // One error dialog at a time; warnings only leave their trace.
+    if (type != core::LogError || inProcess) return;
+    try {
+        DialogControl* dialog = ErrorDialog();
+        if (!dialog) return;
+        inProcess = true;
+        dialog->ShowError(ErrorText(logString), this);
+    } catch (const std::exception& e) {
+        inProcess = false;
+        engine::Log::Error(std::string("[HandleException] the error dialog could not be shown: ") + e.what());
+    }
+}
+
+void ErrorsHandlerManager::ReturnDialogResult(bool) {
+    // The steps are tried twice, the second time with the link taken afresh;
+    // the answer ends either way, so the next error can open the dialog again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            StartOver();
+            break;
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("[ErrorsHandlerManager.ReturnDialogResult] error = ") + e.what());
+            SetGameManagerLink();
+        }
+    }
+    inProcess = false;
+}
+
+void ErrorsHandlerManager::StartOver() {
+    if (auto* rt = engine::Runtime::Instance()) rt->time().timeScale = 1;
+    BoardSPDR* board = gm ? gm->board : nullptr;
+    if (!board) {
+        // No table is open: the saved game of the current rule is given up all
+        // the same, so the next table deals afresh.
+        core::PlayerPrefs::SetString(
+            "_currentDealID_" + std::to_string(core::PlayerPrefs::GetInt("_Rule", 0)), "");
+        return;
+    }
+    board->DeleteSaves();
+    board->Hide();
+    // A fresh table comes in through the screen's shade.
+    board->PrepareBoard();
+    core::FadeAnimator* shade = gm->GetCurAnimation();
+    if (shade)
+        shade->FadeInFadeOut(nullptr, board->view());
+    else if (board->view())
+        board->view()->SetActive(true);
 }
 
 }  // namespace Spider

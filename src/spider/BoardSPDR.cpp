@@ -20,6 +20,7 @@
 #include "progress/StatisticsManager.h"
 #include "services/RemoteConfigManager.h"
 #include "spider/BoardActions.h"
+#include "spider/BoardMenu.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
 #include "spider/Const.h"
@@ -100,14 +101,61 @@ void BoardSPDR::Enable() {
 void BoardSPDR::Update() {
     PanelControl::Update();  // the back key
     auto* rt = engine::Runtime::Instance();
+    if (rt && !rt->input().KeysPressed().empty()) HandleKeys(rt->input().KeysPressed());
     const float dt = rt ? static_cast<float>(rt->time().deltaTime) : 0.0f;
     if (indicators && indicators->timer) indicators->timer->UpdateTime();
     if (PlayerPrefs::GetInt("_AutoHint") == 1 && !AutoHintStop) CheckAutoHint(dt);
 }
 
 void BoardSPDR::EscapePressed() {
+    if (CloseOverlay()) return;
     SaveGame();
     PanelControl::EscapePressed();
+}
+
+bool BoardSPDR::OverlayOpen() const {
+    return (dialog && dialog->current) || (boardMenu && boardMenu->IsOpen()) || (help && help->IsShown()) ||
+           (profileMenu && profileMenu->IsOpen());
+}
+
+bool BoardSPDR::CloseOverlay() {
+    if (dialog && dialog->current) {
+        dialog->Close();
+        return true;
+    }
+    if (boardMenu && boardMenu->IsOpen()) {
+        boardMenu->Hide();
+        return true;
+    }
+    if (help && help->IsShown()) {
+        help->ClosePanel();
+        return true;
+    }
+    if (profileMenu && profileMenu->IsOpen()) {
+        profileMenu->OnButtonClick();
+        return true;
+    }
+    return false;
+}
+
+void BoardSPDR::HandleKeys(const std::vector<std::string>& keys) {
+    if (OverlayOpen()) return;  // the keys are the table's only while nothing lies over it
+    for (const std::string& k : keys) {
+        if (k == "Ctrl+Z" || k == "Backspace") {
+            if (undoEnabled()) OnUndoButton();
+        } else if (k == "H") {
+            OnHelpButton();
+        } else if (k == "D" || k == "Space") {
+            if (dealEnabled()) DealFoundation();
+        } else if (k == "N") {
+            AskNewGame();
+        }
+    }
+}
+
+void BoardSPDR::AskNewGame() {
+    if (Busy()) return;
+    NewGameConfirm();
 }
 
 void BoardSPDR::CheckAutoHint(float frameSeconds) {

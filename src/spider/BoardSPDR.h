@@ -17,6 +17,9 @@
 namespace Spider {
 
 class BoardActions;
+class BoardHelp;
+class BoardMenuSPDR;
+class BoardProfileMenu;
 class Card;
 class DialogControl;
 class EndGameAnimation;
@@ -74,6 +77,10 @@ public:
     float AutoHintTrashHold = 0;
     bool AutoHintStop = false;
     DialogControl* dialog = nullptr;
+    // The controls over the table (set by the board screen).
+    BoardMenuSPDR* boardMenu = nullptr;
+    BoardHelp* help = nullptr;
+    BoardProfileMenu* profileMenu = nullptr;
 
     ~BoardSPDR() override;
 
@@ -82,8 +89,18 @@ public:
     void Initialize() override;
     void Enable() override;
     void Update() override;
+    // The back key: an open dialog, menu, help or profile panel closes first;
+    // otherwise the game is saved and the board left.
     void EscapePressed() override;
     void SetPauseTime();
+    // Something lies over the table: a dialog, the menu, the help or the profile panel.
+    bool OverlayOpen() const;
+    // Closes the top-most of them; false when none was open.
+    bool CloseOverlay();
+    // The desktop keys: Ctrl+Z or Backspace undo, H hint, D or Space deal a
+    // row, N a new game after its question.
+    void HandleKeys(const std::vector<std::string>& keys);
+    void AskNewGame();
 
     // ---- set-up and dealing ----
     virtual void PrepareBoard();

@@ -240,7 +240,8 @@ void CardControl::Update() {
     } else if (isMove && !shaking_) {
         v->rect.anchoredPosition =
             SmoothDamp(v->rect.anchoredPosition, target, buttonVelocity, kGlideSmoothTime, cardSmooth, dt);
-        if ((target - v->rect.anchoredPosition).Length() < 0.5f) v->rect.anchoredPosition = target;
+        // The last two units of the damped tail are not worth a frame of their own.
+        if ((target - v->rect.anchoredPosition).Length() < 2.0f) v->rect.anchoredPosition = target;
         turnAngle = MoveTowards(turnAngle, targetTurn, cardSmooth * 0.5f * dt);
         currentScale = MoveTowards(currentScale, targetScale, cardSmooth * 0.002f * dt);
         TurnOverCheck();

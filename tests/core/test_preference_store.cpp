@@ -898,10 +898,11 @@ TEST(SqliteKillTest, AGameKilledAtAnyMomentHoldsOneWholeSave) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             // The game: saves as fast as it can with the game's store, and tells the
-            // parent which saves Flush has seen into the file.
+            // parent which saves Flush, as a pause asks for it, has seen into the file.
             ::close(fds[0]);
             try {
-                SqlitePreferenceStore store(path);
+                SqlitePreferenceStore sqlite(path);
+                PreferenceStore& store = sqlite;
                 for (int n = 1;; ++n) {
                     PreferenceBatch save(store);
                     for (const PrefEntry& e : SaveNumber(n)) {

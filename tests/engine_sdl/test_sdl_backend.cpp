@@ -440,7 +440,12 @@ TEST_F(SdlWindowTest, KeysAndWindowChangesBecomeGameEvents) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.scancode = sc;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
         e.key.repeat = repeat;
+        return e;
+    };
+    auto with = [](SDL_Event e, Uint16 mod) {
+        e.key.keysym.mod = mod;
         return e;
     };
     auto window = [](SDL_WindowEventID id) {
@@ -458,7 +463,9 @@ TEST_F(SdlWindowTest, KeysAndWindowChangesBecomeGameEvents) {
     const auto events =
         Push({key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_ESCAPE, true), key(SDL_SCANCODE_AC_BACK),
               key(SDL_SCANCODE_RETURN), key(SDL_SCANCODE_KP_ENTER), key(SDL_SCANCODE_BACKSPACE),
-              key(SDL_SCANCODE_BACKSPACE, true), typed, window(SDL_WINDOWEVENT_FOCUS_LOST),
+              key(SDL_SCANCODE_BACKSPACE, true), with(key(SDL_SCANCODE_Z), KMOD_LCTRL),
+              with(key(SDL_SCANCODE_H), KMOD_RSHIFT), key(SDL_SCANCODE_SPACE), key(SDL_SCANCODE_D, true),
+              key(SDL_SCANCODE_LSHIFT), typed, window(SDL_WINDOWEVENT_FOCUS_LOST),
               window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_FOCUS_GAINED),
               window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_FOCUS_GAINED), quit},
              window_);
@@ -470,7 +477,11 @@ TEST_F(SdlWindowTest, KeysAndWindowChangesBecomeGameEvents) {
         {K::Submit, ""},
         {K::Submit, ""},
         {K::TextInput, "\b"},
-        {K::TextInput, "\b"},
+        {K::Key, "Backspace"},
+        {K::TextInput, "\b"},  // a held key types on, but is one key press
+        {K::Key, "Ctrl+Z"},
+        {K::Key, "Shift+H"},
+        {K::Key, "Space"},  // a held D and a modifier alone are no key presses
         {K::TextInput, "\xC3\xA9"},
         {K::Pause, ""},  // still paused while minimized and while focus comes back
         {K::Resume, ""},

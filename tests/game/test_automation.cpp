@@ -133,7 +133,8 @@ TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) 
     BrokenReads prefs;
     core::PlayerPrefs::Use(&prefs);
     for (const auto& [key, value] :
-         {std::pair{"_Orientation", 1}, {"_AutoHint", 0}, {"_Rule", 2}, {"_Difficulty", 2}, {"_Sound", 1}})
+         {std::pair{"_Orientation", 1}, {"_AutoHint", 0}, {"_Rule", 2}, {"_Difficulty", 2}, {"_Sound", 1},
+          {"isFirstRun", 0}, {"isFirstRun5.10", 0}})
         prefs.SetInt(key, value);
     GameRun run;
     ASSERT_EQ(run.Cmd("start")["scene"], "Board");
@@ -146,6 +147,11 @@ TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) 
     EXPECT_TRUE(run.Cmd("frames 5")["ok"]);
     EXPECT_EQ(errors->reported - before, 5);
     EXPECT_EQ(LinesWith("[BoardSPDR.Update] the store cannot be read"), 5);
+    // The first error opened the error dialog; its answer starts the table over.
+    prefs.broken.clear();
+    EXPECT_FALSE(run.Cmd("state")["dialog"].is_null());
+    EXPECT_TRUE(run.Cmd("button btnOK")["ok"]);
+    EXPECT_TRUE(run.Cmd("state")["dialog"].is_null());
 
     // The hint button's listener fails: one report, and the press is answered.
     prefs.broken = {"_Sound"};
@@ -154,8 +160,9 @@ TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) 
     EXPECT_EQ(errors->reported - before, 6);
     EXPECT_EQ(LinesWith("[" + hint["button"].get<std::string>() + ".onClick] the store cannot be read"), 1);
 
-    // With the store back the game simply goes on.
+    // With the store back and the error dialog answered the game simply goes on.
     prefs.broken.clear();
+    EXPECT_TRUE(run.Cmd("button btnOK")["ok"]);
     EXPECT_TRUE(run.Cmd("frames 3")["ok"]);
     EXPECT_TRUE(run.Cmd("hint")["ok"]);
     EXPECT_EQ(run.Cmd("state")["scene"], "Board");
@@ -271,6 +278,8 @@ TEST_F(GameTest, LongColumnsStayOnTheScreenAndClearOfEveryButtonAtEveryScreenSha
             store.SetInt(key, value);
         store.SetInt("_Orientation", c.orientation);
         store.SetInt("_LeftHand", c.leftHand);
+        store.SetInt("isFirstRun", 0);  // no help over the table
+        store.SetInt("isFirstRun5.10", 0);
         GameRun run;
         run.backend.SetWindowSize(c.pixels);
         ASSERT_EQ(run.Cmd("start")["scene"], "Board");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,21 +16,38 @@
 #include "deals/Deal.h"
 #include "deals/Deals.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 
 using namespace Spider;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A whole position whose id depends on n.
+// The pack of a rule in the suits the table is written in.
+std::vector<std::string> PackOfRule(const std::string& rule) {
+    const std::string suits = rule == "0" ? "SSSSSSSS" : rule == "1" ? "SSSSHHHH" : "HHDDCCSS";
+    std::vector<std::string> pack;
+    for (char s : suits)
+        for (char r : std::string("AKQJT98765432")) pack.push_back(std::string{r, s});
+    return pack;
+}
+
+// A start position as the game deals it, on the whole pack of the rule,
+// shuffled by n: each n gives another deal (and id).
 Deal MakeDeal(const std::string& rule, int n, bool played = false) {
-    std::vector<std::string> columns(10, "");
-    columns[0] = "KS0QS0JS1";
-    columns[9] = "AS1";
-    columns[n % 10] += std::string(static_cast<size_t>(n / 10 + 1), 'x');
-    columns[(n + 3) % 10] += std::to_string(n);
-    Deal d = Deal::FromPileStrings({"2S0", "3S0", "4S0", "5S0", "6S0"}, std::vector<std::string>(8), columns,
-                                   rule, false);
+    std::vector<std::string> pack = PackOfRule(rule);
+    engine::Random random(static_cast<uint64_t>(n));
+    for (size_t i = pack.size() - 1; i > 0; --i)
+        std::swap(pack[i], pack[static_cast<size_t>(random.Range(0, static_cast<int>(i) + 1))]);
+    size_t next = 0;
+    std::vector<std::string> stock(5), columns(10);
+    for (std::string& pile : stock)
+        for (int i = 0; i < 10; ++i) pile += pack[next++] + "0";
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const int cards = c < 6 ? 5 : 6;
+        for (int i = 0; i < cards; ++i) columns[c] += pack[next++] + (i == cards - 1 ? "1" : "0");
+    }
+    Deal d = Deal::FromPileStrings(stock, std::vector<std::string>(8), columns, rule, false);
     d.werePlayed = played;
     return d;
 }
@@ -167,6 +185,159 @@ TEST_F(DealsDatabase, MissingBackupFileIsReportedAndKeepsTheTable) {
     db.LoadDataFromBackUpFile();
     EXPECT_EQ(Ids(table()), std::vector<std::string>{kept.id});
     EXPECT_EQ(CountLines("[LoadTabeFromFile]  error = "), 1u);
+}
+
+// A record whose start position is not the pack of its rule, dealt as the game
+// deals it, is left out with its log line; the records around it load.
+TEST_F(DealsDatabase, StartPositionsThatAreNotTheRulesPackAreSkippedWithTheirLogLine) {
+    struct Case {
+        const char* name;
+        const char* rule;
+        std::function<void(Deal&)> damage;
+        const char* logged;  // part of the log line
+    };
+    auto replaceCard = [](std::string& pile, size_t card, const std::string& code) {
+        pile.replace(card * 3, 3, code);
+    };
+    const std::vector<Case> cases = {
+        {"a heart in a one-suit deal", "0",
+         [&](Deal& d) {
+             replaceCard(d.StartColomns[0], 0, std::string{d.StartColomns[0][0], 'H', '0'});
+         },
+         "where the pack of rule 0 has 0"},
+        {"a club in a two-suit deal", "1",
+         [&](Deal& d) {
+             replaceCard(d.StartFoundations[2], 4, std::string{d.StartFoundations[2][12], 'C', '0'});
+         },
+         "where the pack of rule 1 has 0"},
+        {"a one-suit pack marked four suits", "0", [](Deal& d) { d.Rules = "2"; },
+         "where the pack of rule 2 has 2"},
+        {"a four-suit pack marked two suits", "2", [](Deal& d) { d.Rules = "1"; },
+         "where the pack of rule 1 has"},
+        {"a card twice, another missing", "2",
+         [&](Deal& d) { replaceCard(d.StartColomns[3], 1, d.StartColomns[4].substr(0, 3)); },
+         "the position holds"},
+        {"103 cards", "0", [](Deal& d) { d.StartColomns[9].erase(0, 3); },
+         "column 9 holds 5 cards instead of 6"},
+        {"105 cards", "1", [](Deal& d) { d.StartFoundations[0] += "AS0"; },
+         "stock pile 0 holds 11 cards instead of 10"},
+        {"six stock piles", "2", [](Deal& d) { d.StartFoundations.push_back(""); },
+         "6 stock piles instead of 5"},
+        {"no such rank", "0", [&](Deal& d) { replaceCard(d.StartColomns[1], 0, "1S0"); },
+         "is not a card code"},
+        {"a broken code", "1", [](Deal& d) { d.StartColomns[2].pop_back(); }, "broken card code"},
+        {"a stock card face up", "2", [&](Deal& d) { d.StartFoundations[1][2] = '1'; }, "lies face up"},
+        {"a column top face down", "0", [&](Deal& d) { d.StartColomns[5].back() = '0'; }, "lies face down"},
+        {"no such rule", "0", [](Deal& d) { d.Rules = "3"; }, "is not a rule of the game"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        engine::Log::ClearRecent();
+        const Deal before = MakeDeal(c.rule, 100 + static_cast<int>(i) * 3);
+        const Deal after = MakeDeal(c.rule, 101 + static_cast<int>(i) * 3);
+        Deal damaged = MakeDeal(c.rule, 102 + static_cast<int>(i) * 3);
+        c.damage(damaged);
+        db.LoadDataFromText("INFO: test\n" + before.ToJson() + "\n" + damaged.ToJson() + "\n" +
+                            after.ToJson() + "\n");
+        EXPECT_EQ(Ids(table()), (std::vector<std::string>{before.id, after.id}));
+        ASSERT_EQ(CountLines("[LoadTabeFromFile]  error = line 3: deal " + damaged.id), 1u);
+        const auto& recent = engine::Log::Recent();
+        const auto line = std::find_if(recent.begin(), recent.end(), [](const std::string& l) {
+            return l.rfind("[LoadTabeFromFile]", 0) == 0;
+        });
+        EXPECT_NE(line->find(c.logged), std::string::npos) << *line;
+        EXPECT_EQ(CountLines("[LoadTabeFromFile]"), 1u);
+    }
+}
+
+// A damaged record is left out when it is drawn, and the draw goes on among
+// the others: a new game never starts from it.
+TEST_F(DealsDatabase, ADamagedRecordIsNeverDrawn) {
+    const Deal good = MakeDeal("1", 1);
+    Deal bad = MakeDeal("1", 2);
+    bad.StartColomns[0].replace(0, 1, "X");
+    db.LoadDataFromText(bad.ToJson() + "\n" + good.ToJson() + "\n");
+    for (int i = 0; i < 50; ++i) {
+        const auto d = table().getRandomDeal("1");
+        ASSERT_TRUE(d.has_value());
+        EXPECT_EQ(d->id, good.id);
+    }
+    EXPECT_EQ(table().getDealsCountByRule("1"), 1);
+    EXPECT_FALSE(table().getDealById(bad.id).has_value());
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]  error = line 1: deal " + bad.id), 1u);
+}
+
+// A damaged record does not keep a later intact one of the same id out.
+TEST_F(DealsDatabase, AnIdTakenByADamagedRecordGoesToTheIntactOne) {
+    const Deal a = MakeDeal("2", 1), b = MakeDeal("2", 2);
+    Deal damagedA = a;
+    damagedA.StartColomns[4].replace(1, 1, "S");  // some card changed into a spade
+    if (damagedA.StartColomns[4] == a.StartColomns[4]) damagedA.StartColomns[4].replace(1, 1, "H");
+    db.LoadDataFromText(damagedA.ToJson() + "\n" + b.ToJson() + "\n" + a.ToJson() + "\n" + a.ToJson() + "\n");
+    EXPECT_EQ(Ids(table()), (std::vector<std::string>{b.id, a.id}));
+    EXPECT_EQ(table().getDealById(a.id)->ToJson(), a.ToJson());
+    // The damaged record and the second intact copy are reported.
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]  error = line 1: deal " + a.id), 1u);
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]  error = line 4: deal " + a.id + " is already in the table"),
+              1u);
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]"), 2u);
+}
+
+// Loading only looks the lines over; a record is read when a game needs it.
+TEST_F(DealsDatabase, LoadingReadsNoRecordUntilOneIsNeeded) {
+    std::string text = "INFO: test\n";
+    std::vector<Deal> deals;
+    for (int n = 0; n < 30; ++n) {
+        deals.push_back(MakeDeal(std::to_string(n % 3), n));
+        text += deals.back().ToJson() + "\n";
+    }
+    db.LoadDataFromText(text);
+    const DealRows& rows = table().Rows;
+    EXPECT_FALSE(rows.empty());
+    EXPECT_TRUE(rows.Contains(deals[7].id));
+    EXPECT_EQ(rows.linesRead(), 0u);
+
+    const auto drawn = table().getRandomDeal("2");
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_EQ(rows.linesRead(), 1u);
+    const auto it =
+        std::find_if(deals.begin(), deals.end(), [&](const Deal& d) { return d.id == drawn->id; });
+    ASSERT_NE(it, deals.end());
+    EXPECT_EQ(drawn->ToJson(), it->ToJson());  // read whole, as written
+
+    EXPECT_EQ(table().getDealById(deals[4].id)->StartColomns, deals[4].StartColomns);
+    EXPECT_EQ(rows.linesRead(), 2u);
+    EXPECT_EQ(table().getDealsCountByRule("0"), 10);  // reads the rule's records only
+    EXPECT_LE(rows.linesRead(), 12u);
+    EXPECT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows.linesRead(), 30u);
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]"), 0u);
+}
+
+// The look over a line stops at the id, rule and played flag; a record that
+// names one of them again further on is not what the look took it for.
+TEST_F(DealsDatabase, ARecordRepeatingItsKeysFurtherOnIsLeftOut) {
+    const Deal a = MakeDeal("0", 1), b = MakeDeal("0", 2), c = MakeDeal("0", 3);
+    std::string twoRules = b.ToJson();
+    twoRules.insert(twoRules.size() - 1, ",\"Rules\":\"2\"");
+    std::string playedAfterAll = c.ToJson();
+    playedAfterAll.insert(playedAfterAll.size() - 1, ",\"werePlayed\":true");
+    db.LoadDataFromText(a.ToJson() + "\n" + twoRules + "\n" + playedAfterAll + "\n");
+    EXPECT_EQ(Ids(table()), std::vector<std::string>{a.id});
+    EXPECT_EQ(table().getDealsCountByRule("2"), 0);
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]  error = "), 2u);
+}
+
+// Every deal shipped with the game loads and reads without a log line.
+TEST(ShippedDeals, TheTableHoldsTwoThousandWholeDealsOfEachRule) {
+    engine::Log::ClearRecent();
+    DataBaseManager db;
+    db.LoadDataFromBackUpFile();
+    const Deals& table = *db.SuccessDeals();
+    EXPECT_EQ(table.Rows.size(), 6000u);
+    for (const char* rule : {"0", "1", "2"}) EXPECT_EQ(table.getDealsCountByRule(rule), 2000) << rule;
+    EXPECT_EQ(CountLines("[LoadTabeFromFile]"), 0u);
 }
 
 // ------------------------------------------------------------------ local files

@@ -4,6 +4,10 @@
 #include "core/GameLoader.h"
 #include "core/PanelControl.h"
 #include "core/SceneLoader.h"
+#include "progress/GameIndicators.h"
+#include "progress/Indicator.h"
+#include "spider/BoardMenu.h"
+#include "spider/BoardSPDR.h"
 #include "support/GameFixture.h"
 
 using testsupport::GameRun;
@@ -15,7 +19,14 @@ TEST_F(GameTest, FirstRunCheckOverThreeStartsAndAVersionChange) {
         auto r = run.Cmd("start");
         ASSERT_TRUE(r["ok"]) << r.dump();
         EXPECT_EQ(r["scene"], "Board");
-        EXPECT_TRUE(run.gm()->isFirstRun);
+        EXPECT_TRUE(run.gm()->startedFirstRun);
+        // The board's help explains the table once, with the time standing still.
+        EXPECT_TRUE(run.gm()->board->help->IsShown());
+        EXPECT_FALSE(run.gm()->isFirstRun);
+        EXPECT_TRUE(run.gm()->board->indicators->timer->stop);
+        run.Cmd("button BoardHelp");
+        EXPECT_FALSE(run.gm()->board->help->IsShown());
+        EXPECT_FALSE(run.gm()->board->indicators->timer->stop);
         EXPECT_EQ(run.gm()->loader->slider.value, 75);  // 5 for the loader and 5 after each of 14 managers
     }
     EXPECT_EQ(store.GetInt("isFirstRun", -1), 0);
@@ -24,7 +35,8 @@ TEST_F(GameTest, FirstRunCheckOverThreeStartsAndAVersionChange) {
         GameRun run;  // the same version again: the board, not a first run
         auto r = run.Cmd("start");
         EXPECT_EQ(r["scene"], "Board");
-        EXPECT_FALSE(run.gm()->isFirstRun);
+        EXPECT_FALSE(run.gm()->startedFirstRun);
+        EXPECT_FALSE(run.gm()->board->help->IsShown());
     }
     core::AppSettings::Current().version = "5.11";
     {
@@ -130,6 +142,12 @@ TEST_F(GameTest, TheBackKeyOnTheBoardPanelChangesSceneBehindTheFade) {
     ASSERT_EQ(run.Cmd("start")["scene"], "Board");
     ASSERT_TRUE(run.Cmd("wait 0.5")["ok"]);
     core::CrossSceneParameters::PreviousScene = "MainMenu";
+    // On the very first run the help lies over the table: the back key closes it first.
+    ASSERT_TRUE(run.gm()->board->help->IsShown());
+    run.runtime->Inject({engine::InputEvent::Kind::Back, {}});
+    run.runtime->Frame();
+    EXPECT_FALSE(run.gm()->board->help->IsShown());
+    EXPECT_EQ(run.gm()->GetCurAnimation()->lastTrigger(), "");
     run.runtime->Inject({engine::InputEvent::Kind::Back, {}});
     run.runtime->Frame();
     // The fade runs first: for 0.25 s the board stays, going black.

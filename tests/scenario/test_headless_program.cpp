@@ -74,7 +74,7 @@ TEST_F(ProgramTest, AWholeGameIsWonThroughTheInterface) {
     const solver::DealtPiles d = solver::DealRandom(0, gen);
     const auto solved = solver::Solve(d.ToPosition(), {.maxSeconds = 30});
     ASSERT_EQ(solved.status, solver::SolveStatus::Won);
-    std::string script = kSettings + "pref-set-int _Rule 0\npref-set-int _Difficulty 2\nseed 9\nstart\n";
+    std::string script = kSettings + "pref-set-int _Rule 0\npref-set-int _Difficulty 2\nseed 9\nstart\nbutton BoardHelp\n";
     for (const auto& m : solved.line)
         script += m.IsDeal() ? std::string("deal\n")
                              : "drag C" + std::to_string(m.from) + " " + std::to_string(m.index) + " C" +
@@ -99,7 +99,7 @@ TEST_F(ProgramTest, AWholeGameIsWonThroughTheInterface) {
 }
 
 TEST_F(ProgramTest, NewGamesOfEveryVariantAndDifficulty) {
-    std::string script = kSettings + "start\n";
+    std::string script = kSettings + "start\nbutton BoardHelp\n";
     for (int rule = 0; rule <= 2; ++rule)
         for (int dfclt = 0; dfclt <= 2; ++dfclt)
             script += "pref-set-int _Rule " + std::to_string(rule) + "\npref-set-int _Difficulty " +
@@ -127,7 +127,7 @@ TEST_F(ProgramTest, NewGamesOfEveryVariantAndDifficulty) {
 
 TEST_F(ProgramTest, LeavingAndResumingInANewProcessKeepsTheGame) {
     const std::string first = kSettings +
-                              "pref-set-int _Rule 1\npref-set-int _Difficulty 2\nseed 31\nstart\n"
+                              "pref-set-int _Rule 1\npref-set-int _Difficulty 2\nseed 31\nstart\nbutton BoardHelp\n"
                               "deal\nhint\nstate\nundo\nwait 0.5\ndeal\nwait 0.5\nstate\nquit\n";
     const auto a = Run(first);
     for (const auto& answer : a) EXPECT_TRUE(answer["ok"]) << answer.dump();

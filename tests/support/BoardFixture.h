@@ -31,6 +31,9 @@ protected:
         store.SetInt("_Animatioin", 0);
         store.SetInt("_AnimationSpeed", 2);
         store.SetInt("_Orientation", 1);
+        // The game has run before, so the first run's help is not over the table.
+        store.SetInt("isFirstRun", 0);
+        store.SetInt("isFirstRun5.10", 0);
     }
 
     void SetUp() override {

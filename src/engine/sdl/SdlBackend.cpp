@@ -122,6 +122,10 @@ struct SdlBackend::Impl {
     void Handle(const SDL_Event& e, const CanvasMapping& m, std::vector<InputEvent>& out);
     Vec2 MouseToCanvas(int x, int y, const CanvasMapping& m) const;
     void UpdatePause(std::vector<InputEvent>& out);
+    // The name a key is known by in the game ("Ctrl+Z", "Space"); "" for a
+    // modifier key on its own.
+    static std::string KeyName(const SDL_Keysym& key);
+    void ToggleFullscreen();
 
     // ---- drawing
     void Render(const DrawList& list, Vec2 canvasSize, Vec2 outputSize);
@@ -166,7 +170,7 @@ SdlBackend::Impl::Impl(const SdlBackendOptions& o) : options(o) {
     text = std::make_unique<TextRenderer>(renderer.get(), options.fontRegular, options.fontBold,
                                           (assets / "fonts").string());
     platformServices.onOrientation = [this](ScreenOrientation orientation) { ApplyOrientation(orientation); };
-    audioServices = std::make_unique<SdlAudio>((assets / "sounds").string());
+    audioServices = std::make_unique<SdlAudio>();  // the device opens on a thread of its own
     SDL_StartTextInput();
 }
 
@@ -198,6 +202,36 @@ void SdlBackend::Impl::ApplyOrientation(ScreenOrientation o) {
 }
 
 // ---------------------------------------------------------------- input
+
+std::string SdlBackend::Impl::KeyName(const SDL_Keysym& key) {
+    switch (key.sym) {
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+            return "";
+        default:
+            break;
+    }
+    // The key of the player's keyboard layout (a Z is a Z on any layout).
+    std::string base = SDL_GetKeyName(key.sym);
+    if (base.empty()) return "";
+    std::string name;
+    if (key.mod & KMOD_CTRL) name += "Ctrl+";
+    if (key.mod & KMOD_ALT) name += "Alt+";
+    if (key.mod & KMOD_SHIFT) name += "Shift+";
+    return name + base;
+}
+
+void SdlBackend::Impl::ToggleFullscreen() {
+    const bool on = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window.get(), on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning(std::string("cannot change to full screen: ") + LastError());
+}
 
 Vec2 SdlBackend::Impl::MouseToCanvas(int x, int y, const CanvasMapping& m) const {
     // Mouse positions are in window points; on a high-density screen a point
@@ -269,22 +303,25 @@ void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::v
 
         case SDL_KEYDOWN: {
             const SDL_Scancode sc = e.key.keysym.scancode;
+            const Uint16 mod = e.key.keysym.mod;
+            const bool enter =
+                sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER || sc == SDL_SCANCODE_RETURN2;
             if (sc == SDL_SCANCODE_BACKSPACE) {
                 simple(InputEvent::Kind::TextInput, "\b");
+                if (!e.key.repeat && !KeyName(e.key.keysym).empty())
+                    simple(InputEvent::Kind::Key, KeyName(e.key.keysym));
             } else if (e.key.repeat) {
                 break;
+            } else if (sc == SDL_SCANCODE_F11 || (enter && (mod & KMOD_ALT))) {
+                ToggleFullscreen();  // the window's own matter, on every screen
             } else if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK ||
                        e.key.keysym.sym == SDLK_AC_BACK) {
                 simple(InputEvent::Kind::Back);
-            } else if (sc == SDL_SCANCODE_F11 ||
-                       ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) &&
-                        (e.key.keysym.mod & KMOD_ALT))) {
-                // F11 or Alt+Enter: in and out of full screen.
-                const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            } else if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER ||
-                       sc == SDL_SCANCODE_RETURN2) {
+            } else if (enter) {
                 simple(InputEvent::Kind::Submit);
+            } else {
+                const std::string name = KeyName(e.key.keysym);
+                if (!name.empty()) simple(InputEvent::Kind::Key, name);
             }
             break;
         }
@@ -463,8 +500,10 @@ void SdlBackend::Impl::DrawText(const DrawCommand& c, const CanvasMapping& m) {
     const int pixelSize = static_cast<int>(std::lround(c.fontSize * m.scale));
     if (pixelSize < 1) return;
     const PixelRect r = ToPixelRect(m, c.rect);
-    const int wrapWidth = c.wrap && r.w >= 1 ? static_cast<int>(std::floor(r.w + 0.01f)) : 0;
-    const TextTexture* t = text->Get(c, pixelSize, wrapWidth);
+    // A text stays inside its box: wrapped at its width, smaller when it would spill.
+    const int boxWidth = r.w >= 1 ? static_cast<int>(std::floor(r.w + 0.01f)) : 0;
+    const int boxHeight = r.h >= 1 ? static_cast<int>(std::floor(r.h + 0.01f)) : 0;
+    const TextTexture* t = text->GetFitted(c, pixelSize, boxWidth, boxHeight);
     if (!t || !t->texture) return;
 
     float x = r.x, y = r.y;

@@ -22,8 +22,8 @@ namespace engine {
 
 struct SdlBackendOptions {
     std::string title = "Spider";
-    std::string assetDir;       // pictures under assetDir/art, sounds under assetDir/sounds,
-                                // named fonts under assetDir/fonts
+    std::string assetDir;       // pictures under assetDir/art, named fonts under assetDir/fonts
+                                // (sounds come from the folder the game gives the audio)
     std::string fontRegular;    // TTF files for the main font and its bold face;
     std::string fontBold;       // empty: DejaVu Sans from /usr/share/fonts/truetype/dejavu
     bool hiddenWindow = false;  // for window tests under a virtual display

@@ -29,55 +29,158 @@ void SdlPlatform::SetOrientation(ScreenOrientation o) {
 
 namespace {
 constexpr int kMixChannels = 16;  // sound effects that may overlap
+
+bool IsWav(const std::filesystem::path& p) { return p.extension() == ".wav"; }
+}  // namespace
+
+SdlAudio::SdlAudio() : loader_([this] { Load(); }) {}
+
+void SdlAudio::Load() {
+    std::string failure;
+    bool open = false;
+    // SDL keeps its error text per thread, so this thread reads its own.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failure = std::string("no sound device, the game stays silent: ") + LastError();
+    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        failure = std::string("cannot open the sound device, the game stays silent: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+        open = true;
+        Mix_AllocateChannels(kMixChannels);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        opening_ = open ? Opening::Open : Opening::Failed;
+        failure_ = std::move(failure);
+    }
+    changed_.notify_all();
+    if (!open) return;
+
+    // Loading needs the device's format, so it comes after the opening.
+    std::string done;  // the folder loaded last
+    for (;;) {
+        std::string folder;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stop_ || folder_ != done; });
+            if (stop_) return;
+            folder = folder_;
+        }
+        Chunks chunks;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            if (!entry.is_regular_file(ec) || !IsWav(entry.path())) continue;
+            // A file that does not load is left to the main thread, which says so.
+            ChunkPtr chunk(Mix_LoadWAV(entry.path().string().c_str()));
+            if (chunk) chunks.emplace(entry.path().stem().string(), std::move(chunk));
+        }
+        {
+            std::lock_guard lock(mutex_);
+            loaded_ = std::move(chunks);  // what the main thread never took up is dropped
+            loadedFrom_ = folder;
+            fresh_ = true;
+        }
+        done = std::move(folder);
+    }
 }
 
-SdlAudio::SdlAudio(std::string soundDir) : soundDir_(std::move(soundDir)) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("no sound device, the game stays silent: ") + LastError());
-        return;
+void SdlAudio::TakeOver() {
+    if (!opened_) {
+        std::lock_guard lock(mutex_);
+        if (opening_ == Opening::Running) return;
+        opened_ = true;
+        open_ = opening_ == Opening::Open;
+        if (!open_) {
+            Log::Warning(failure_);
+            return;
+        }
+        Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Warning(std::string("cannot open the sound device, the game stays silent: ") + Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+    if (!fresh_.load(std::memory_order_acquire)) return;
+    Chunks chunks;
+    {
+        std::lock_guard lock(mutex_);
+        fresh_ = false;
+        // Loaded from a folder that has been changed since: not ours to play.
+        if (loadedFrom_ == folder_) chunks = std::move(loaded_);
+        loaded_.clear();
     }
-    open_ = true;
-    Mix_AllocateChannels(kMixChannels);
-    SetMasterVolume(volume_);
+    chunks_.merge(chunks);  // what the main thread already has stays
 }
 
 SdlAudio::~SdlAudio() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (loader_.joinable()) loader_.join();
+    TakeOver();
     if (!open_) return;
     Mix_HaltChannel(-1);
     chunks_.clear();  // chunks go before the device closes
+    loaded_.clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SdlAudio::deviceOpen() {
+    TakeOver();
+    return open_;
+}
+
+bool SdlAudio::WaitForDevice() {
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return opening_ != Opening::Running; });
+    }
+    TakeOver();
+    return open_;
+}
+
+int SdlAudio::Playing() { return deviceOpen() ? Mix_Playing(-1) : 0; }
+
 void SdlAudio::SetMasterVolume(float v) {
     Audio::SetMasterVolume(v);
+    TakeOver();
     if (open_) Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+}
+
+void SdlAudio::SetSoundFolder(const std::string& folder) {
+    TakeOver();
+    {
+        std::lock_guard lock(mutex_);
+        if (folder == folder_) return;
+        Audio::SetSoundFolder(folder);
+    }
+    changed_.notify_all();
+    if (open_) Mix_HaltChannel(-1);
+    chunks_.clear();  // the same names may mean other files now
 }
 
 Mix_Chunk* SdlAudio::Chunk(const std::string& sound) {
     if (auto it = chunks_.find(sound); it != chunks_.end()) return it->second.get();
-    const std::string path = (std::filesystem::path(soundDir_) / (sound + ".wav")).string();
-    ChunkPtr chunk;
+    const std::string path = (std::filesystem::path(folder_) / (sound + ".wav")).string();
     std::error_code ec;
-    if (sound.find("..") != std::string::npos || !std::filesystem::is_regular_file(path, ec)) {
+    if (sound.find("..") != std::string::npos || sound.find('/') != std::string::npos ||
+        !std::filesystem::is_regular_file(path, ec)) {
         log_.Warning(sound, "sound \"" + sound + "\" not found at " + path);
-    } else {
-        chunk.reset(Mix_LoadWAV(path.c_str()));
-        if (!chunk) log_.Warning(sound, "cannot load the sound " + path + ": " + Mix_GetError());
+        chunks_.emplace(sound, nullptr);
+        return nullptr;
     }
+    // A file that is there cannot be loaded before the device is open: asked again later.
+    if (!open_) return nullptr;
+    ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+    if (!chunk) log_.Warning(sound, "cannot load the sound " + path + ": " + Mix_GetError());
     return chunks_.emplace(sound, std::move(chunk)).first->second.get();
 }
 
 void SdlAudio::Play(const std::string& sound) {
     Audio::Play(sound);
-    if (!open_ || sound.empty()) return;
-    if (Mix_Chunk* chunk = Chunk(sound)) {
+    TakeOver();
+    if (sound.empty() || (opened_ && !open_)) return;
+    if (Mix_Chunk* chunk = Chunk(sound); chunk && open_) {
         // -1 when every channel is busy: that sound is simply not heard.
         Mix_PlayChannel(-1, chunk, 0);
     }

@@ -2,8 +2,12 @@
 // The device services of the window backend: addresses open in the desktop's
 // browser, orientation changes reshape the window, sound effects play through
 // SDL2_mixer.
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/Platform.h"
@@ -20,27 +24,59 @@ public:
     void SetOrientation(ScreenOrientation o) override;
 };
 
-// Opens the sound device once. Without one (a machine with no sound card) it
-// logs a single warning and plays nothing; the game runs on regardless.
+// Sound effects through SDL2_mixer. The sound device is opened on a thread of its
+// own, because a sound server can take a long while to answer and that must never
+// hold up the first frame; the same thread then loads the effects of the sound
+// folder, and again whenever the folder changes. Until the device is open, sounds
+// are not heard; an effect asked for before its folder is loaded is loaded on the
+// spot. Without a device (a machine with no sound card) it logs a single warning
+// and plays nothing; the game runs on regardless.
+//
+// Every operation is for the main thread; the loading thread only hands over its
+// results, which the main thread takes up the next time it plays or sets something.
 class SdlAudio : public Audio {
 public:
-    explicit SdlAudio(std::string soundDir);
+    SdlAudio();
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     void SetMasterVolume(float v) override;
-    // Plays soundDir/<sound>.wav; a missing or broken file is logged once and skipped.
+    void SetSoundFolder(const std::string& folder) override;
+    // Plays <sound folder>/<sound>.wav; a missing or broken file is logged once and skipped.
     void Play(const std::string& sound) override;
-    bool deviceOpen() const { return open_; }
+
+    // Whether the device is open (false while it is still being opened).
+    bool deviceOpen();
+    // Waits for the opening to end, however it ends; answers whether the device is open.
+    bool WaitForDevice();
+    // How many effects are sounding now.
+    int Playing();
 
 private:
+    enum class Opening { Running, Open, Failed };
+    using Chunks = std::unordered_map<std::string, ChunkPtr>;
+    void Load();      // the loading thread
+    void TakeOver();  // on the main thread: what the loading thread has finished
     Mix_Chunk* Chunk(const std::string& sound);
 
-    std::string soundDir_;
+    // Shared with the loading thread, under the mutex (folder_ of the base too).
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    Opening opening_ = Opening::Running;
+    bool stop_ = false;
+    std::string failure_;
+    std::string loadedFrom_;
+    Chunks loaded_;
+    std::atomic<bool> fresh_{false};  // loaded_ waits to be taken up
+
+    // The main thread's own.
+    bool opened_ = false;  // the end of the opening has been taken up
     bool open_ = false;
-    std::unordered_map<std::string, ChunkPtr> chunks_;  // null: could not be loaded
+    Chunks chunks_;  // null: could not be loaded
     LogOnce log_;
+
+    std::thread loader_;  // last: it starts once everything above is in place
 };
 
 }  // namespace engine::sdl

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/Widgets.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -44,11 +46,37 @@ size_t TextRenderer::KeyHash::operator()(const Key& k) const {
     return h;
 }
 
+size_t TextRenderer::FitKeyHash::operator()(const FitKey& k) const {
+    size_t h = std::hash<std::string>()(k.text);
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<std::string>()(k.font));
+    mix(static_cast<size_t>(k.pixelSize));
+    mix(static_cast<size_t>(k.boxWidth));
+    mix(static_cast<size_t>(k.boxHeight));
+    mix(k.bold);
+    mix(k.wrap);
+    return h;
+}
+
 TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string regularPath, std::string boldPath,
                            std::string fontDir)
     : renderer_(renderer), fontDir_(std::move(fontDir)) {
     main_.regular = std::move(regularPath);
     main_.bold = std::move(boldPath);
+    // Without the system's DejaVu fonts, a copy of the same name in the game's
+    // fonts folder stands in.
+    const std::filesystem::path own(fontDir_);
+    if (!FileExists(main_.regular)) {
+        const std::string copy = (own / std::filesystem::path(main_.regular).filename()).string();
+        if (FileExists(copy)) {
+            Log::Warning("font " + main_.regular + " not found; using " + copy);
+            main_.regular = copy;
+        }
+    }
+    if (!FileExists(main_.bold)) {
+        const std::string copy = (own / std::filesystem::path(main_.bold).filename()).string();
+        if (FileExists(copy)) main_.bold = copy;
+    }
     FontPtr probe(TTF_OpenFont(main_.regular.c_str(), 16));
     if (!probe) throw std::runtime_error("cannot open the font " + main_.regular + ": " + TTF_GetError());
     if (!FileExists(main_.bold)) {
@@ -67,17 +95,23 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string regularPath, std:
 const TextRenderer::Faces& TextRenderer::FacesFor(const std::string& name) {
     if (name.empty()) return main_;
     if (auto it = named_.find(name); it != named_.end()) return it->second;
-    Faces f;
-    const std::filesystem::path dir(fontDir_);
-    const std::string regular = (dir / (name + ".ttf")).string();
-    const std::string bold = (dir / (name + "-Bold.ttf")).string();
-    if (name.find("..") == std::string::npos && FileExists(regular)) {
-        f.regular = regular;
-        if (FileExists(bold)) f.bold = bold;
-    } else {
-        Log::Warning("font \"" + name + "\" not found at " + regular + "; using the main font");
-        f = main_;
+    Faces f = main_;
+    bool found = false;
+    if (name.find("..") == std::string::npos && name.find('/') == std::string::npos) {
+        for (const std::string& folder : {std::string(kSystemFontDir), fontDir_}) {
+            const std::filesystem::path dir(folder);
+            const std::string regular = (dir / (name + ".ttf")).string();
+            if (!FileExists(regular)) continue;
+            const std::string bold = (dir / (name + "-Bold.ttf")).string();
+            f.regular = regular;
+            f.bold = FileExists(bold) ? bold : std::string();
+            found = true;
+            break;
+        }
     }
+    if (!found)
+        Log::Warning("font \"" + name + "\" not found in " + kSystemFontDir + " nor " + fontDir_ +
+                     "; using the main font");
     return named_.emplace(name, std::move(f)).first->second;
 }
 
@@ -108,14 +142,14 @@ const TextTexture* TextRenderer::Get(const DrawCommand& c, int pixelSize, int wr
     return &textures_.Insert(key, Render(c, pixelSize, wrapWidth));
 }
 
-TextTexture TextRenderer::Render(const DrawCommand& c, int pixelSize, int wrapWidth) {
+bool TextRenderer::Lay(const DrawCommand& c, int pixelSize, int wrapWidth, Laid& out) {
     const Faces& faces = FacesFor(c.font);
     // Both faces are fetched before either is used: fetching one may drop an
     // old font from the cache, never the one fetched just before it.
-    TTF_Font* regular = Font(faces, pixelSize, false);
-    TTF_Font* bold = Font(faces, pixelSize, true);
-    if (!regular) return {};
-    if (!bold) bold = regular;
+    out.regular = Font(faces, pixelSize, false);
+    out.bold = Font(faces, pixelSize, true);
+    if (!out.regular) return false;
+    if (!out.bold) out.bold = out.regular;
 
     std::string text = c.text;
     std::replace(text.begin(), text.end(), '\t', ' ');
@@ -123,17 +157,52 @@ TextTexture TextRenderer::Render(const DrawCommand& c, int pixelSize, int wrapWi
     const Color base{c.color.r, c.color.g, c.color.b, 1};
     const std::vector<TextRun> runs = ParseMarkup(text, base, c.bold);
 
+    TTF_Font* regular = out.regular;
+    TTF_Font* bold = out.bold;
     const MeasureText measure = [&](const std::string& s, bool b) {
         int w = 0;
         if (TTF_SizeUTF8(b ? bold : regular, s.c_str(), &w, nullptr) != 0) return 0;
         return w;
     };
-    const std::vector<TextLine> lines = LayoutText(runs, wrapWidth, measure);
+    out.lines = LayoutText(runs, wrapWidth, measure);
+    out.lineSkip = std::max(1, TTF_FontLineSkip(regular));
+    out.width = 0;
+    for (const TextLine& l : out.lines) out.width = std::max(out.width, l.width);
+    out.height = static_cast<int>(out.lines.size()) * out.lineSkip;
+    return true;
+}
 
-    const int lineSkip = std::max(1, TTF_FontLineSkip(regular));
-    int width = 0;
-    for (const TextLine& l : lines) width = std::max(width, l.width);
-    int height = static_cast<int>(lines.size()) * lineSkip;
+std::pair<int, int> TextRenderer::Measure(const DrawCommand& c, int pixelSize, int wrapWidth) {
+    Laid laid;
+    if (pixelSize < 1 || c.text.empty() || !Lay(c, pixelSize, wrapWidth, laid)) return {0, 0};
+    return {laid.width, laid.height};
+}
+
+const TextTexture* TextRenderer::GetFitted(const DrawCommand& c, int pixelSize, int boxWidth, int boxHeight) {
+    if (pixelSize < 1 || c.text.empty()) return nullptr;
+    const int wrapWidth = c.wrap && boxWidth >= 1 ? boxWidth : 0;
+    FitKey key{c.text, c.font, pixelSize, boxWidth, boxHeight, c.bold, c.wrap};
+    int fitted = 0;
+    if (int* known = fits_.Find(key)) {
+        fitted = *known;
+    } else {
+        const int minSize = std::max(1, static_cast<int>(std::lround(pixelSize * kMinFitScale)));
+        fitted = FitTextSize(pixelSize, minSize, boxWidth, boxHeight,
+                             [&](int size) { return Measure(c, size, wrapWidth); });
+        fits_.Insert(key, fitted);
+    }
+    return Get(c, fitted, wrapWidth);
+}
+
+TextTexture TextRenderer::Render(const DrawCommand& c, int pixelSize, int wrapWidth) {
+    Laid laid;
+    if (!Lay(c, pixelSize, wrapWidth, laid)) return {};
+    const std::vector<TextLine>& lines = laid.lines;
+    TTF_Font* regular = laid.regular;
+    TTF_Font* bold = laid.bold;
+    const int lineSkip = laid.lineSkip;
+    int width = laid.width;
+    int height = laid.height;
     if (width <= 0 || height <= 0) return {};
     if (width > maxTextureWidth_ || height > maxTextureHeight_) {
         log_.Warning("textsize:" + c.text.substr(0, 40),

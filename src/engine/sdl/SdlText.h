@@ -4,6 +4,8 @@
 // still frame renders nothing new.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Draw.h"
 #include "engine/sdl/SdlHandles.h"
@@ -30,6 +32,19 @@ public:
     // The colour's opacity is not part of the texture: draw it with an alpha mod.
     const TextTexture* Get(const DrawCommand& c, int pixelSize, int wrapWidth);
 
+    // As Get, for a text that must stay inside a box of boxWidth x boxHeight
+    // pixels: wrapped at the box width when the command wraps, and drawn
+    // smaller (down to kMinFitScale of its size) when it would spill out.
+    const TextTexture* GetFitted(const DrawCommand& c, int pixelSize, int boxWidth, int boxHeight);
+
+    // The width and height in pixels a text takes at a font size, wrapped at
+    // wrapWidth (0: only at line feeds); nothing is rendered.
+    std::pair<int, int> Measure(const DrawCommand& c, int pixelSize, int wrapWidth);
+
+    // Folders searched for a named font, in order: the system's DejaVu fonts,
+    // then the game's own fonts folder.
+    static constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
+
     // Forgets every texture (the renderer lost them).
     void ClearTextures() { textures_.Clear(); }
     size_t cachedTextures() const { return textures_.size(); }
@@ -50,6 +65,23 @@ private:
         size_t operator()(const Key& k) const;
     };
 
+    struct FitKey {
+        std::string text, font;
+        int pixelSize = 0, boxWidth = 0, boxHeight = 0;
+        bool bold = false, wrap = true;
+        bool operator==(const FitKey&) const = default;
+    };
+    struct FitKeyHash {
+        size_t operator()(const FitKey& k) const;
+    };
+    struct Laid {
+        std::vector<TextLine> lines;
+        int lineSkip = 1, width = 0, height = 0;
+        TTF_Font* regular = nullptr;
+        TTF_Font* bold = nullptr;
+    };
+    bool Lay(const DrawCommand& c, int pixelSize, int wrapWidth, Laid& out);
+
     const Faces& FacesFor(const std::string& name);
     TTF_Font* Font(const Faces& faces, int pixelSize, bool bold);
     TTF_Font* Open(const std::string& path, int pixelSize, bool thicken);
@@ -61,6 +93,7 @@ private:
     std::unordered_map<std::string, Faces> named_;
     LruCache<std::string, FontPtr> fonts_{24};
     LruCache<Key, TextTexture, KeyHash> textures_{256};
+    LruCache<FitKey, int, FitKeyHash> fits_{512};  // the fitted pixel size of a text in a box
     int maxTextureWidth_ = 4096, maxTextureHeight_ = 4096;
     LogOnce log_;
 };

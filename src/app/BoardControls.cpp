@@ -1,0 +1,201 @@
+#include "app/BoardControls.h"
+
+#include "core/GameManager.h"
+#include "engine/Runtime.h"
+#include "engine/Widgets.h"
+#include "progress/Player.h"
+#include "spider/BoardMenu.h"
+#include "spider/BoardSPDR.h"
+#include "ui/LocalizationManager.h"
+
+namespace app {
+
+using namespace engine;
+
+namespace {
+
+constexpr Color kButton{0.1f, 0.18f, 0.12f, 0.85f};
+constexpr Color kPanel{0.07f, 0.12f, 0.09f, 0.96f};
+constexpr Color kShade{0, 0, 0, 0.55f};
+constexpr Color kAccent{0.95f, 0.8f, 0.3f, 1};
+
+ButtonView* Button(View* parent, const std::string& name, const std::string& caption, Vec2 size,
+                   float fontSize = 24) {
+    auto* b = parent->AddChild<ButtonView>(name);
+    b->rect.sizeDelta = size;
+    b->color = kButton;
+    auto* t = b->AddChild<TextView>(name + "Caption");
+    t->text = caption;
+    t->fontSize = fontSize;
+    t->rect.Stretch();
+    return b;
+}
+
+TextView* Text(View* parent, const std::string& name, float size, Vec2 box, Vec2 at) {
+    auto* t = parent->AddChild<TextView>(name);
+    t->fontSize = size;
+    t->rect.sizeDelta = box;
+    t->rect.anchoredPosition = at;
+    return t;
+}
+
+// A full-screen shade that a press closes; the panel lies on it.
+ButtonView* Shade(View* parent, const std::string& name) {
+    auto* shade = parent->AddChild<ButtonView>(name);
+    shade->rect.Stretch();
+    shade->color = kShade;
+    shade->SetActive(false);
+    return shade;
+}
+
+std::string Phrase(const std::string& key) {
+    auto* gm = core::GameManager::instance;
+    return (gm && gm->localizationManager) ? gm->localizationManager->GetPhrase(key) : key;
+}
+
+void Corner(View* v, bool portrait, Vec2 landscapeAt, Vec2 portraitAt) {
+    v->rect.anchorMin = v->rect.anchorMax = portrait ? Vec2{0.5f, 1} : Vec2{1, 1};
+    v->rect.pivot = {0.5f, 1};
+    v->rect.anchoredPosition = portrait ? portraitAt : landscapeAt;
+}
+
+}  // namespace
+
+void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre) {
+    const bool portrait = core::GameManager::instance && core::GameManager::instance->isPortrait;
+
+    // ---- the buttons that open the menu and the profile: in the right strip
+    // under the deal button in landscape, beside the top middle in portrait.
+    auto* menuButton = Button(panel, "btnBoardMenu", Phrase("BoardMenu_Menu"), {110, 56});
+    Corner(menuButton, portrait, {-stripCentre, -290}, {-95, -14});
+    auto* profileButton = Button(panel, "btnProfile", Phrase("BoardMenu_Profile"), {110, 56}, 22);
+    Corner(profileButton, portrait, {-stripCentre, -360}, {95, -14});
+
+    // ---- the menu: a shade and a drop-down column of six buttons.
+    auto* menuShade = Shade(panel, "BoardMenuShade");
+    auto* menuPanel = panel->AddChild<ImageView>("BoardMenuPanel");
+    menuPanel->color = kPanel;
+    // Six entries, less those whose screens are not part of the game yet.
+    int entries = 4;
+    if (auto* rt = Runtime::Instance())
+        for (const char* scene : {"Settings", "Statistics"}) entries += rt->scenes().Has(scene) ? 1 : 0;
+    menuPanel->rect.sizeDelta = {360, entries * 72 + (entries - 1) * 12 + 32.0f};
+    if (portrait) {
+        menuPanel->rect.anchorMin = menuPanel->rect.anchorMax = {0.5f, 1};
+        menuPanel->rect.pivot = {0.5f, 1};
+        menuPanel->rect.anchoredPosition = {0, -80};
+    } else {
+        menuPanel->rect.anchorMin = menuPanel->rect.anchorMax = {1, 1};
+        menuPanel->rect.pivot = {1, 1};
+        menuPanel->rect.anchoredPosition = {-2 * stripCentre - 10, -230};
+    }
+    menuPanel->SetActive(false);
+    auto* list = menuPanel->AddChild<LayoutGroup>("Entries", LayoutGroup::Direction::Vertical);
+    list->rect.Stretch();
+    list->spacing = 12;
+    list->padding = 16;
+    auto* menu = panel->AddComponent<Spider::BoardMenuSPDR>();
+    menu->board = board;
+    menu->button = menuButton;
+    menu->back = menuShade;
+    menu->menuPanel = menuPanel;
+    menu->buttonTemplate = [list](View*, const std::string& name) {
+        return Button(list, name, "", {328, 72}, 28);
+    };
+    menu->sceneExists = [](const std::string& scene) {
+        auto* rt = Runtime::Instance();
+        return rt && rt->scenes().Has(scene);
+    };
+    board->boardMenu = menu;
+
+    // ---- the help: a panel over the whole table that a press closes.
+    auto* helpPanel = Shade(panel, "BoardHelp");
+    helpPanel->color = Color{0, 0, 0, 0.78f};
+    helpPanel->SetActive(true);  // so that its start runs; it hides itself unless this is the first run
+    auto* help = helpPanel->AddComponent<Spider::BoardHelp>();
+    help->panel = helpPanel;
+    help->board = board;
+    auto* box = helpPanel->AddChild<ImageView>("BoardHelpBox");
+    box->color = kPanel;
+    box->rect.sizeDelta = portrait ? Vec2{660, 1000} : Vec2{980, 620};
+    box->raycastTarget = false;
+    auto* title =
+        Text(box, "Title", 40, {box->rect.sizeDelta.x - 40, 60}, {0, box->rect.sizeDelta.y / 2 - 50});
+    title->text = "<b>Spider</b>";
+    title->color = kAccent;
+    const float w = box->rect.sizeDelta.x - 60;
+    const float top = box->rect.sizeDelta.y / 2 - 110;
+    const float row = portrait ? 120 : 72;
+    struct Line {
+        const char* name;
+        Spider::BoardHelp* h;
+        TextView* Spider::BoardHelp::*field;
+    };
+    const Line lines[] = {
+        {"Greeting", help, &Spider::BoardHelp::telekinesis},
+        {"Stock", help, &Spider::BoardHelp::postponedCards},
+        {"DealRow", help, &Spider::BoardHelp::dealPostponedCards},
+        {"Menu", help, &Spider::BoardHelp::menu},
+        {"Undo", help, &Spider::BoardHelp::cancelTurn},
+        {"Hint", help, &Spider::BoardHelp::getPromText},
+        {"Keys", help, &Spider::BoardHelp::keys},
+    };
+    float y = top;
+    for (const Line& l : lines) {
+        auto* t = Text(box, l.name, portrait ? 24 : 22, {w, row - 8}, {0, y});
+        t->hAlign = HAlign::Left;
+        l.h->*l.field = t;
+        // The deal-row line is shown in portrait only, so it takes no room in landscape.
+        if (portrait || l.field != &Spider::BoardHelp::dealPostponedCards) y -= row;
+    }
+    help->keys->color = Color{0.8f, 0.85f, 0.8f, 1};
+    help->keys->fontSize = 20;
+    board->help = help;
+
+    // ---- the profile panel: level, experience and the help button.
+    auto* profileShade = Shade(panel, "BoardProfileShade");
+    auto* profilePanel = panel->AddChild<ImageView>("BoardProfilePanel");
+    profilePanel->color = kPanel;
+    profilePanel->rect.sizeDelta = {520, 360};
+    profilePanel->SetActive(false);
+    auto* profile = panel->AddComponent<Spider::BoardProfileMenu>();
+    profile->board = board;
+    profile->button = profileButton;
+    profile->back = profileShade;
+    profile->menuPanel = profilePanel;
+    profile->profile = profilePanel;
+    profile->helpPanel = help;
+    profile->level = Text(profilePanel, "Level", 40, {460, 60}, {0, 110});
+    profile->level->color = kAccent;
+    profile->level->bold = true;
+    auto* bar = profilePanel->AddChild<ImageView>("ExperienceBar");
+    bar->color = Color{0, 0, 0, 0.5f};
+    bar->rect.sizeDelta = {420, 26};
+    bar->rect.anchoredPosition = {0, 40};
+    auto* fill = bar->AddChild<ImageView>("Fill");
+    fill->color = kAccent;
+    fill->rect.anchorMin = {0, 0};
+    fill->rect.anchorMax = {0, 1};
+    fill->rect.sizeDelta = {0, 0};
+    fill->rect.pivot = {0, 0.5f};
+    profile->progress = fill;
+    profile->experience = Text(profilePanel, "Experience", 24, {460, 40}, {0, 0});
+    profile->helpBtn = Button(profilePanel, "btnProfileHelp", "?", {200, 64}, 30);
+    profile->helpBtn->rect.anchoredPosition = {-110, -110};
+    profile->backBtn = Button(profilePanel, "btnProfileBack", Phrase("_Ok"), {200, 64}, 30);
+    profile->backBtn->rect.anchoredPosition = {110, -110};
+    profile->figures = [] {
+        Spider::BoardProfileMenu::Figures f;
+        auto* gm = core::GameManager::instance;
+        if (gm && gm->player) {
+            f.level = gm->player->Level();
+            f.experience = gm->player->XP();
+            f.nextLevelAt = gm->player->NextLevelXP();
+            f.share = gm->player->GetLevelProgressFraction();
+        }
+        return f;
+    };
+    board->profileMenu = profile;
+}
+
+}  // namespace app

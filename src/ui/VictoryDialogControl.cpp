@@ -1,0 +1,31 @@
+#include "ui/VictoryDialogControl.h"
+
+#include "core/GameManager.h"
+#include "core/PlayerPrefs.h"
+#include "settings/KeySPDR.h"
+#include "ui/DialogKey.h"
+#include "ui/LocalizationManager.h"
+
+namespace Spider {
+
+bool VictoryDialogControl::AnyResultSetting() {
+    for (const char* key : {KeySPDR::_IsTimerEnablied, KeySPDR::_IsMovesEnabled, KeySPDR::_IsPointsEnablied,
+                            KeySPDR::_ShowIndicators})
+        if (core::PlayerPrefs::GetInt(key, 0) == 1) return true;
+    return false;
+}
+
+void VictoryDialogControl::Refresh(bool isXpEnabled) {
+    if (!gm) SetGameManagerLink();
+    resultsShown_ = AnyResultSetting();
+    for (engine::View* box : resultsBoxes)
+        if (box) box->SetActive(resultsShown_);
+    if (coinsBox) coinsBox->SetActive(isXpEnabled);
+    if (victoryText) {
+        victoryText->SetActive(!resultsShown_);
+        const std::string key = DialogKey::VictoryMessage;
+        victoryText->text = (gm && gm->localizationManager) ? gm->localizationManager->GetPhrase(key) : key;
+    }
+}
+
+}  // namespace Spider

@@ -1,0 +1,147 @@
+// The controls over the table: the board menu, the help, the profile panel,
+// the back key and the desktop keys.
+#include <gtest/gtest.h>
+
+#include "core/CrossSceneParameters.h"
+#include "progress/StatisticsManager.h"
+#include "spider/BoardMenu.h"
+#include "support/BoardFixture.h"
+
+using namespace testsupport;
+
+namespace {
+
+class MenuTest : public BoardTest {
+protected:
+    Spider::BoardMenuSPDR* Menu() const { return board->boardMenu; }
+    int Played() const {
+        return run->gm()->statisticsManager->GetStatisticInt("_StatisticsGamesPlayed", board->rule, 0);
+    }
+    // The captions of the menu's entries a player can see, top to bottom.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (auto* b : {Menu()->startnewgame, Menu()->redeal, Menu()->settings, Menu()->statistics,
+                        Menu()->showhelp, Menu()->exit})
+            if (b && b->activeSelf()) names.push_back(b->name);
+        return names;
+    }
+    nlohmann::json Key(const std::string& name) { return Cmd("key " + name); }
+};
+
+TEST_F(MenuTest, TheMenuOffersOnlyTheScreensThatExistAndClosesOnTheShade) {
+    EXPECT_FALSE(Menu()->IsOpen());
+    ASSERT_TRUE(Cmd("menu")["ok"]);
+    EXPECT_TRUE(Menu()->IsOpen());
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"btnStartNew", "btnRestartThis", "btnShowHelp", "btnQuit"}));
+    // A press beside the menu closes it and does nothing else.
+    const std::string before = Col(0);
+    ASSERT_TRUE(Cmd("button BoardMenuShade")["ok"]);
+    EXPECT_FALSE(Menu()->IsOpen());
+    EXPECT_EQ(Col(0), before);
+}
+
+TEST_F(MenuTest, RestartLaysTheSameDealAgainAndANewGameCountsALoss) {
+    Lay({"8H17S16S1", "KD1", "8S1", ""}, {"9C0"});
+    board->StartNewGame();  // a real deal to restart
+    Wait(1);
+    const std::string deal = board->deal.id, start = Col(0) + Col(5) + Stk(0);
+    ASSERT_TRUE(Cmd("deal")["ok"]);
+    ASSERT_NE(Col(0) + Col(5) + Stk(0), start);
+
+    Cmd("menu");
+    ASSERT_TRUE(Cmd("button btnRestartThis")["ok"]);
+    Wait(1);
+    EXPECT_EQ(board->deal.id, deal);
+    EXPECT_EQ(Col(0) + Col(5) + Stk(0), start);
+    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_EQ(Moves(), 0);
+    EXPECT_FALSE(Menu()->IsOpen());
+
+    const int played = Played();
+    Cmd("menu");
+    ASSERT_TRUE(Cmd("button btnStartNew")["ok"]);
+    Wait(1);
+    EXPECT_EQ(Played(), played + 1);  // the game left behind counts as played and lost
+    EXPECT_NE(board->deal.id, deal);
+}
+
+TEST_F(MenuTest, QuitSavesAndTheBoardResumesTheSameGame) {
+    Wait(1);
+    ASSERT_TRUE(Cmd("deal")["ok"]);
+    const nlohmann::json before = State();
+    Cmd("menu");
+    ASSERT_TRUE(Cmd("button btnQuit")["ok"]);
+    Wait(0.5);
+    EXPECT_EQ(State()["scene"], "MainMenu");
+    ASSERT_TRUE(Cmd("scene Board")["ok"]);
+    board = run->gm()->board;
+    const nlohmann::json after = State();
+    EXPECT_EQ(after["columns"], before["columns"]);
+    EXPECT_EQ(after["log"], before["log"]);
+}
+
+TEST_F(MenuTest, TheBackKeyClosesWhatLiesOverTheTableBeforeItLeaves) {
+    core::CrossSceneParameters::PreviousScene = "MainMenu";
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+    };
+    const Case cases[] = {
+        {"menu", [&] { Cmd("menu"); }, [&] { return Menu()->IsOpen(); }},
+        {"help", [&] { board->help->Show(); }, [&] { return board->help->IsShown(); }},
+        {"profile", [&] { Cmd("button btnProfile"); }, [&] { return board->profileMenu->IsOpen(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        ASSERT_TRUE(c.isOpen());
+        ASSERT_TRUE(Key("Escape")["ok"]);
+        EXPECT_FALSE(c.isOpen());
+        EXPECT_EQ(State()["scene"], "Board");
+    }
+    Key("Escape");
+    Wait(0.5);
+    EXPECT_EQ(State()["scene"], "MainMenu");
+}
+
+TEST_F(MenuTest, TheKeysPlayTheTableOnlyWhileNothingLiesOverIt) {
+    const std::string kRow = "2D03D04D05D06D07D08D09D0TD0JD0";
+    Lay({"8H17S16S1", "KD1", "8S1", ""}, {kRow});
+    Wait(0.5);
+    Key("H");
+    EXPECT_FALSE(State()["tinted"].empty());
+    Key("D");
+    EXPECT_EQ(Stk(0), "");
+    EXPECT_EQ(board->lastTurn.size(), 1u);
+    Key("Ctrl+Z");
+    EXPECT_EQ(Stk(0), kRow);
+    Key("Space");
+    EXPECT_EQ(Stk(0), "");
+    Key("Backspace");
+    EXPECT_EQ(Stk(0), kRow);
+    // With the menu open the keys are not the table's.
+    Cmd("menu");
+    Key("D");
+    EXPECT_EQ(Stk(0), kRow);
+    EXPECT_TRUE(Menu()->IsOpen());
+}
+
+TEST_F(MenuTest, TheProfilePanelHoldsTheTimeAndTheAutomaticHint) {
+    store.SetInt("_AutoHint", 1);
+    Wait(1);
+    ASSERT_TRUE(Cmd("button btnProfile")["ok"]);
+    EXPECT_TRUE(board->AutoHintStop);
+    const int seconds = State()["seconds"];
+    Wait(12);  // longer than the automatic hint waits
+    EXPECT_EQ(State()["seconds"], seconds);
+    EXPECT_TRUE(State()["tinted"].empty());
+    EXPECT_NE(board->profileMenu->level->text.find("1"), std::string::npos);
+    ASSERT_TRUE(Cmd("button btnProfileBack")["ok"]);
+    EXPECT_FALSE(board->AutoHintStop);
+    Wait(2);
+    EXPECT_GT(State()["seconds"].get<int>(), seconds);
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/MemoryPreferenceStore.h"
+#include "core/PlayerPrefs.h"
+#include "engine/View.h"
+#include "progress/InGameRewardsManager.h"
+#include "progress/Player.h"
+#include "progress/StatisticKey.h"
+#include "progress/StatisticsManager.h"
+#include "support/BoardFixture.h"
+
+using namespace Spider;
+using K = Spider::StatisticKey;
+
+namespace {
+
+// The statistics manager alone over a store in memory, timer and points shown.
+class Statistics : public ::testing::Test {
+protected:
+    core::MemoryPreferenceStore store;
+    engine::View root{"Statistics"};
+    StatisticsManager* stats = nullptr;
+
+    void SetUp() override {
+        core::PlayerPrefs::Use(&store);
+        store.SetInt("_IsTimerEnablied", 1);
+        store.SetInt("_IsPointsEnablied", 1);
+        stats = root.AddComponent<StatisticsManager>();
+    }
+    void TearDown() override { core::PlayerPrefs::Use(nullptr); }
+
+    int Stat(const char* key, const std::string& rule) { return store.GetInt(key + rule, -1); }
+    // A fresh device: nothing stored but the counter settings.
+    void FreshStore() {
+        for (const core::PrefEntry& e : store.All()) store.DeleteKey(e.key);
+        store.SetInt("_IsTimerEnablied", 1);
+        store.SetInt("_IsPointsEnablied", 1);
+    }
+    // A won game as the board ends it: one more game played, then the record.
+    void Win(const std::string& rule, int moves, int seconds, int points) {
+        stats->AddGamePlayed(rule);
+        stats->SaveStatistics(rule, moves, seconds, points);
+    }
+    // Every stored statistic of a rule, totals included.
+    std::map<std::string, int> Snapshot() {
+        std::map<std::string, int> values;
+        for (const core::PrefEntry& e : store.All())
+            if (e.key.rfind("_Statistic", 0) == 0) values[e.key] = e.intValue;
+        return values;
+    }
+};
+
+}  // namespace
+
+TEST_F(Statistics, TheFirstWinOfARuleSetsEveryValue) {
+    stats->Initialize();
+    Win("1", 150, 600, 420);
+    EXPECT_EQ(Stat(K::_StatisticsGamesPlayed, "1"), 1);
+    EXPECT_EQ(Stat(K::_StatisticsGamesWon, "1"), 1);
+    EXPECT_EQ(Stat(K::_StatisticsLeastMoves, "1"), 150);
+    EXPECT_EQ(Stat(K::_StatisticsBestTime, "1"), 600);
+    EXPECT_EQ(Stat(K::_StatisticsAverageMoves, "1"), 150);
+    EXPECT_EQ(Stat(K::_StatisticsAverageTime, "1"), 600);
+    EXPECT_EQ(Stat(K::_StatisticsBestPoints, "1"), 420);
+    EXPECT_EQ(Stat(K::_StatisticsCurrentWinningStreak, "1"), 1);
+    EXPECT_EQ(Stat(K::_StatisticsLongestWinningStreak, "1"), 1);
+    // The other rules keep their zeros.
+    EXPECT_EQ(Stat(K::_StatisticsGamesWon, "0"), 0);
+    EXPECT_EQ(Stat(K::_StatisticsLeastMoves, "2"), 0);
+
+    const BestResult best = stats->GetBestResult("1");
+    EXPECT_EQ(best.gamesWon, 1);
+    EXPECT_EQ(best.bestPoints, 420);
+    EXPECT_EQ(best.bestTime, 600);
+    EXPECT_EQ(best.leastMoves, 150);
+}
+
+TEST_F(Statistics, BestValuesChangeOnlyForAStrictlyBetterGame) {
+    struct Case {
+        int moves, seconds, points;
+        int leastMoves, bestTime, bestPoints, averageMoves, averageTime;
+    };
+    // After a first win of 150 moves, 600 s and 420 points.
+    const Case cases[] = {
+        {150, 600, 420, 150, 600, 420, 150, 600},  // a tie replaces nothing
+        {149, 599, 421, 149, 599, 421, 149, 599},  // one better in each
+        {151, 601, 419, 150, 600, 420, 150, 600},  // one worse in each
+        {2, 1, 5000, 2, 1, 5000, 76, 300},         // averages truncate: 152 / 2, 601 / 2
+    };
+    for (const Case& c : cases) {
+        FreshStore();
+        stats->Initialize();
+        Win("2", 150, 600, 420);
+        Win("2", c.moves, c.seconds, c.points);
+        SCOPED_TRACE(testing::Message() << "second game " << c.moves << " moves " << c.seconds << " s "
+                                        << c.points << " points");
+        EXPECT_EQ(Stat(K::_StatisticsLeastMoves, "2"), c.leastMoves);
+        EXPECT_EQ(Stat(K::_StatisticsBestTime, "2"), c.bestTime);
+        EXPECT_EQ(Stat(K::_StatisticsBestPoints, "2"), c.bestPoints);
+        EXPECT_EQ(Stat(K::_StatisticsAverageMoves, "2"), c.averageMoves);
+        EXPECT_EQ(Stat(K::_StatisticsAverageTime, "2"), c.averageTime);
+        EXPECT_EQ(Stat(K::_StatisticsGamesWon, "2"), 2);
+        EXPECT_EQ(Stat(K::_StatisticsTotalMoves, "2"), 150 + c.moves);
+    }
+}
+
+TEST_F(Statistics, TimeStatisticsAreKeptButNotListedWhileTheTimerIsOff) {
+    store.SetInt("_IsTimerEnablied", 0);
+    stats->ruleList = {"0"};
+    stats->Initialize();
+    Win("0", 120, 300, 600);
+    EXPECT_EQ(stats->GetStatisticsString(),
+              "_StatisticsRule|Header|0|0|/_StatisticsGamesPlayed|Chars|1|0|/_StatisticsGamesWon|Chars|1|0|/"
+              "_StatisticsLeastMoves|Chars|120|0|/_StatisticsAverageMoves|Chars|120|0|/"
+              "_StatisticsBestPoints|Chars|600|0|/_StatisticsCurrentWinningStreak|Chars|1|0|/"
+              "_StatisticsLongestWinningStreak|Chars|1|0|");
+    EXPECT_EQ(Stat(K::_StatisticsBestTime, "0"), 300);
+    EXPECT_EQ(Stat(K::_StatisticsAverageTime, "0"), 300);
+    // With the timer shown again the time lines come back, points gone instead.
+    store.SetInt("_IsTimerEnablied", 1);
+    store.SetInt("_IsPointsEnablied", 0);
+    std::vector<std::string> keys;
+    for (const StatisticOption& o : stats->Get()) keys.push_back(o.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{K::_StatisticsRule, K::_StatisticsGamesPlayed,
+                                              K::_StatisticsGamesWon, K::_StatisticsBestTime,
+                                              K::_StatisticsAverageTime, K::_StatisticsLeastMoves,
+                                              K::_StatisticsAverageMoves, K::_StatisticsCurrentWinningStreak,
+                                              K::_StatisticsLongestWinningStreak}));
+}
+
+TEST_F(Statistics, StartUpCreatesEveryListedKeyWithoutTouchingStoredValues) {
+    store.SetInt("_StatisticsGamesWon2", 7);
+    stats->Initialize();
+    EXPECT_EQ(Stat(K::_StatisticsGamesWon, "2"), 7);
+    for (const char* rule : {"0", "1", "2"})
+        for (const char* key : {K::_StatisticsGamesPlayed, K::_StatisticsBestTime, K::_StatisticsBestPoints,
+                                K::_StatisticsLongestWinningStreak})
+            EXPECT_TRUE(store.HasKey(std::string(key) + rule)) << key << rule;
+    // Headings and totals are not values of the list.
+    EXPECT_FALSE(store.HasKey("_StatisticsRule0"));
+    EXPECT_FALSE(store.HasKey("_StatisticsTotalTime0"));
+}
+
+TEST_F(Statistics, TheStatisticsTextReadBackLeavesEveryStatisticAsItWas) {
+    stats->Initialize();
+    Win("0", 80, 200, 900);
+    Win("0", 95, 260, 870);
+    Win("2", 300, 1800, 250);
+    stats->AddGamePlayed("1");
+    const std::string text = stats->GetStatisticsString();
+    EXPECT_EQ(text.back(), '|');
+    EXPECT_EQ(text.rfind("_StatisticsRule|Header|0|0|/", 0), 0u) << text;
+    EXPECT_NE(text.find("/_StatisticsRule|Header|0|2|/"), std::string::npos) << text;
+    EXPECT_NE(text.find("/_StatisticsLeastMoves|Chars|80|0|/"), std::string::npos) << text;
+
+    const auto before = Snapshot();
+    stats->SetStatisticsFromString(text);
+    auto after = Snapshot();
+    // Reading the headings back writes their zeros; nothing else changes.
+    for (const char* rule : {"0", "1", "2"}) {
+        EXPECT_EQ(after.at(std::string(K::_StatisticsRule) + rule), 0);
+        after.erase(std::string(K::_StatisticsRule) + rule);
+    }
+    EXPECT_EQ(after, before);
+
+    // On another device the text brings back the listed values (not the totals).
+    FreshStore();
+    stats->SetStatisticsFromString(text);
+    EXPECT_EQ(stats->GetStatisticsString(), text);
+    EXPECT_FALSE(store.HasKey("_StatisticsTotalMoves0"));
+}
+
+TEST_F(Statistics, ADamagedStatisticsTextStopsAtItsFirstBadEntry) {
+    struct Case {
+        const char* text;
+        int gamesWon0;  // the entry before the bad one is written
+    };
+    const Case cases[] = {
+        {"", -1},
+        {"_StatisticsGamesWon|Chars|4|0|/", 4},  // the empty piece after the last "/"
+        {"_StatisticsGamesWon|Chars|4|0|/_StatisticsGamesPlayed|Chars|9", 4},
+        {"_StatisticsGamesWon|Chars|4|0|/_StatisticsGamesPlayed|Chars|nine|0|", 4},
+        {"_StatisticsGamesWon|Chars|4|0|/_StatisticsGamesPlayed|Chars|9x|0|", 4},
+        {"_StatisticsGamesWon|Chars|4|0|/_StatisticsGamesPlayed|Chars|99999999999|0|", 4},
+        {"_StatisticsGamesWon|Chars||0|", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FreshStore();
+        EXPECT_THROW(stats->SetStatisticsFromString(c.text), std::invalid_argument);
+        EXPECT_EQ(Stat(K::_StatisticsGamesWon, "0"), c.gamesWon0);
+        EXPECT_EQ(Stat(K::_StatisticsGamesPlayed, "0"), -1);
+    }
+    // A negative value is an integer like any other.
+    stats->SetStatisticsFromString("_StatisticsBestPoints|Chars|-3|1|");
+    EXPECT_EQ(Stat(K::_StatisticsBestPoints, "1"), -3);
+
+    stats->ruleList.clear();
+    EXPECT_THROW(stats->GetStatisticsString(), std::logic_error);
+}
+
+TEST_F(Statistics, AResetRuleStartsItsAveragesAfreshAndLeavesTheOthers) {
+    stats->Initialize();
+    Win("1", 100, 1000, 300);
+    Win("1", 200, 2000, 400);
+    Win("2", 50, 500, 700);
+    stats->ResetStatistics("1");
+    for (const StatisticOption& o : stats->options)
+        if (o.nOption == "1") EXPECT_EQ(o.GetValue(), 0) << o.key;
+    EXPECT_EQ(Stat(K::_StatisticsTotalTime, "1"), 0);
+    EXPECT_EQ(Stat(K::_StatisticsTotalMoves, "1"), 0);
+    EXPECT_EQ(Stat(K::_StatisticsGamesWon, "2"), 1);
+
+    Win("1", 150, 600, 420);
+    EXPECT_EQ(Stat(K::_StatisticsAverageMoves, "1"), 150);
+    EXPECT_EQ(Stat(K::_StatisticsAverageTime, "1"), 600);
+    EXPECT_EQ(Stat(K::_StatisticsLeastMoves, "1"), 150);
+    EXPECT_EQ(Stat(K::_StatisticsBestPoints, "1"), 420);
+
+    stats->ResetStatisticsAll();
+    for (const char* rule : {"0", "1", "2"}) {
+        EXPECT_EQ(Stat(K::_StatisticsGamesWon, rule), 0);
+        EXPECT_EQ(Stat(K::_StatisticsTotalMoves, rule), 0);
+        EXPECT_EQ(Stat(K::_StatisticsLongestWinningStreak, rule), 0);
+    }
+}
+
+// ------------------------------------------------------ through the board
+
+namespace {
+
+class BoardStatistics : public testsupport::BoardTest {
+protected:
+    void Settings() override {
+        BoardTest::Settings();
+        store.SetInt("_IsTimerEnablied", 1);
+        store.SetInt("_IsPointsEnablied", 1);
+        store.SetInt("_isXPEnabled", 1);  // the local copy of the remote switch
+    }
+    int Stat(const char* key) { return store.GetInt(std::string(key) + "2", -1); }
+};
+
+}  // namespace
+
+TEST_F(BoardStatistics, AWonGameRecordsItsFinalCountersAndEarnsExperience) {
+    std::vector<std::string> drops;
+    for (char s : {'S', 'S', 'H', 'H', 'D', 'D', 'C'}) drops.push_back(Run(s));
+    Lay({Run('C', "KQJT98765432"), "AC1"}, {}, drops);
+    board->indicators->timer->timeInSecondsP = 600.0f;
+    Cmd("drag C1 0 C0");
+    Wait(kRunLeaves);
+    ASSERT_TRUE(board->WIN);
+    EXPECT_EQ(Stat(K::_StatisticsGamesPlayed), 1);
+    EXPECT_EQ(Stat(K::_StatisticsGamesWon), 1);
+    EXPECT_EQ(Stat(K::_StatisticsLeastMoves), 1);
+    EXPECT_EQ(Stat(K::_StatisticsBestTime), 600);
+    EXPECT_EQ(Stat(K::_StatisticsBestPoints), 499 + 100);
+    EXPECT_EQ(Stat(K::_StatisticsCurrentWinningStreak), 1);
+    // Four suits earn 120 by default, stored enciphered.
+    EXPECT_EQ(run->gm()->player->XP(), 120);
+    EXPECT_EQ(run->gm()->inGameRewardsManager->LastExperienceGiven(), 120);
+    EXPECT_NE(store.GetString("_XP"), "");
+    EXPECT_NE(store.GetString("_XP"), "120");
+}
+
+TEST_F(BoardStatistics, ALossAfterThreeWinsEndsTheStreakButKeepsTheLongest) {
+    StatisticsManager* stats = run->gm()->statisticsManager;
+    for (int i = 0; i < 3; ++i) {
+        stats->AddGamePlayed("2");
+        stats->SaveStatistics("2", 200, 900, 400);
+    }
+    board->NewGameConfirm();  // the game under way is given up for a new one
+    EXPECT_EQ(Stat(K::_StatisticsGamesPlayed), 4);
+    EXPECT_EQ(Stat(K::_StatisticsGamesWon), 3);
+    EXPECT_EQ(Stat(K::_StatisticsCurrentWinningStreak), 0);
+    EXPECT_EQ(Stat(K::_StatisticsLongestWinningStreak), 3);
+    EXPECT_EQ(run->gm()->player->XP(), 0);  // no experience for a lost game
+
+    stats->SaveStatistics("2", 200, 900, 400);
+    EXPECT_EQ(Stat(K::_StatisticsCurrentWinningStreak), 1);
+    EXPECT_EQ(Stat(K::_StatisticsLongestWinningStreak), 3);
+}
