@@ -216,9 +216,20 @@ void View::LayoutTree() {
 }
 
 void View::DrawTree(DrawList& list) const {
+    std::vector<const View*> above;
+    DrawPass(list, &above);
+    for (const View* v : above) v->DrawPass(list, nullptr);
+}
+
+void View::DrawPass(DrawList& list, std::vector<const View*>* above) const {
     if (!active_) return;
     Draw(list);
-    for (auto& c : children_) c->DrawTree(list);
+    for (auto& c : children_) {
+        if (above && c->drawAbove && c->active_)
+            above->push_back(c.get());
+        else
+            c->DrawPass(list, above);
+    }
 }
 
 }  // namespace engine

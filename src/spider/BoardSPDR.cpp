@@ -24,6 +24,7 @@
 #include "spider/Card.h"
 #include "spider/CardControl.h"
 #include "spider/Const.h"
+#include "spider/MirrorsControl.h"
 #include "spider/ParametersSPDR.h"
 #include "spider/Pile.h"
 #include "ui/DialogControl.h"
@@ -421,12 +422,20 @@ void BoardSPDR::PrepareBoard() {
     if (auto* row = dynamic_cast<engine::LayoutGroup*>(fotterPanel))
         row->reverse = PlayerPrefs::GetInt("_LeftHand") == 1;
     if (indicators) indicators->Initialize();
+    if (mirrors) {
+        if (PlayerPrefs::GetInt("_Projection") != 0)
+            mirrors->Show();
+        else
+            mirrors->Hide();
+    }
     SetPlaceHolders();
     CreateDeck();
     lastTurn.clear();
 
-    const int orientation = PlayerPrefs::GetInt("_Orientation");
-    const bool landscape = orientation == 1 || orientation == 2 || !PlayerPrefs::HasKey("_Orientation");
+    // The layout follows the shape the table was built for (the window's shape,
+    // which the orientation setting forces when it is chosen).
+    const bool landscape =
+        !(gm ? gm->isPortrait : core::GameManager::instance && core::GameManager::instance->isPortrait);
     if (sideBar) sideBar->SetActive(landscape);
     if (fotterPanel) fotterPanel->SetActive(!landscape);
     const float scale = landscape ? 1.25f : 1.0f;

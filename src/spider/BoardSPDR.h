@@ -26,6 +26,7 @@ class Card;
 class DialogControl;
 class EndGameAnimation;
 class GameIndicators;
+class MirrorsPanelControll;
 class Pile;
 class PileSPDR;
 class Stack;
@@ -72,6 +73,7 @@ public:
     Pile* firstPile = nullptr;
     GameIndicators* indicators = nullptr;
     int isMagicTouchIsUsed = 0;
+    MirrorsPanelControll* mirrors = nullptr;  // the touch strips
     EndGameAnimation* animation = nullptr;
     std::vector<engine::ImageView*> placeHolders;
     float AutoHintTrashHold = 0;
