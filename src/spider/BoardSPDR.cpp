@@ -880,15 +880,14 @@ void BoardSPDR::DragEnd(Card* card) {
 
 void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
     Guarded("[EndGame]", [&] {
-        if (isWin) {
-            if (PlayerPrefs::GetInt("_Animatioin") != 0 && animation) {
-                animation->Play([this] {
-                    if (dialog) dialog->ShowWinGame(indicators, rule);
-                });
-            } else if (dialog) {
-                dialog->ShowWinGame(indicators, rule);
-            }
-        }
+        // The victory panel shows the rule's best results with this game among
+        // them, so it opens once the game is recorded (after the animation, or
+        // at the end of this step).
+        const bool animated = isWin && PlayerPrefs::GetInt("_Animatioin") != 0 && animation;
+        if (animated)
+            animation->Play([this] {
+                if (dialog) dialog->ShowWinGame(indicators, rule);
+            });
         if (indicators && indicators->timer) indicators->timer->Stop();
         WIN = isWin;
         if (isWin) setUndoDisable();
@@ -900,6 +899,7 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         } else {
             PlayerPrefs::SetInt("_StatisticsCurrentWinningStreak" + rule, 0);
         }
+        if (isWin && !animated && dialog) dialog->ShowWinGame(indicators, rule);
         DeleteSaves();
     });
 }
