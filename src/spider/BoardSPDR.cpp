@@ -1,6 +1,7 @@
 #include "spider/BoardSPDR.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 #include <stdexcept>
 
@@ -1018,17 +1019,44 @@ Card* BoardSPDR::GetCardByColomnIndex(const Pile* pile, int index) {
 }
 
 std::string BoardSPDR::TurnsToString() const {
+    // Written on every save, so it is built in one string without temporaries:
+    // "flag|type|PILE|INDEX|SOURCE|=" per entry.
+    auto pileCode = [this](const Pile* pile, std::string& out) {
+        if (!pile) {
+            out += "null|";
+            return;
+        }
+        auto find = [&](const auto& list, char letter) {
+            for (size_t i = 0; i < list.size(); ++i)
+                if (list[i] == pile) {
+                    out += letter;
+                    out += static_cast<char>('0' + i);
+                    out += '|';
+                    return true;
+                }
+            return false;
+        };
+        if (find(colomns, 'C') || find(drops, 'D') || find(foundations, 'F')) return;
+        if (pile == stock) out += "S0|";
+    };
     std::string out;
+    out.reserve(lastTurn.size() * 20);
+    char number[16];
     for (const Turn& t : lastTurn) {
         out += t.isFlip ? "True|" : "False|";
-        out += t.type + "|";
+        out += t.type;
+        out += '|';
         if (t.card && t.card->pile()) {
-            out += getPileTextIndex(t.card->pile()) + std::to_string(t.card->pile()->IndexOf(t.card)) + "|";
+            pileCode(t.card->pile(), out);
+            const auto end =
+                std::to_chars(number, number + sizeof number, t.card->pile()->IndexOf(t.card)).ptr;
+            out.append(number, end);
+            out += '|';
         } else {
             out += "null|-1|";
         }
-        out += getPileTextIndex(t.source);
-        out += "=";
+        pileCode(t.source, out);
+        out += '=';
     }
     return out;
 }
