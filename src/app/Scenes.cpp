@@ -255,6 +255,7 @@ void BuildBoard(Scene& scene) {
         panel->rect.Stretch();
         auto* table = panel->AddChild<View>("Table");
         table->rect.Stretch();
+        table->layer = true;  // cards in flight pass over the piles, never over the panels
         auto* board = panel->AddComponent<Spider::BoardSPDR>();
         board->isFrameRateSensitive = true;
         board->pauseTime = 0.6f;  // the first pause, before the settings are read
