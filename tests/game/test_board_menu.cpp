@@ -146,11 +146,12 @@ TEST_F(MenuTest, TheColumnKeysPickARunAndTheColumnItGoesTo) {
     Key("3");  // the same key again moves the run where a tap sends it: the empty column
     EXPECT_EQ(Col(2), "");
     int found = 0;  // the run lies whole at the end of another column
-    for (const auto& c : State()["columns"]) {
+    const nlohmann::json columns = State()["columns"];
+    for (const auto& c : columns) {
         const std::string col = c;
         found += col.size() >= 9 && col.compare(col.size() - 9, 9, "8S17S16S1") == 0;
     }
-    EXPECT_EQ(found, 1) << State()["columns"];
+    EXPECT_EQ(found, 1) << columns;
     // Escape lets a picked column go without leaving the table.
     Key("1");
     Key("Escape");
