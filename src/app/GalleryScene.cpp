@@ -30,7 +30,7 @@ constexpr Color kScrollThumb{1, 1, 1, 0.45f};
 // The thumbnails keep their pictures' shapes: a card (210 x 295) and a
 // portrait background (9 x 16), each in a frame that marks the pick.
 constexpr Vec2 kCardPicture{180, 253};
-constexpr Vec2 kBackgroundPicture{200, 356};
+constexpr Vec2 kBackgroundPicture{184, 327};
 constexpr float kFrame = 7;
 
 // Landscape: one bar of 100. Portrait: the exit, title and reset in a bar of
@@ -76,6 +76,7 @@ ButtonView* Tab(View* parent, const std::string& name, const std::string& key, V
     caption->fontSize = 24;
     caption->bold = true;
     caption->color = kTabCaption;
+    caption->wrap = false;  // a long name shrinks to fit the tab
     Localized(caption, key);
     Spider::ClickSound::AddTo(b);
     return b;
