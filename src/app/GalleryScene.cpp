@@ -239,9 +239,15 @@ void BuildGallery(Scene& scene) {
             panel->btnDeck = Tab(tabs, "btnDeck", Spider::BaseKey::_Deck, {262, 0}, tab);
         }
 
-        panel->rowTemplate = [](View* parent, const std::string& name) { return parent->AddChild<View>(name); };
-        panel->backTemplate = [](View* parent) { return MakeItem<Spider::BackGallaryItem>(parent, kCardPicture); };
-        panel->deckTemplate = [](View* parent) { return MakeItem<Spider::DeckGallaryItem>(parent, kCardPicture); };
+        panel->rowTemplate = [](View* parent, const std::string& name) {
+            return parent->AddChild<View>(name);
+        };
+        panel->backTemplate = [](View* parent) {
+            return MakeItem<Spider::BackGallaryItem>(parent, kCardPicture);
+        };
+        panel->deckTemplate = [](View* parent) {
+            return MakeItem<Spider::DeckGallaryItem>(parent, kCardPicture);
+        };
         panel->backgroundTemplate = [](View* parent) {
             return MakeItem<Spider::BackgroundGallaryItem>(parent, kBackgroundPicture);
         };

@@ -124,9 +124,7 @@ void BackgroundGallaryItem::StorePick() {
     if (gm) gm->isDark = content->GetBackgroundIsDark(codeImage);
 }
 
-int BackgroundGallaryItem::StoredPick() const {
-    return core::PlayerPrefs::GetInt(BaseKey::_Background, -1);
-}
+int BackgroundGallaryItem::StoredPick() const { return core::PlayerPrefs::GetInt(BaseKey::_Background, -1); }
 
 // ------------------------------------------------------------------ decks
 

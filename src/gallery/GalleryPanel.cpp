@@ -128,11 +128,17 @@ void GallaryPanel::Clear() {
     if (content) {
         std::vector<engine::View*> children;
         for (const auto& c : content->children()) children.push_back(c.get());
-        for (engine::View* c : children) c->Destroy();
+        // Destroyed at the end of the frame; hidden at once so that nothing
+        // of the last kind shows or takes a touch meanwhile.
+        for (engine::View* c : children) {
+            c->SetActive(false);
+            c->Destroy();
+        }
         content->rect.sizeDelta.y = StartPosition;
     }
     contentHeight = StartPosition;
     items.clear();
+    rows.clear();
 }
 
 void GallaryPanel::SortByLevel() {
@@ -167,7 +173,7 @@ void GallaryPanel::DrawGallery() {
     for (GallaryItem* item : items) {
         if (!row || inRow == perRow) {
             AddRow(++rowNumber);
-            row = content ? content->children().back().get() : nullptr;
+            row = rows.empty() ? nullptr : rows.back();
             inRow = 0;
         }
         engine::View* v = item->view();
@@ -194,6 +200,7 @@ void GallaryPanel::AddRow(int i) {
     row->rect.pivot = {0.5f, 1};
     row->rect.sizeDelta = {0, rowHeight};
     row->rect.anchoredPosition = {0, -contentHeight};
+    rows.push_back(row);
     contentHeight += rowHeight;
     content->rect.sizeDelta.y = contentHeight;
 }
@@ -293,7 +300,7 @@ void GallaryPanel::ShowVisibleRows() {
     const float to = from + scroll->rect.sizeDelta.y;
     // Rows wholly out of the window are not drawn at all; one the header
     // partly covers is drawn under it.
-    for (const auto& row : content->children()) {
+    for (engine::View* row : rows) {
         const float top = -row->rect.anchoredPosition.y;
         const float bottom = top + row->rect.sizeDelta.y;
         row->SetActive(bottom > from && top < to);

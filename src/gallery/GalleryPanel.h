@@ -37,14 +37,14 @@ public:
     // Opens the gallery scene on a kind, to return to returnScene.
     static void Open(const std::string& key, const std::string& returnScene);
 
-    engine::ButtonView *btnExit = nullptr, *btnBackground = nullptr, *btnBack = nullptr,
-                       *btnDeck = nullptr, *btnReset = nullptr;
+    engine::ButtonView *btnExit = nullptr, *btnBackground = nullptr, *btnBack = nullptr, *btnDeck = nullptr,
+                       *btnReset = nullptr;
     // Makes one row under the content area, and one item view of each kind.
     std::function<engine::View*(engine::View* parent, const std::string& name)> rowTemplate;
-    std::function<GallaryItem*(engine::View* parent)> backTemplate, backgroundTemplate, deckTemplate;
+    std::function<GallaryItem*(engine::View*parent)> backTemplate, backgroundTemplate, deckTemplate;
     engine::ScrollView* scroll = nullptr;
-    engine::View* content = nullptr;  // the scrolling area that holds the rows
-    engine::View* header = nullptr;   // the bar over the grid; the scroll area starts under it
+    engine::View* content = nullptr;           // the scrolling area that holds the rows
+    engine::View* header = nullptr;            // the bar over the grid; the scroll area starts under it
     engine::ImageView* scrollThumb = nullptr;  // shows where in the grid the player is
     engine::TextView* levelText = nullptr;     // the player's level
     DialogControl* dialog = nullptr;
@@ -53,6 +53,7 @@ public:
     Option option;
     float rowHeight = 0;
     std::vector<GallaryItem*> items;
+    std::vector<engine::View*> rows;  // the rows now shown, from the top
     float contentHeight = 0;
 
     // ---- set-up ----
