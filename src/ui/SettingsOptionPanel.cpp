@@ -5,6 +5,7 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "settings/ColorManager.h"
 #include "settings/KeySPDR.h"
 #include "ui/FontsManager.h"
 #include "ui/LocalizationManager.h"
@@ -40,6 +41,13 @@ void SettingsOptionPanel::ShowList(const Option& o) {
             localized->Localize();
         }
     }
+    // The page follows the background as the settings list does: a dark
+    // backing under light texts, a light one under dark texts.
+    const bool dark = gm && gm->isDark;
+    if (auto* backing = dynamic_cast<engine::ImageView*>(contentTransform))
+        backing->color = dark ? engine::Color{0, 0, 0, 0.5f} : engine::Color{1, 1, 1, 0.72f};
+    const engine::Color textColor =
+        gm && gm->colorManager ? gm->colorManager->GetOptionColor() : engine::Color::White();
     if (o.type == OptionType::Options) {
         const int n = PlayerPrefs::GetInt(o.key + "N");
         const int stored = PlayerPrefs::GetInt(o.key);
@@ -57,7 +65,10 @@ void SettingsOptionPanel::ShowList(const Option& o) {
             v.row->rect.sizeDelta.x = 0;
             v.row->rect.anchoredPosition = {0, -contentHeight};
             contentHeight += kRowStep;
-            if (v.text) v.text->text = phrase(key);
+            if (v.text) {
+                v.text->text = phrase(key);
+                v.text->color = textColor;
+            }
             v.toggle->SetGroup(group);
             v.toggle->SetIsOn(i == stored, false);
             if (v.button) v.button->onClick.Add([t = v.toggle] { t->SetIsOn(true); });

@@ -280,6 +280,10 @@ void SettingsPanel::SetControllButtons() {
             if (!localized) localized = caption->AddComponent<LocalizedText>(caption, key);
             localized->key = key;
             localized->Localize();
+            // Under the section button: on the bar in portrait, on the table at the side in landscape.
+            caption->color = gm && gm->isPortrait     ? engine::Color::White()
+                             : gm && gm->colorManager ? gm->colorManager->GetOptionColor()
+                                                      : engine::Color::White();
         }
     }
     if (!order.empty()) Mark(order.front());
