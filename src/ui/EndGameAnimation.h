@@ -46,7 +46,7 @@ public:
     engine::ImageView* locedPanel = nullptr;  // the cover that blocks input during the show
 
     // ---- the show's values ----
-    float magnitude = 14000;        // base sideways push of a falling card
+    float magnitude = 20000;        // base sideways push of a falling card
     float pause = 1;                // seconds before the show; twice this after the last card
     float speedFall = 0.01f;        // seconds between two animated cards
     float circleDealPause = 0.05f;  // seconds a card waits before it joins the circle
