@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -160,6 +161,61 @@ TEST_P(WindowPlay, EveryDeckAndTwoLanguagesAreShown) {
     const json state = Last(german, "state");
     ASSERT_FALSE(state["dialog"].is_null());
     EXPECT_EQ(state["dialog"]["header"], "Neues Spiel");
+}
+
+// A saved game one move from its end: seven runs of spades off the table, a
+// king-to-two in one column and the ace beside it.
+std::string OneMoveFromTheEnd(WindowPlay& t,
+                              const std::function<std::vector<json>(const std::string&)>& run) {
+    const auto read =
+        run("pref-set-int _Rule 0\npref-set-int _Difficulty 2\nstart\npref-get _currentDeal_0\nquit\n");
+    json record;
+    for (const auto& a : read)
+        if (a["cmd"] == "pref-get") record = json::parse(a["value"].get<std::string>());
+    std::string run13;
+    for (const char* r = "KQJT98765432A"; *r; ++r) run13 += std::string(1, *r) + "S1";
+    record["CurrentDrops"] = json::array();
+    for (int i = 0; i < 8; ++i) record["CurrentDrops"].push_back(i < 7 ? run13 : "");
+    std::vector<std::string> columns(10);
+    columns[0] = run13.substr(0, 36);
+    columns[1] = "AS1";
+    record["CurrentColomns"] = columns;
+    record["CurrentFoundations"] = json::array({"", "", "", "", ""});
+    // The marker of a game to resume too, which a won game clears.
+    return "pref-set-str _currentDeal_0 " + record.dump() + "\npref-set-str _currentDealID_0 " +
+           record["id"].get<std::string>() + "\npref-set-int isSave0 1\npref-set-str _currentTurns_0 \n" +
+           "pref-set-int _Rule 0\n";
+}
+
+TEST_P(WindowPlay, EachEndOfGameShowEndsOnTheVictoryPanel) {
+    const auto headless = [&](const std::string& script) { return Run(script, true); };
+    const std::string save = OneMoveFromTheEnd(*this, headless);
+    const char* names[] = {"", "", "cascade", "circle", "square"};
+    for (int kind = 2; kind <= 4; ++kind) {
+        SCOPED_TRACE(names[kind]);
+        const auto answers =
+            Run(save + "pref-set-int _Animatioin " + std::to_string(kind) +
+                "\nstart\ndrag C1 0 C0\nwait 2\nscreenshot " + Shot(std::string("show-") + names[kind]) +
+                "\nwait 3\nstate\nscreenshot " + Shot(std::string("after-") + names[kind]) + "\nquit\n");
+        AllOk(answers);
+        const json state = Last(answers, "state");
+        EXPECT_TRUE(state["win"]);
+        EXPECT_FALSE(state["dialog"].is_null()) << "the show ends on the victory panel";
+    }
+}
+
+TEST_P(WindowPlay, EveryScreenCanBeReachedAndLeft) {
+    std::string script = "start\n";
+    for (const char* scene : {"MainMenu", "Settings", "Gallery", "Statistics", "Board"})
+        script +=
+            std::string("scene ") + scene + "\nscreenshot " + Shot(std::string("screen-") + scene) + "\n";
+    script += "key Escape\nstate\nquit\n";
+    const auto answers = Run(script);
+    for (const auto& a : answers) {
+        // A screen that is not part of this build is refused by name, nothing else.
+        if (!a["ok"])
+            EXPECT_NE(a["error"].get<std::string>().find("no scene named"), std::string::npos) << a.dump();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowPlay, ::testing::Values(1, 0),
