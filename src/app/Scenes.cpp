@@ -2,6 +2,7 @@
 
 #include "app/BoardControls.h"
 #include "app/LoadingScreen.h"
+#include "app/MainMenuScene.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
@@ -23,7 +24,6 @@
 #include "ui/ClickSound.h"
 #include "ui/DialogControl.h"
 #include "ui/EndGameAnimation.h"
-#include "ui/MainMenuPanel.h"
 
 namespace app {
 
@@ -175,22 +175,6 @@ void BuildLoading(Scene& scene) {
         auto* screen = content->AddComponent<LoadingScreen>();
         screen->bar = bar;
         screen->logo = logo;
-    });
-}
-
-void BuildMainMenu(Scene& scene) {
-    BuildScene(scene, Color{0.06f, 0.28f, 0.16f, 1}, [&](View* content) {
-        auto* panel = content->AddChild<View>("MainMenu");
-        panel->rect.Stretch();
-        auto* title = AddText(panel, "Title", "<b>Spider</b>", 80);
-        title->rect.sizeDelta = {600, 120};
-        title->rect.anchoredPosition = {0, 160};
-        auto* play = panel->AddChild<ButtonView>("btnPlay");
-        play->rect.sizeDelta = {320, 90};
-        play->color = Color{0.95f, 0.8f, 0.3f, 1};
-        AddText(play, "Caption", "Play", 40)->rect.Stretch();
-        auto* menu = panel->AddComponent<Spider::MainMenuPanel>();
-        menu->btnPlay = play;
     });
 }
 
@@ -466,7 +450,7 @@ void RegisterScenes(Runtime& runtime) {
     runtime.persistentRoot()->AddChild<View>("WindowWatcher")->AddComponent<WindowWatcher>(runtime);
     auto& scenes = runtime.scenes();
     scenes.Register("Loading", BuildLoading);
-    scenes.Register("MainMenu", BuildMainMenu);
+    RegisterMainMenuScenes(scenes);
     scenes.Register("Board", BuildBoard);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
