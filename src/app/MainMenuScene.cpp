@@ -43,7 +43,11 @@ std::string Picture(const std::string& (Spider::ContentDeliveryManager::*get)() 
 // and over it the shade the scene fades in and out with.
 template <typename Fill>
 void Frame(Scene& scene, Fill&& fill) {
-    if (Gm()) scene.referenceResolution = Portrait() ? Vec2{720, 1280} : Vec2{1280, 720};
+    // The canvas follows the shape the layout was built for; an unlisted or
+    // absent orientation setting leaves it as the scene has it.
+    const int orientation = core::PlayerPrefs::GetInt("_Orientation", -1);
+    if (Gm() && orientation >= 0 && orientation <= 2)
+        scene.referenceResolution = Portrait() ? Vec2{720, 1280} : Vec2{1280, 720};
     View* root = scene.root();
     auto* bg = root->AddChild<ImageView>("Background");
     bg->rect.Stretch();
@@ -288,7 +292,8 @@ void BuildHowToPlay(Scene& scene) {
             return m;
         };
 
-        help->btnExit = MenuButton(panel, "btnExit", portrait ? Vec2{340, 84} : Vec2{300, 68}, portrait ? 32 : 28);
+        help->btnExit =
+            MenuButton(panel, "btnExit", portrait ? Vec2{340, 84} : Vec2{300, 68}, portrait ? 32 : 28);
         help->btnExit->rect.anchorMin = help->btnExit->rect.anchorMax = help->btnExit->rect.pivot = {0.5f, 0};
         help->btnExit->rect.anchoredPosition = {0, portrait ? 70.0f : 16.0f};
         auto* caption = static_cast<TextView*>(help->btnExit->children().front().get());

@@ -80,9 +80,7 @@ bool MainMenu::SceneExists(const std::string& scene) {
     return rt && rt->scenes().Has(scene);
 }
 
-std::string MainMenu::Phrase(const std::string& key) const {
-    return lm ? lm->GetPhrase(key) : key;
-}
+std::string MainMenu::Phrase(const std::string& key) const { return lm ? lm->GetPhrase(key) : key; }
 
 engine::ButtonView* MainMenu::InstantiateButton(const std::string& name, engine::View* layout) {
     if (!buttonTemplate || !layout) return nullptr;
@@ -111,7 +109,8 @@ void MainMenu::Build() {
     if (gm) lm = gm->localizationManager;
 
     for (const ButtonRow& row : Rows()) {
-        engine::ButtonView* b = InstantiateButton(row.name, row.field == &MainMenu::btnPlay ? playLayout : menuLayout);
+        engine::ButtonView* b =
+            InstantiateButton(row.name, row.field == &MainMenu::btnPlay ? playLayout : menuLayout);
         this->*row.field = b;
         if (!b) continue;
         const std::string scene = row.scene ? row.scene : "";

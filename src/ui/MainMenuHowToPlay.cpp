@@ -23,20 +23,24 @@ constexpr engine::Color kMarkerOff{1, 1, 1, 0.45f};
 
 bool PageSwipeArea::OnBeginDrag(const engine::PointerEventData&) {
     dragging_ = true;
+    dragged_ = 0;
     return true;
 }
 
 void PageSwipeArea::OnDrag(const engine::PointerEventData& d) {
     const engine::Vec2 s = WorldScale();
-    offset += sideways ? d.delta.x / (s.x == 0 ? 1 : s.x) : d.delta.y / (s.y == 0 ? 1 : s.y);
+    const float step = sideways ? d.delta.x / (s.x == 0 ? 1 : s.x) : d.delta.y / (s.y == 0 ? 1 : s.y);
+    offset += step;
+    dragged_ += step;
 }
 
 void PageSwipeArea::OnEndDrag(const engine::PointerEventData&) {
     dragging_ = false;
-    if (!panel || std::abs(offset) < swipeThreshold) return;
+    // This swipe's own length decides, whatever is left of the previous one.
+    if (!panel || std::abs(dragged_) < swipeThreshold) return;
     // A drag to the left (sideways) or upwards (the next page comes from below)
     // shows the next page; the page then eases in from where the finger left it.
-    const bool next = sideways ? offset < 0 : offset > 0;
+    const bool next = sideways ? dragged_ < 0 : dragged_ > 0;
     const int before = panel->currentPage();
     panel->ShowPage(before + (next ? 1 : -1));
     if (panel->currentPage() != before) offset = -offset;
@@ -70,7 +74,8 @@ std::vector<std::string> HowToPlayPanel::SplitWords(const std::string& text) {
 
 int HowToPlayPanel::PageCount(size_t words, int wordsPerPage) {
     if (wordsPerPage <= 0) return words == 0 ? 0 : 1;
-    return static_cast<int>((words + static_cast<size_t>(wordsPerPage) - 1) / static_cast<size_t>(wordsPerPage));
+    return static_cast<int>((words + static_cast<size_t>(wordsPerPage) - 1) /
+                            static_cast<size_t>(wordsPerPage));
 }
 
 int HowToPlayPanel::WordsPerPage() const {
@@ -106,7 +111,8 @@ void HowToPlayPanel::Initialize() {
         swipeArea->swipeSpeed = swipeSpeed;
         swipeArea->sideways = portrait;
     }
-    if (header && gm && gm->localizationManager) header->text = gm->localizationManager->GetPhrase("Help_Header");
+    if (header && gm && gm->localizationManager)
+        header->text = gm->localizationManager->GetPhrase("Help_Header");
     if (markersHorizontal) markersHorizontal->SetActive(portrait);
     if (markersVertical) markersVertical->SetActive(!portrait);
 }

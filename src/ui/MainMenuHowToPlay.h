@@ -22,10 +22,10 @@ public:
         raycastTarget = true;
     }
     HowToPlayPanel* panel = nullptr;
-    bool sideways = true;        // sideways swipes (portrait), else up and down
-    float swipeThreshold = 80;   // layout units of drag that turn a page
-    float swipeSpeed = 10;       // how fast a page eases back into place, per second
-    float offset = 0;            // the page's drag offset along the swipe
+    bool sideways = true;       // sideways swipes (portrait), else up and down
+    float swipeThreshold = 80;  // layout units of drag that turn a page
+    float swipeSpeed = 10;      // how fast a page eases back into place, per second
+    float offset = 0;           // the page's drag offset along the swipe
     engine::PointerHandler* SelfHandler() override { return this; }
     bool OnPointerDown(const engine::PointerEventData&) override { return true; }
     bool OnBeginDrag(const engine::PointerEventData&) override;
@@ -35,6 +35,7 @@ public:
 
 private:
     bool dragging_ = false;
+    float dragged_ = 0;  // along the swipe, since this drag began
 };
 
 class HowToPlayPanel : public core::PanelControl {
@@ -46,7 +47,7 @@ public:
     int chrCountHorizontal = 400;  // words per page in landscape
 
     PageSwipeArea* swipeArea = nullptr;
-    engine::View* content = nullptr;  // holds the pages (found in the swipe area when not set)
+    engine::View* content = nullptr;            // holds the pages (found in the swipe area when not set)
     engine::View* markersHorizontal = nullptr;  // the page markers in portrait
     engine::View* markersVertical = nullptr;    // ... and in landscape
     std::function<engine::ButtonView*(engine::View* row, int page)> markerTemplate;
