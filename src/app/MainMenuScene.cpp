@@ -91,6 +91,13 @@ ButtonView* MenuButton(View* parent, const std::string& name, Vec2 size, float f
     return b;
 }
 
+// Stretches a cover over the whole screen, the margins of the content area included.
+void Overscan(View* v) {
+    v->rect.Stretch();
+    v->rect.SetOffsetMin({-200, -200});
+    v->rect.SetOffsetMax({200, 200});
+}
+
 // A fan of cards of the chosen deck, for the look of the menu.
 void CardFan(View* parent, const std::string& name, const std::vector<std::string>& codes, Vec2 at,
              Vec2 cardSize, float spread) {
@@ -136,7 +143,7 @@ void BuildMainMenu(Scene& scene) {
         title->color = Color{1, 0.95f, 0.82f, 1};
         menu->sceneTexts.push_back({title, "MainMenu_NameOfGame"});
         if (portrait) {
-            CardFan(panel, "Fan", {"SK", "HQ", "SJ", "HT", "S9"}, {0, -215}, {104, 146}, 9);
+            CardFan(panel, "Fan", {"SK", "HQ", "SJ", "HT", "S9"}, {0, -240}, {150, 210}, 9);
         } else {
             CardFan(panel, "FanLeft", {"SK", "SQ", "SJ", "ST"}, {-440, -300}, {120, 168}, 10);
             CardFan(panel, "FanRight", {"H9", "H8", "H7", "H6"}, {440, -300}, {120, 168}, 10);
@@ -147,7 +154,7 @@ void BuildMainMenu(Scene& scene) {
         const Vec2 buttonSize = portrait ? Vec2{440, 84} : Vec2{380, 64};
         const float spacing = portrait ? 18 : 14, gap = portrait ? 28 : 22;
         // The column is centred in the room between the title and the footer.
-        const float roomTop = portrait ? 440 : 160, roomBottom = portrait ? 110 : 70;
+        const float roomTop = portrait ? 520 : 160, roomBottom = portrait ? 110 : 70;
         auto* column = panel->AddChild<LayoutGroup>("MenuColumn", LayoutGroup::Direction::Vertical);
         column->rect.anchorMin = {0.5f, 0};
         column->rect.anchorMax = {0.5f, 1};
@@ -200,7 +207,7 @@ void BuildMainMenu(Scene& scene) {
 
         // ---- the greeting: a box over a shade, closed by its button
         auto* shade = panel->AddChild<ImageView>("Greeting");
-        shade->rect.Stretch();
+        Overscan(shade);
         shade->color = Color{0, 0, 0, 0.6f};
         shade->SetActive(false);
         auto* box = shade->AddChild<ImageView>("GreetingBox");
@@ -223,7 +230,7 @@ void BuildMainMenu(Scene& scene) {
 
         // ---- the intro cover, over everything while the menu settles
         auto* cover = panel->AddChild<ImageView>("IntroCover");
-        cover->rect.Stretch();
+        Overscan(cover);
         cover->color = Color::Black();
         auto* intro = panel->AddComponent<Spider::IntroWindow>();
         intro->img = cover;

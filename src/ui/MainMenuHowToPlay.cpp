@@ -54,8 +54,10 @@ void PageSwipeArea::LateLayout() {
         offset *= static_cast<float>(std::max(0.0, 1.0 - swipeSpeed * dt));
         if (std::abs(offset) < 0.5f) offset = 0;
     }
+    // The pages carry the offset; their holder keeps its place beside the markers.
     if (panel && panel->content)
-        panel->content->rect.anchoredPosition = sideways ? engine::Vec2{offset, 0} : engine::Vec2{0, offset};
+        for (auto& page : panel->content->children())
+            page->rect.anchoredPosition = sideways ? engine::Vec2{offset, 0} : engine::Vec2{0, offset};
 }
 
 // ================================================================ the panel
