@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/BoardControls.h"
+#include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
 #include "app/MainMenuScene.h"
 #include "core/FadeAnimator.h"
@@ -452,6 +453,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Loading", BuildLoading);
     RegisterMainMenuScenes(scenes);
     scenes.Register("Board", BuildBoard);
+    scenes.Register("Gallery", BuildGallery);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)
