@@ -3,6 +3,7 @@
 #include "app/BoardControls.h"
 #include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
+#include "app/MainMenuScene.h"
 #include "app/SettingsScene.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
@@ -25,7 +26,6 @@
 #include "ui/ClickSound.h"
 #include "ui/DialogControl.h"
 #include "ui/EndGameAnimation.h"
-#include "ui/MainMenuPanel.h"
 
 namespace app {
 
@@ -177,22 +177,6 @@ void BuildLoading(Scene& scene) {
         auto* screen = content->AddComponent<LoadingScreen>();
         screen->bar = bar;
         screen->logo = logo;
-    });
-}
-
-void BuildMainMenu(Scene& scene) {
-    BuildScene(scene, Color{0.06f, 0.28f, 0.16f, 1}, [&](View* content) {
-        auto* panel = content->AddChild<View>("MainMenu");
-        panel->rect.Stretch();
-        auto* title = AddText(panel, "Title", "<b>Spider</b>", 80);
-        title->rect.sizeDelta = {600, 120};
-        title->rect.anchoredPosition = {0, 160};
-        auto* play = panel->AddChild<ButtonView>("btnPlay");
-        play->rect.sizeDelta = {320, 90};
-        play->color = Color{0.95f, 0.8f, 0.3f, 1};
-        AddText(play, "Caption", "Play", 40)->rect.Stretch();
-        auto* menu = panel->AddComponent<Spider::MainMenuPanel>();
-        menu->btnPlay = play;
     });
 }
 
@@ -468,7 +452,7 @@ void RegisterScenes(Runtime& runtime) {
     runtime.persistentRoot()->AddChild<View>("WindowWatcher")->AddComponent<WindowWatcher>(runtime);
     auto& scenes = runtime.scenes();
     scenes.Register("Loading", BuildLoading);
-    scenes.Register("MainMenu", BuildMainMenu);
+    RegisterMainMenuScenes(scenes);
     scenes.Register("Board", BuildBoard);
     scenes.Register("Gallery", BuildGallery);
     scenes.Register("Settings", BuildSettings);

@@ -1,0 +1,243 @@
+#include "ui/MainMenu.h"
+
+#include "core/CrossSceneParameters.h"
+#include "core/EventManager.h"
+#include "core/GameLoader.h"
+#include "core/GameManager.h"
+#include "core/PlayerPrefs.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "gallery/ContentDeliveryManager.h"
+#include "settings/ColorManager.h"
+#include "ui/ClickSound.h"
+#include "ui/FontsManager.h"
+#include "ui/LocalizationManager.h"
+#include "ui/MainMenuFirstRun.h"
+
+namespace Spider {
+
+// ================================================================ the buttons
+
+// One row per button: the field that holds it, its name, the key of its
+// caption, the screen it needs (a button whose screen is missing stays
+// hidden) and what a press does.
+struct MainMenu::ButtonRow {
+    enum class Does { Load, Call, Nothing };
+    engine::ButtonView* MainMenu::*field;
+    const char* name;
+    const char* caption;  // "" for none
+    const char* scene;    // nullptr when it needs none
+    Does does;
+    void (MainMenu::*action)();
+};
+
+// In the order they are made, which is their order in the column.
+const std::vector<MainMenu::ButtonRow>& MainMenu::Rows() {
+    using D = ButtonRow::Does;
+    static const std::vector<ButtonRow> rows = {
+        {&MainMenu::btnPlay, "btnPlay", "MainMenu_Play", "Board", D::Load, nullptr},
+        {&MainMenu::btnSettings, "btnSettings", "MainMenu_Settings", "Settings", D::Load, nullptr},
+        {&MainMenu::btnStatisticsMenu, "btnStatisticsMenu", "MainMenu_Statistics", "Statistics", D::Call,
+         &MainMenu::OnStatisticsMenuClick},
+        {&MainMenu::btnStatistics, "btnStatistics", "MainMenu_Statistics", "Statistics", D::Load, nullptr},
+        {&MainMenu::btnAchievments, "btnAchievments", "MainMenu_Achievements", "Achievements", D::Nothing,
+         nullptr},
+        {&MainMenu::btnAdventures, "btnAdventures", "", "Adventure", D::Load, nullptr},
+        {&MainMenu::btnHelp, "btnHelp", "MainMenu_Help", nullptr, D::Call, &MainMenu::OnHelpClick},
+        {&MainMenu::btnCloudUserData, "btnCloudUserData", "Statistics_Restore", "CloudUserData", D::Load,
+         nullptr},
+        {&MainMenu::btnHowToPlay, "btnHowToPlay", "MainMenu_Info", "HowToPlay", D::Load, nullptr},
+        {&MainMenu::btnErrorReport, "btnErrorReport", "MainMenu_ErrorReport", "BugReport", D::Load, nullptr},
+        {&MainMenu::btnOtherGames, "btnOtherGames", "MainMenu_OtherGames", nullptr, D::Call,
+         &MainMenu::OnOtherGamesClick},
+        {&MainMenu::btnAppReview, "btnAppReview", "MainMenu_AppReview", nullptr, D::Call,
+         &MainMenu::OnAppReviewClick},
+        {&MainMenu::btnBack, "btnBack", "MainMenu_Back", nullptr, D::Call, &MainMenu::OnBackClick},
+        {&MainMenu::btnQuit, "btnQuit", "MainMenu_Quit", nullptr, D::Call, &MainMenu::OnQuitClick},
+    };
+    return rows;
+}
+
+namespace {
+
+void SetCaption(engine::ButtonView* b, const std::string& text) {
+    if (!b) return;
+    for (auto& child : b->children())
+        if (auto* t = dynamic_cast<engine::TextView*>(child.get())) {
+            t->text = text;
+            return;
+        }
+}
+
+}  // namespace
+
+MainMenu::~MainMenu() {
+    if (languageHandle_ && gm && gm->eventManager) gm->eventManager->languageChanged.Remove(languageHandle_);
+}
+
+bool MainMenu::SceneExists(const std::string& scene) {
+    auto* rt = engine::Runtime::Instance();
+    return rt && rt->scenes().Has(scene);
+}
+
+std::string MainMenu::Phrase(const std::string& key) const { return lm ? lm->GetPhrase(key) : key; }
+
+engine::ButtonView* MainMenu::InstantiateButton(const std::string& name, engine::View* layout) {
+    if (!buttonTemplate || !layout) return nullptr;
+    engine::ButtonView* b = buttonTemplate(layout, name);
+    if (!b) return nullptr;
+    b->name = name;
+    if (gm && gm->contentManager && !gm->contentManager->GetMidBtnSprite().empty())
+        b->picture = gm->contentManager->GetMidBtnSprite();
+    if (gm && gm->colorManager) b->color = gm->colorManager->GetBtnCommonColor();
+    return b;
+}
+
+// ================================================================ building
+
+void MainMenu::Start() {
+    Build();
+    FirstRunConsent();
+}
+
+void MainMenu::Build() {
+    if (built_) return;
+    built_ = true;
+    isFrameRateSensitive = false;
+    Initialize();
+    if (!gm) SetGameManagerLink();
+    if (gm) lm = gm->localizationManager;
+
+    for (const ButtonRow& row : Rows()) {
+        engine::ButtonView* b =
+            InstantiateButton(row.name, row.field == &MainMenu::btnPlay ? playLayout : menuLayout);
+        this->*row.field = b;
+        if (!b) continue;
+        const std::string scene = row.scene ? row.scene : "";
+        switch (row.does) {
+            case ButtonRow::Does::Load:
+                b->onClick.Add([this, scene] { OpenScene(scene); });
+                break;
+            case ButtonRow::Does::Call:
+                b->onClick.Add([this, action = row.action] { (this->*action)(); });
+                break;
+            case ButtonRow::Does::Nothing:
+                break;
+        }
+        // The table's own sounds greet the player: the play button is silent.
+        if (row.field != &MainMenu::btnPlay) ClickSound::AddTo(b);
+    }
+    if (btnPrivacyPolicy) {
+        btnPrivacyPolicy->onClick.Add([this] { OnPrivacyPolicyClick(); });
+        ClickSound::AddTo(btnPrivacyPolicy);
+    }
+    if (gm && gm->eventManager)
+        languageHandle_ = gm->eventManager->languageChanged.Add([this] { LocalizeText(); });
+
+    DisableAllButtons();
+    EnableRootButtons();
+    LocalizeText();
+    if (gm && gm->fonts && view()) gm->fonts->SetMainFontForAllObjects(view());
+
+    // Back from the help screen: straight to the help level, once.
+    if (core::CrossSceneParameters::MainMenuState == kHelpState) {
+        core::CrossSceneParameters::MainMenuState = std::string();
+        OnHelpClick();
+    }
+}
+
+void MainMenu::FirstRunConsent() {
+    try {
+        if (core::PlayerPrefs::HasKey(kConsentKey)) return;
+        // The question belongs to the advertising, which the game shows none of
+        // yet: there is nothing to ask, and the question is settled for good.
+        core::PlayerPrefs::SetInt(kConsentKey, 1);
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("[FirstRunConsent] error = ") + e.what());
+    }
+}
+
+void MainMenu::Enable() {
+    core::PanelControl::Enable();
+    LocalizeText();
+}
+
+void MainMenu::LocalizeText() {
+    for (const ButtonRow& row : Rows())
+        if (auto* b = this->*row.field; b && *row.caption) SetCaption(b, Phrase(row.caption));
+    SetCaption(btnPrivacyPolicy, Phrase("MainMenu_PrivacyPolicy"));
+    for (auto& [text, key] : sceneTexts)
+        if (text) text->text = Phrase(key);
+    if (version) {
+        auto* rt = engine::Runtime::Instance();
+        version->text = Phrase("MainMenu_Version") + " " + (rt ? rt->platform().versionText : std::string());
+    }
+}
+
+// ================================================================ levels
+
+void MainMenu::DisableAllButtons() {
+    for (const ButtonRow& row : Rows())
+        if (auto* b = this->*row.field) b->SetActive(false);
+    if (btnPrivacyPolicy) btnPrivacyPolicy->SetActive(true);
+}
+
+void MainMenu::ShowLevel(Level level, const std::vector<engine::ButtonView*>& buttons) {
+    DisableAllButtons();
+    level_ = level;
+    for (engine::ButtonView* b : buttons) {
+        if (!b) continue;
+        bool shown = true;
+        for (const ButtonRow& row : Rows())
+            if (this->*row.field == b && row.scene) shown = SceneExists(row.scene);
+        b->SetActive(shown);
+    }
+    if (playLayout && btnPlay) playLayout->SetActive(btnPlay->activeSelf());
+    if (onLevelChanged) onLevelChanged();
+}
+
+void MainMenu::EnableRootButtons() {
+    ShowLevel(Level::Root, {btnPlay, btnSettings, btnHelp, btnQuit, btnAdventures});
+}
+
+void MainMenu::OnBackClick() { EnableRootButtons(); }
+
+void MainMenu::EscapePressed() {
+    // A greeting over the menu is let go first.
+    if (greeting && greeting->IsShown()) {
+        greeting->ButtonClicked();
+        return;
+    }
+    if (btnBack && btnBack->activeSelf())
+        OnBackClick();
+    else
+        OnQuitClick();
+}
+
+void MainMenu::OnQuitClick() {
+    // The same quit as closing the window: everything that listens for the
+    // end of the run (the store, the session) hears it.
+    if (auto* rt = engine::Runtime::Instance()) {
+        engine::InputEvent e;
+        e.kind = engine::InputEvent::Kind::Quit;
+        rt->Inject(e);
+    }
+}
+
+void MainMenu::OpenScene(const std::string& scene) {
+    core::GameManager* g = gm ? gm : core::GameManager::instance;
+    if (!g || !g->loader || scene.empty()) return;
+    // The back key of the screen opened from here leads back here.
+    core::CrossSceneParameters::PreviousScene = "MainMenu";
+    g->loader->LoadScene(scene);
+}
+
+std::vector<engine::ButtonView*> MainMenu::ShownButtons() const {
+    std::vector<engine::ButtonView*> shown;
+    for (const ButtonRow& row : Rows())
+        if (auto* b = this->*row.field; b && b->activeSelf()) shown.push_back(b);
+    if (btnPrivacyPolicy && btnPrivacyPolicy->activeSelf()) shown.push_back(btnPrivacyPolicy);
+    return shown;
+}
+
+}  // namespace Spider

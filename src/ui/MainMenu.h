@@ -1,0 +1,106 @@
+#pragma once
+// The main menu: a column of buttons that leads to every screen of the game.
+// It shows one level at a time: the root level, or a sub-level reached from it
+// that has a back button. The game's own menu (MainMenuSPDR) decides which
+// buttons make up each level and what the help, statistics and link buttons do.
+//
+// A button that opens a screen the game does not have is never shown.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/PanelControl.h"
+#include "engine/Widgets.h"
+
+namespace Spider {
+
+class LocalizationManager;
+class GreetingControl;
+
+class MainMenu : public core::PanelControl {
+public:
+    // The stored flag of the one consent question of an installation.
+    static constexpr const char* kConsentKey = "_HasConsented";
+    // The cross-scene state that opens the help level on arrival.
+    static constexpr const char* kHelpState = "Help";
+
+    enum class Level { Root, Help, Statistics };
+
+    // The template of a menu button: makes a button of that name in a layout.
+    std::function<engine::ButtonView*(engine::View* layout, const std::string& name)> buttonTemplate;
+    engine::View* playLayout = nullptr;  // holds the play button
+    engine::View* menuLayout = nullptr;  // holds all other buttons
+
+    engine::ButtonView* btnPlay = nullptr;
+    engine::ButtonView* btnSettings = nullptr;
+    engine::ButtonView* btnStatisticsMenu = nullptr;
+    engine::ButtonView* btnStatistics = nullptr;
+    engine::ButtonView* btnAchievments = nullptr;
+    engine::ButtonView* btnAdventures = nullptr;
+    engine::ButtonView* btnHelp = nullptr;
+    engine::ButtonView* btnCloudUserData = nullptr;
+    engine::ButtonView* btnHowToPlay = nullptr;
+    engine::ButtonView* btnErrorReport = nullptr;
+    engine::ButtonView* btnOtherGames = nullptr;
+    engine::ButtonView* btnAppReview = nullptr;
+    engine::ButtonView* btnBack = nullptr;
+    engine::ButtonView* btnQuit = nullptr;
+    engine::ButtonView* btnPrivacyPolicy = nullptr;  // placed in the scene, shown on every level
+
+    engine::TextView* version = nullptr;
+    GreetingControl* greeting = nullptr;  // over the menu; the back key closes it first
+    LocalizationManager* lm = nullptr;
+    // Texts of the scene beside the buttons that follow the language (the title).
+    std::vector<std::pair<engine::TextView*, std::string>> sceneTexts;
+    // Called after every change of level, so the scene can lay the column out again.
+    std::function<void()> onLevelChanged;
+
+    ~MainMenu() override;
+
+    // Builds the buttons, shows the root level (or the help level when the
+    // help screen sent the player here), then asks the first-run consent.
+    void Start() override;
+    void Enable() override;
+    virtual void LocalizeText();
+    // Hides every button but the privacy button.
+    void DisableAllButtons();
+    virtual void EnableRootButtons();
+    // The back key: the back button's action when it is shown, else quit.
+    void EscapePressed() override;
+    engine::ButtonView* InstantiateButton(const std::string& name, engine::View* layout);
+
+    // ---- the actions the game's menu decides
+    virtual void OnStatisticsMenuClick() {}
+    virtual void OnHelpClick() {}
+    virtual void OnBackClick();
+    virtual void OnAppReviewClick() {}
+    virtual void OnOtherGamesClick() {}
+    virtual void OnPrivacyPolicyClick() {}
+    void OnQuitClick();
+
+    // Opens a screen; the screens that have a way back return here.
+    void OpenScene(const std::string& scene);
+    // Asks the consent to personalized advertising once per installation.
+    void FirstRunConsent();
+
+    Level level() const { return level_; }
+    // The buttons a player sees now, top to bottom (the privacy button last).
+    std::vector<engine::ButtonView*> ShownButtons() const;
+    // Whether a screen of that name is part of the game.
+    static bool SceneExists(const std::string& scene);
+
+protected:
+    // Shows the buttons of a level, leaving out those whose screen is missing.
+    void ShowLevel(Level level, const std::vector<engine::ButtonView*>& buttons);
+
+private:
+    struct ButtonRow;
+    static const std::vector<ButtonRow>& Rows();
+    void Build();
+    std::string Phrase(const std::string& key) const;
+    Level level_ = Level::Root;
+    bool built_ = false;
+    int languageHandle_ = 0;
+};
+
+}  // namespace Spider

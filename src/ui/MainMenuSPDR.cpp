@@ -1,0 +1,62 @@
+#include "ui/MainMenuSPDR.h"
+
+#include "core/AppReviewManager.h"
+#include "core/AppSettings.h"
+#include "core/GameManager.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "services/RemoteConfigManager.h"
+
+namespace Spider {
+
+void MainMenuSPDR::Start() {
+    const core::AppSettings& s = core::AppSettings::Current();
+    if (privacyURL.empty()) privacyURL = s.privacyLink;
+    if (ourGamesURL_Google.empty()) ourGamesURL_Google = s.otherAppsLink;
+    if (ourGamesURL_iOS.empty()) ourGamesURL_iOS = s.otherAppsLink;
+    MainMenu::Start();
+}
+
+void MainMenuSPDR::EnableRootButtons() {
+    ShowLevel(Level::Root, {btnPlay, btnSettings, btnStatisticsMenu, btnHelp, btnQuit});
+}
+
+bool MainMenuSPDR::IsCloudBackupOffered() const {
+    const core::GameManager* g = gm ? gm : core::GameManager::instance;
+    return g && g->remoteConfig && g->remoteConfig->IsCloudUserDataEnabled() && SceneExists("CloudUserData");
+}
+
+void MainMenuSPDR::OnStatisticsMenuClick() {
+    if (IsCloudBackupOffered())
+        ShowLevel(Level::Statistics, {btnStatistics, btnCloudUserData, btnBack});
+    else
+        OpenScene("Statistics");
+}
+
+void MainMenuSPDR::OnHelpClick() {
+    ShowLevel(Level::Help, {btnHowToPlay, btnOtherGames, btnAppReview, btnErrorReport, btnBack});
+}
+
+void MainMenuSPDR::OnBackClick() { EnableBaseButtons(); }
+
+void MainMenuSPDR::OnAppReviewClick() {
+    const core::GameManager* g = gm ? gm : core::GameManager::instance;
+    if (g && g->appReviewManager) g->appReviewManager->OnAppReviewClick();
+}
+
+void MainMenuSPDR::OnOtherGamesClick() {
+    ourGamesURL = ourGamesURL_Google;
+    Open(ourGamesURL);
+}
+
+void MainMenuSPDR::OnPrivacyPolicyClick() { Open(privacyURL); }
+
+void MainMenuSPDR::Open(const std::string& url) {
+    if (url.empty()) {
+        engine::Log::Warning("MainMenuSPDR: the link is not set");
+        return;
+    }
+    if (auto* rt = engine::Runtime::Instance()) rt->platform().OpenURL(url);
+}
+
+}  // namespace Spider

@@ -1,0 +1,398 @@
+// The main menu and its levels, the how-to-play pages, the back key, the way
+// to the table and back, and the first arrival's greeting and consent.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/AppSettings.h"
+#include "core/CrossSceneParameters.h"
+#include "core/GameLoader.h"
+#include "services/RemoteConfigManager.h"
+#include "support/GameFixture.h"
+#include "ui/LocalizationManager.h"
+#include "ui/MainMenuFirstRun.h"
+#include "ui/MainMenuHowToPlay.h"
+#include "ui/MainMenuSPDR.h"
+
+using namespace testsupport;
+
+namespace {
+
+template <typename T>
+T* FindComponent(engine::View* v) {
+    if (!v) return nullptr;
+    if (auto* c = v->GetComponent<T>()) return c;
+    for (auto& child : v->children())
+        if (auto* c = FindComponent<T>(child.get())) return c;
+    return nullptr;
+}
+
+class MainMenuTest : public GameTest {
+protected:
+    std::unique_ptr<GameRun> run;
+    core::AppSettings savedSettings;
+
+    void SetUp() override {
+        GameTest::SetUp();
+        savedSettings = core::AppSettings::Current();
+        core::AppSettings& links = core::AppSettings::Current();
+        links.reviewLink = "https://store.test/spider";
+        links.otherAppsLink = "https://store.test/more-games";
+        links.privacyLink = "https://spider.test/privacy";
+        store.SetInt("_Rule", 2);
+        store.SetInt("_Difficulty", 2);
+        store.SetInt("_Animatioin", 0);
+        store.SetInt("_Orientation", 1);
+        // The game has run before, but not this version: it opens on the main menu.
+        store.SetInt("isFirstRun", 0);
+    }
+    void TearDown() override {
+        run.reset();
+        savedSettings.version = core::AppSettings::Current().version;
+        core::AppSettings::Current() = savedSettings;
+        GameTest::TearDown();
+    }
+
+    // A run of the game; `extraScenes` are screens registered beside the game's own.
+    // Each run is the first of its version, so it opens on the menu, unless
+    // the version has run before.
+    void Start(const std::vector<std::string>& extraScenes = {}, bool versionRanBefore = false) {
+        run.reset();
+        if (versionRanBefore)
+            store.SetInt("isFirstRun5.10", 0);
+        else
+            store.DeleteKey("isFirstRun5.10");
+        run = std::make_unique<GameRun>();
+        for (const std::string& name : extraScenes)
+            run->runtime->scenes().Register(name, [](engine::Scene&) {});
+        auto r = run->Cmd("start");
+        ASSERT_TRUE(r["ok"]) << r.dump();
+    }
+    nlohmann::json Cmd(const std::string& line) { return run->Cmd(line); }
+    std::string Scene() { return run->runtime->scenes().CurrentName(); }
+    engine::View* Root() { return run->runtime->scenes().Current()->root(); }
+    Spider::MainMenuSPDR* Menu() { return FindComponent<Spider::MainMenuSPDR>(Root()); }
+    Spider::HowToPlayPanel* HowToPlay() { return FindComponent<Spider::HowToPlayPanel>(Root()); }
+    Spider::GreetingControl* Greeting() { return FindComponent<Spider::GreetingControl>(Root()); }
+    // The names of the buttons a player sees, top to bottom.
+    std::vector<std::string> Shown() {
+        std::vector<std::string> names;
+        for (auto* b : Menu()->ShownButtons()) names.push_back(b->name);
+        return names;
+    }
+    void Press(const std::string& name) {
+        auto r = Cmd("button " + name);
+        ASSERT_TRUE(r["ok"]) << r.dump();
+    }
+    // Lets the greeting of the first arrival go, so the menu can be reached.
+    void DismissGreeting() {
+        if (Greeting() && Greeting()->IsShown()) Press("btnGreetingOK");
+    }
+};
+
+using Names = std::vector<std::string>;
+
+// ------------------------------------------------------------------ levels
+
+TEST_F(MainMenuTest, EachLevelShowsItsButtonsLessThoseWhoseScreenIsMissing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> scenes;
+        bool cloud;
+        Names root, help, statistics;  // statistics: the level's buttons, or empty when it opens the screen
+    };
+    const Case cases[] = {
+        {"only the game's own screens",
+         {},
+         false,
+         {"btnPlay", "btnSettings", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
+         {"btnHowToPlay", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
+         {}},
+        {"every screen, no cloud backup",
+         {"Settings", "Statistics", "BugReport", "CloudUserData"},
+         false,
+         {"btnPlay", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
+         {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
+         {}},
+        {"every screen and the cloud backup",
+         {"Settings", "Statistics", "BugReport", "CloudUserData"},
+         true,
+         {"btnPlay", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
+         {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
+         {"btnStatistics", "btnCloudUserData", "btnBack", "btnPrivacyPolicy"}},
+        {"the cloud switched on but its screen missing",
+         {"Statistics"},
+         true,
+         {"btnPlay", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
+         {"btnHowToPlay", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.scenes);
+        ASSERT_EQ(Scene(), "MainMenu");
+        run->gm()->remoteConfig->_isCloudUserDataEnable = c.cloud;
+        DismissGreeting();
+        EXPECT_EQ(Shown(), c.root);
+        EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Root);
+
+        Press("btnHelp");
+        EXPECT_EQ(Shown(), c.help);
+        EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Help);
+        Press("btnBack");
+        EXPECT_EQ(Shown(), c.root);
+
+        if (std::find(c.root.begin(), c.root.end(), "btnStatisticsMenu") == c.root.end()) continue;
+        Press("btnStatisticsMenu");
+        if (c.statistics.empty()) {
+            // No backup on offer: straight to the statistics, which lead back here.
+            Cmd("wait 0.5");
+            EXPECT_EQ(Scene(), "Statistics");
+            EXPECT_EQ(core::CrossSceneParameters::PreviousScene, std::optional<std::string>("MainMenu"));
+        } else {
+            EXPECT_EQ(Shown(), c.statistics);
+            EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Statistics);
+            Press("btnCloudUserData");
+            Cmd("wait 0.5");
+            EXPECT_EQ(Scene(), "CloudUserData");
+        }
+    }
+}
+
+TEST_F(MainMenuTest, TheButtonsSpeakThePlayersLanguageAndTheLinksOpenTheirPages) {
+    store.SetInt("_Language", 1);
+    Start();
+    DismissGreeting();
+    auto caption = [](engine::ButtonView* b) {
+        return static_cast<engine::TextView*>(b->children().front().get())->text;
+    };
+    EXPECT_EQ(caption(Menu()->btnPlay), "Играть");
+    EXPECT_EQ(caption(Menu()->btnQuit), run->gm()->localizationManager->GetPhrase("MainMenu_Quit"));
+    EXPECT_NE(caption(Menu()->btnQuit), "Quit");
+    EXPECT_NE(Menu()->version->text.find(core::AppSettings::Current().version), std::string::npos);
+
+    const core::AppSettings& links = core::AppSettings::Current();
+    auto& opened = run->backend.platform().openedUrls;
+    Press("btnHelp");
+    Press("btnOtherGames");
+    Press("btnAppReview");
+    Press("btnPrivacyPolicy");
+    EXPECT_EQ(opened, (Names{links.otherAppsLink, links.reviewLink, links.privacyLink}));
+    EXPECT_EQ(Menu()->ourGamesURL, links.otherAppsLink);
+    EXPECT_EQ(Scene(), "MainMenu");  // a link leaves the menu where it was
+}
+
+// ------------------------------------------------------------------ the back key
+
+TEST_F(MainMenuTest, TheBackKeyGoesUpALevelAndQuitsAtTheRoot) {
+    Start({"Statistics", "CloudUserData"});
+    run->gm()->remoteConfig->_isCloudUserDataEnable = true;
+    DismissGreeting();
+    for (const char* opener : {"btnHelp", "btnStatisticsMenu"}) {
+        SCOPED_TRACE(opener);
+        Press(opener);
+        ASSERT_NE(Menu()->level(), Spider::MainMenu::Level::Root);
+        Cmd("key Escape");
+        EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Root);
+        EXPECT_EQ(Scene(), "MainMenu");
+        EXPECT_FALSE(run->runtime->quitting());
+    }
+    Cmd("key Escape");
+    Cmd("frames 1");
+    EXPECT_TRUE(run->runtime->quitting());
+}
+
+TEST_F(MainMenuTest, TheQuitButtonEndsTheRunAsClosingTheWindowDoes) {
+    Start();
+    DismissGreeting();
+    Press("btnQuit");
+    Cmd("frames 1");
+    EXPECT_TRUE(run->runtime->quitting());
+}
+
+// ------------------------------------------------------------------ the way to the table
+
+TEST_F(MainMenuTest, PlayOpensTheTableWhichResumesTheSavedGame) {
+    Start({}, true);  // this version has run: the game opens on the table
+    ASSERT_EQ(Scene(), "Board");
+    Cmd("wait 0.5");
+    ASSERT_TRUE(Cmd("deal")["ok"]);
+    const nlohmann::json before = Cmd("state");
+    Cmd("quit");
+
+    // After an update the game opens on the menu; play finds the game where it was left.
+    Start();
+    ASSERT_EQ(Scene(), "MainMenu");
+    DismissGreeting();
+    Press("btnPlay");
+    Cmd("wait 0.5");
+    ASSERT_EQ(Scene(), "Board");
+    const nlohmann::json after = Cmd("state");
+    EXPECT_EQ(after["columns"], before["columns"]);
+    EXPECT_EQ(after["stock"], before["stock"]);
+    EXPECT_EQ(after["log"], before["log"]);
+    // Back from the table returns to the menu the player came from.
+    Cmd("key Escape");
+    Cmd("wait 0.5");
+    EXPECT_EQ(Scene(), "MainMenu");
+}
+
+TEST_F(MainMenuTest, LeavingTheHelpScreenOpensTheMenuOnItsHelpLevelOnce) {
+    Start();
+    DismissGreeting();
+    Press("btnHelp");
+    Press("btnHowToPlay");
+    Cmd("wait 0.5");
+    ASSERT_EQ(Scene(), "HowToPlay");
+    Press("btnExit");
+    Cmd("wait 0.5");
+    ASSERT_EQ(Scene(), "Board");
+
+    Cmd("menu");
+    Press("btnQuit");
+    Cmd("wait 0.5");
+    ASSERT_EQ(Scene(), "MainMenu");
+    EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Help);
+    EXPECT_EQ(core::CrossSceneParameters::MainMenuState, std::optional<std::string>(""));
+
+    ASSERT_TRUE(Cmd("scene Board")["ok"]);
+    ASSERT_TRUE(Cmd("scene MainMenu")["ok"]);
+    EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Root);
+}
+
+// ------------------------------------------------------------------ how to play
+
+TEST_F(MainMenuTest, TheHelpTextIsCutIntoPagesOfItsWordsPerPage) {
+    Start();
+    struct Case {
+        int words;
+        bool portrait;
+        std::vector<int> perPage;
+    };
+    const Case cases[] = {
+        {400, true, {400}},
+        {401, true, {400, 1}},
+        {400, false, {400}},
+        {401, false, {400, 1}},
+        {800, false, {400, 400}},
+        {1, true, {1}},
+        {1201, true, {400, 400, 400, 1}},
+    };
+    ASSERT_TRUE(Cmd("scene HowToPlay")["ok"]);
+    Spider::HowToPlayPanel* help = HowToPlay();
+    ASSERT_NE(help, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.words) + (c.portrait ? " portrait" : " landscape"));
+        std::string text;
+        for (int i = 0; i < c.words; ++i) text += (i ? " w" : "w") + std::to_string(i);
+        run->gm()->localizationManager->localizedText["Help_Text"] = text;
+        run->gm()->isPortrait = c.portrait;
+        help->Show();
+        ASSERT_EQ(help->GetPageCount(), static_cast<int>(c.perPage.size()));
+        int first = 0;
+        for (size_t p = 0; p < c.perPage.size(); ++p) {
+            const auto words = Spider::HowToPlayPanel::SplitWords(help->pageTexts()[p]->text);
+            // Every word is followed by one blank, so the split ends on an empty word.
+            ASSERT_EQ(words.size(), static_cast<size_t>(c.perPage[p]) + 1);
+            EXPECT_EQ(words.front(), "w" + std::to_string(first));
+            EXPECT_EQ(words[words.size() - 2], "w" + std::to_string(first + c.perPage[p] - 1));
+            first += c.perPage[p];
+        }
+        EXPECT_EQ(help->currentPage(), 0);
+    }
+}
+
+TEST_F(MainMenuTest, PagesTurnByMarkerKeyAndSwipeButNeverPastTheEnds) {
+    Start();
+    ASSERT_TRUE(Cmd("scene HowToPlay")["ok"]);
+    Spider::HowToPlayPanel* help = HowToPlay();
+    std::string text = "w";
+    for (int i = 1; i < 900; ++i) text += " w";
+    run->gm()->localizationManager->localizedText["Help_Text"] = text;
+    help->Show();
+    ASSERT_EQ(help->GetPageCount(), 3);
+    auto shownPages = [&] {
+        int n = 0;
+        for (auto* t : help->pageTexts()) n += t->ActiveInHierarchy() ? 1 : 0;
+        return n;
+    };
+    Press("btnPage3");
+    EXPECT_EQ(help->currentPage(), 2);
+    EXPECT_EQ(shownPages(), 1);
+    Cmd("key Right");
+    EXPECT_EQ(help->currentPage(), 2);
+    Cmd("key Up");
+    EXPECT_EQ(help->currentPage(), 1);
+
+    // Landscape swipes run up and down: a short drag springs back, a long one turns.
+    Spider::PageSwipeArea* swipe = help->swipeArea;
+    ASSERT_FALSE(swipe->sideways);
+    engine::PointerEventData d;
+    auto drag = [&](float dy) {
+        swipe->OnBeginDrag(d);
+        d.delta = {0, dy};
+        swipe->OnDrag(d);
+        swipe->OnEndDrag(d);
+    };
+    drag(swipe->swipeThreshold / 2);
+    EXPECT_EQ(help->currentPage(), 1);
+    drag(swipe->swipeThreshold * 2);
+    EXPECT_EQ(help->currentPage(), 2);
+    drag(-swipe->swipeThreshold * 2);
+    drag(-swipe->swipeThreshold * 2);
+    drag(-swipe->swipeThreshold * 2);
+    EXPECT_EQ(help->currentPage(), 0);
+    Cmd("wait 1");
+    EXPECT_EQ(swipe->offset, 0);  // the page has come to rest in its place
+    EXPECT_EQ(shownPages(), 1);
+}
+
+// ------------------------------------------------------------------ the first arrival
+
+TEST_F(MainMenuTest, TheFirstArrivalGreetsOnceAndSettlesTheConsentForGood) {
+    Start();
+    ASSERT_EQ(Scene(), "MainMenu");
+    EXPECT_EQ(store.GetInt("_HasConsented"), 1);
+    ASSERT_TRUE(Greeting()->IsShown());
+    EXPECT_EQ(Greeting()->header->text, run->gm()->localizationManager->GetPhrase("MainMenu_GreetingHeader"));
+    // The greeting lies over the menu: nothing under it can be pressed.
+    EXPECT_FALSE(Cmd("button btnPlay")["ok"]);
+    // The back key lets the greeting go and leaves the game running.
+    Cmd("key Escape");
+    Cmd("frames 1");
+    EXPECT_FALSE(Greeting()->IsShown());
+    EXPECT_FALSE(run->runtime->quitting());
+
+    ASSERT_TRUE(Cmd("scene MainMenu")["ok"]);
+    EXPECT_FALSE(Greeting()->IsShown());
+
+    // After an update the greeting tells what is new, once.
+    store.SetString("_HasConsented", "kept");
+    core::AppSettings::Current().version = "5.11";
+    run->backend.platform().versionText = "5.11";
+    ASSERT_TRUE(Cmd("scene MainMenu")["ok"]);
+    ASSERT_TRUE(Greeting()->IsShown());
+    EXPECT_EQ(Greeting()->text->text, run->gm()->localizationManager->GetPhrase("MainMenu_ReleaseNoteText"));
+    Press("btnGreetingOK");
+    EXPECT_FALSE(Greeting()->IsShown());
+    ASSERT_TRUE(Cmd("scene MainMenu")["ok"]);
+    EXPECT_FALSE(Greeting()->IsShown());
+    // The consent, once given, is never asked again.
+    EXPECT_EQ(store.GetString("_HasConsented"), "kept");
+}
+
+TEST_F(MainMenuTest, TheIntroCoverHidesTheMenuForAMomentOnly) {
+    Start();
+    ASSERT_TRUE(Cmd("scene Board")["ok"]);
+    run->gm()->loader->LoadScene("MainMenu");
+    ASSERT_TRUE(run->runtime->RunUntil([&] { return Scene() == "MainMenu"; }, 120));
+    auto* intro = FindComponent<Spider::IntroWindow>(Root());
+    ASSERT_NE(intro, nullptr);
+    run->runtime->Frame();
+    EXPECT_TRUE(intro->IsShown());
+    EXPECT_EQ(intro->img->color.a, 1.0f);
+    Cmd("wait " + std::to_string(2 * intro->shadowPauseTime + 0.05));
+    EXPECT_FALSE(intro->IsShown());
+}
+
+}  // namespace
