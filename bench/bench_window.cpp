@@ -209,7 +209,8 @@ std::map<std::string, double> RunChild(const std::string& self, const fs::path& 
             setenv(kSwitch, "1", 1);
         else
             unsetenv(kSwitch);
-        execl(self.c_str(), self.c_str(), "--child", data.c_str(), started.c_str(), static_cast<char*>(nullptr));
+        execl(self.c_str(), self.c_str(), "--child", data.c_str(), started.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);

@@ -76,8 +76,8 @@ Vec2 UsableDisplaySize(SDL_Window* window) {
     return {static_cast<float>(r.w), static_cast<float>(r.h)};
 }
 
-// What a frame looks like, to tell a frame that changed nothing from one that did.
-std::uint64_t FrameHash(const DrawList& list, Vec2 canvasSize, Vec2 outputSize) {
+// What decides the pixels of one drawing, to tell a drawing that changed from one that did not.
+std::uint64_t CommandKey(const DrawCommand& c) {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a
     auto bytes = [&h](const void* data, size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
@@ -88,19 +88,14 @@ std::uint64_t FrameHash(const DrawList& list, Vec2 canvasSize, Vec2 outputSize) 
         value(t.size());
         bytes(t.data(), t.size());
     };
-    value(canvasSize);
-    value(outputSize);
-    value(list.clearColor);
-    value(list.commands.size());
-    for (const DrawCommand& c : list.commands) {
-        value(c.kind);
-        value(c.rect);
-        value(c.rotation);
-        value(c.pivot);
-        value(c.color);
-        value(c.preserveAspect);
-        text(c.picture);
-        if (c.kind != DrawCommand::Kind::Text) continue;
+    value(c.kind);
+    value(c.rect);
+    value(c.rotation);
+    value(c.pivot);
+    value(c.color);
+    value(c.preserveAspect);
+    text(c.picture);
+    if (c.kind == DrawCommand::Kind::Text) {
         text(c.text);
         text(c.font);
         value(c.fontSize);
@@ -110,6 +105,10 @@ std::uint64_t FrameHash(const DrawList& list, Vec2 canvasSize, Vec2 outputSize) 
         value(c.wrap);
     }
     return h;
+}
+
+PixelBox Meet(const PixelBox& a, const PixelBox& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
 bool Upright(float degrees) { return std::fmod(degrees, 360.0f) == 0.0f; }
@@ -149,11 +148,18 @@ struct SdlBackend::Impl {
     // lies under solid drawings is not drawn at all. Off, every frame is drawn
     // whole (SPIDER_FULL_REDRAW=1, to compare).
     bool savings = true;
-    std::uint64_t shownHash = 0;
     bool mustRedraw = true;  // the window's content was lost or changed shape
     std::vector<Layer> layers;
+    // With savings, the frame is kept in a texture of its own and only the
+    // areas that changed are drawn again, then the whole is shown.
+    bool useFrameTexture = true;
+    TexturePtr frame;
+    int frameWidth = 0, frameHeight = 0;
+    std::vector<Drawn> shown, drawing;  // the drawings of the frame shown, and of the new one
+    Vec2 shownCanvas, shownOutput;
+    Color shownClear;
 
-    DrawList lastList;  // the frame on screen, drawn again for screenshots
+    DrawList lastList;  // without the frame's texture: the frame on screen, drawn again for screenshots
     Vec2 lastCanvas;
     bool presented = false;
     long presentedFrames = 0;
@@ -188,6 +194,14 @@ struct SdlBackend::Impl {
     void DrawCommandOf(const DrawCommand& c, const CanvasMapping& m);
     // The pixels a drawing may touch and those it surely paints solid.
     void LayerOf(const DrawCommand& c, const CanvasMapping& m, Layer& out);
+    // Every pixel a drawing may touch, turned or not.
+    PixelBox Touched(const DrawCommand& c, const CanvasMapping& m);
+    // Works out which parts of each drawing show, for the frame as a whole.
+    std::vector<Visible> Visibility(const DrawList& list, const CanvasMapping& m);
+    // Draws again, into the frame's texture, what falls inside the areas.
+    void RenderAreas(const DrawList& list, const CanvasMapping& m, const std::vector<PixelBox>& areas);
+    bool EnsureFrameTexture(Vec2 output);
+    void PresentFrame(const DrawList& list, Vec2 canvasSize, Vec2 output);
     const Picture* FindPicture(const std::string& name);
     bool ReadPixels(int w, int h, SurfacePtr& out, std::string& error);
 };
@@ -489,8 +503,8 @@ const SdlBackend::Impl::Picture* SdlBackend::Impl::FindPicture(const std::string
             SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
             if (rgba) {
                 if (SDL_LockSurface(rgba.get()) == 0) {
-                    p.opaque = FindOpaqueBands(static_cast<const std::uint32_t*>(rgba->pixels), rgba->w, rgba->h,
-                                               rgba->pitch / 4, rgba->format->Amask);
+                    p.opaque = FindOpaqueBands(static_cast<const std::uint32_t*>(rgba->pixels), rgba->w,
+                                               rgba->h, rgba->pitch / 4, rgba->format->Amask);
                     SDL_UnlockSurface(rgba.get());
                 }
                 loaded = std::move(rgba);
@@ -607,7 +621,8 @@ void SdlBackend::Impl::LayerOf(const DrawCommand& c, const CanvasMapping& m, Lay
         if (PlaceText(c, m, dst)) out.bounds = OuterBox(dst.x, dst.y, dst.w, dst.h);
         return;
     }
-    const Picture* p = c.kind == DrawCommand::Kind::Image && !c.picture.empty() ? FindPicture(c.picture) : nullptr;
+    const Picture* p =
+        c.kind == DrawCommand::Kind::Image && !c.picture.empty() ? FindPicture(c.picture) : nullptr;
     PixelRect r = ToPixelRect(m, c.rect);
     if (!p) {
         // A fill, or the box standing for a missing picture: solid all over.
@@ -638,6 +653,137 @@ void SdlBackend::Impl::LayerOf(const DrawCommand& c, const CanvasMapping& m, Lay
     }
 }
 
+PixelBox SdlBackend::Impl::Touched(const DrawCommand& c, const CanvasMapping& m) {
+    float x = 0, y = 0, w = 0, h = 0;
+    if (c.kind == DrawCommand::Kind::Text) {
+        SDL_FRect dst;
+        if (!PlaceText(c, m, dst)) return {};
+        x = dst.x, y = dst.y, w = dst.w, h = dst.h;
+    } else {
+        PixelRect r = ToPixelRect(m, c.rect);
+        if (c.kind == DrawCommand::Kind::Image && c.preserveAspect && !c.picture.empty())
+            if (const Picture* p = FindPicture(c.picture))
+                r = FitPicture(r, {static_cast<float>(p->width), static_cast<float>(p->height)}, c.pivot);
+        x = r.x, y = r.y, w = r.w, h = r.h;
+    }
+    if (!(w > 0) || !(h > 0)) return {};
+    if (!Upright(c.rotation)) {
+        // Turned about the pivot: the box round the turned corners.
+        const Vec2 pivot = m.ToPixel(c.rect.min + c.rect.Size() * c.pivot);
+        const float rad = -c.rotation * std::numbers::pi_v<float> / 180.0f;
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const Vec2 corner : {Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}, Vec2{x, y + h}}) {
+            const Vec2 d = corner - pivot;
+            const float px = pivot.x + d.x * cs - d.y * sn, py = pivot.y + d.x * sn + d.y * cs;
+            x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
+        }
+        x = x0, y = y0, w = x1 - x0, h = y1 - y0;
+    }
+    // A pixel more all round: smoothing may reach just past the edge.
+    PixelBox b = OuterBox(x, y, w, h);
+    return {b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1};
+}
+
+std::vector<Visible> SdlBackend::Impl::Visibility(const DrawList& list, const CanvasMapping& m) {
+    // Only what shows: a drawing under solid ones is left out, or cut to its
+    // uncovered part.
+    const size_t n = list.commands.size();
+    if (layers.size() < n) layers.resize(n);  // kept from frame to frame, with their room
+    for (size_t i = 0; i < n; ++i) LayerOf(list.commands[i], m, layers[i]);
+    return VisibleParts(std::span<const Layer>(layers.data(), n));
+}
+
+void SdlBackend::Impl::RenderAreas(const DrawList& list, const CanvasMapping& m,
+                                   const std::vector<PixelBox>& areas) {
+    const std::vector<Visible> visible = Visibility(list, m);
+    const SDL_Color clear = ToSdl(list.clearColor);
+    for (const PixelBox& area : areas) {
+        const SDL_Rect whole{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+        SDL_RenderSetClipRect(renderer.get(), &whole);
+        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer.get(), clear.r, clear.g, clear.b, 255);
+        SDL_RenderFillRect(renderer.get(), &whole);
+        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+        for (size_t i = 0; i < list.commands.size(); ++i) {
+            const Visible& v = visible[i];
+            if (!v.shown) continue;
+            const PixelBox part = Meet(area, drawing[i].touched);
+            if (part.Empty()) continue;
+            if (v.cut) {
+                const PixelBox cut = Meet(part, v.box);
+                if (cut.Empty()) continue;
+                const SDL_Rect clip{cut.x0, cut.y0, cut.x1 - cut.x0, cut.y1 - cut.y0};
+                SDL_RenderSetClipRect(renderer.get(), &clip);
+                DrawCommandOf(list.commands[i], m);
+                SDL_RenderSetClipRect(renderer.get(), &whole);
+            } else {
+                DrawCommandOf(list.commands[i], m);
+            }
+        }
+    }
+    SDL_RenderSetClipRect(renderer.get(), nullptr);
+}
+
+bool SdlBackend::Impl::EnsureFrameTexture(Vec2 output) {
+    const int w = static_cast<int>(output.x), h = static_cast<int>(output.y);
+    if (frame && frameWidth == w && frameHeight == h) return true;
+    frame.reset();
+    if (w <= 0 || h <= 0) return false;
+    frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    if (!frame) {
+        Log::Warning(std::string("no texture to keep the frame in (") + LastError() +
+                     "), drawing frames whole");
+        useFrameTexture = false;
+        return false;
+    }
+    SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frame.get(), SDL_ScaleModeNearest);
+    frameWidth = w;
+    frameHeight = h;
+    return true;
+}
+
+void SdlBackend::Impl::PresentFrame(const DrawList& list, Vec2 canvasSize, Vec2 output) {
+    const CanvasMapping m(canvasSize, output);
+    drawing.resize(list.commands.size());
+    for (size_t i = 0; i < list.commands.size(); ++i)
+        drawing[i] = {CommandKey(list.commands[i]), m.Valid() ? Touched(list.commands[i], m) : PixelBox{}};
+    const bool sameShape = presented && !mustRedraw && canvasSize == shownCanvas && output == shownOutput &&
+                           list.clearColor == shownClear;
+    const bool kept = useFrameTexture && EnsureFrameTexture(output);
+    std::vector<PixelBox> areas;
+    if (sameShape) {
+        areas = ChangedAreas(shown, drawing);
+        if (areas.empty()) return;  // the window still shows this very frame
+    }
+    if (kept) {
+        if (!sameShape) areas.assign(1, PixelBox{0, 0, frameWidth, frameHeight});
+        SDL_SetRenderTarget(renderer.get(), frame.get());
+        if (m.Valid()) {
+            RenderAreas(list, m, areas);
+        } else {
+            const SDL_Color clear = ToSdl(list.clearColor);
+            SDL_SetRenderDrawColor(renderer.get(), clear.r, clear.g, clear.b, 255);
+            SDL_RenderClear(renderer.get());
+        }
+        SDL_SetRenderTarget(renderer.get(), nullptr);
+        SDL_RenderCopy(renderer.get(), frame.get(), nullptr, nullptr);
+    } else {
+        Render(list, canvasSize, output);
+        lastList = list;
+    }
+    SDL_RenderPresent(renderer.get());
+    shown.swap(drawing);
+    shownCanvas = canvasSize;
+    shownOutput = output;
+    shownClear = list.clearColor;
+    mustRedraw = false;
+    lastCanvas = canvasSize;
+    presented = true;
+    ++presentedFrames;
+}
+
 void SdlBackend::Impl::Render(const DrawList& list, Vec2 canvasSize, Vec2 outputSize) {
     const SDL_Color clear = ToSdl(list.clearColor);
     SDL_SetRenderDrawColor(renderer.get(), clear.r, clear.g, clear.b, 255);
@@ -648,13 +794,8 @@ void SdlBackend::Impl::Render(const DrawList& list, Vec2 canvasSize, Vec2 output
         for (const DrawCommand& c : list.commands) DrawCommandOf(c, m);
         return;
     }
-    // Only what shows: a drawing under solid ones is left out, or cut to its
-    // uncovered part.
-    const size_t n = list.commands.size();
-    if (layers.size() < n) layers.resize(n);  // kept from frame to frame, with their room
-    for (size_t i = 0; i < n; ++i) LayerOf(list.commands[i], m, layers[i]);
-    const std::vector<Visible> visible = VisibleParts(std::span<const Layer>(layers.data(), n));
-    for (size_t i = 0; i < n; ++i) {
+    const std::vector<Visible> visible = Visibility(list, m);
+    for (size_t i = 0; i < list.commands.size(); ++i) {
         const Visible& v = visible[i];
         if (!v.shown) continue;
         if (!v.cut) {
@@ -699,11 +840,8 @@ void SdlBackend::Present(const DrawList& list, Vec2 canvasSize) {
     Impl& d = *impl_;
     const Vec2 output = d.OutputSize();
     if (d.savings) {
-        // The window still shows this very frame: nothing to draw.
-        const std::uint64_t hash = FrameHash(list, canvasSize, output);
-        if (d.presented && !d.mustRedraw && hash == d.shownHash) return;
-        d.shownHash = hash;
-        d.mustRedraw = false;
+        d.PresentFrame(list, canvasSize, output);
+        return;
     }
     d.Render(list, canvasSize, output);
     SDL_RenderPresent(d.renderer.get());
@@ -740,6 +878,21 @@ bool SdlBackend::Screenshot(const std::string& path, std::string& error) {
         return false;
     }
     SurfacePtr pixels;
+    if (d.savings && d.frame && d.useFrameTexture) {
+        // The frame shown is kept in its texture.
+        if (SDL_SetRenderTarget(d.renderer.get(), d.frame.get()) != 0) {
+            error = std::string("cannot read the frame: ") + LastError();
+            return false;
+        }
+        const bool ok = d.ReadPixels(d.frameWidth, d.frameHeight, pixels, error);
+        SDL_SetRenderTarget(d.renderer.get(), nullptr);
+        if (!ok) return false;
+        if (IMG_SavePNG(pixels.get(), path.c_str()) != 0) {
+            error = "cannot save " + path + ": " + IMG_GetError();
+            return false;
+        }
+        return true;
+    }
     // Drawn again into a texture of its own: the back buffer of a window that
     // has been presented (or is hidden) holds nothing reliable.
     TexturePtr target(

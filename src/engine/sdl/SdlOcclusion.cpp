@@ -1,5 +1,6 @@
 #include "engine/sdl/SdlOcclusion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::sdl {
@@ -63,11 +64,96 @@ std::vector<Visible> VisibleParts(std::span<const Layer> layers) {
     return out;
 }
 
+namespace {
+
+PixelBox Join(const PixelBox& a, const PixelBox& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool Meet(const PixelBox& a, const PixelBox& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+void AddArea(std::vector<PixelBox>& areas, PixelBox box, size_t maxAreas) {
+    if (box.Empty()) return;
+    // Joined with every area it meets, again and again, so none overlap.
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < areas.size(); ++i)
+            if (Meet(areas[i], box)) {
+                box = Join(areas[i], box);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+                joined = true;
+                break;
+            }
+    }
+    areas.push_back(box);
+    if (areas.size() > std::max<size_t>(1, maxAreas)) {
+        PixelBox all = areas.front();
+        for (const PixelBox& a : areas) all = Join(all, a);
+        areas.assign(1, all);
+    }
+}
+
+}  // namespace
+
+std::vector<PixelBox> ChangedAreas(std::span<const Drawn> before, std::span<const Drawn> now,
+                                   size_t maxAreas) {
+    // Each drawing of the new frame takes the first unclaimed drawing of the
+    // old one with the same key.
+    std::vector<std::pair<std::uint64_t, size_t>> old(before.size());
+    for (size_t i = 0; i < before.size(); ++i) old[i] = {before[i].key, i};
+    std::sort(old.begin(), old.end());
+    std::vector<size_t> cursor(old.size(), 0);  // per run of equal keys, at its first slot: next to claim
+    std::vector<bool> oldKept(before.size(), false);
+    std::vector<long> matchOf(now.size(), -1);
+    for (size_t j = 0; j < now.size(); ++j) {
+        auto it = std::lower_bound(old.begin(), old.end(), std::make_pair(now[j].key, size_t{0}));
+        if (it == old.end() || it->first != now[j].key) continue;
+        const size_t first = static_cast<size_t>(it - old.begin());
+        const size_t k = first + cursor[first];
+        if (k >= old.size() || old[k].first != now[j].key) continue;
+        ++cursor[first];
+        matchOf[j] = static_cast<long>(old[k].second);
+    }
+    // Of the matched drawings, the longest run that kept its order stays; the
+    // others moved among their neighbours.
+    std::vector<long> tails;     // smallest old index ending a run of each length
+    std::vector<size_t> tailAt;  // the new index of that drawing
+    std::vector<long> previous(now.size(), -1);
+    for (size_t j = 0; j < now.size(); ++j) {
+        if (matchOf[j] < 0) continue;
+        const size_t len =
+            static_cast<size_t>(std::lower_bound(tails.begin(), tails.end(), matchOf[j]) - tails.begin());
+        if (len == tails.size()) {
+            tails.push_back(matchOf[j]);
+            tailAt.push_back(j);
+        } else {
+            tails[len] = matchOf[j];
+            tailAt[len] = j;
+        }
+        previous[j] = len > 0 ? static_cast<long>(tailAt[len - 1]) : -1;
+    }
+    std::vector<bool> newKept(now.size(), false);
+    for (long j = tailAt.empty() ? -1 : static_cast<long>(tailAt.back()); j >= 0; j = previous[j]) {
+        newKept[static_cast<size_t>(j)] = true;
+        oldKept[static_cast<size_t>(matchOf[j])] = true;
+    }
+    std::vector<PixelBox> areas;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (!oldKept[i]) AddArea(areas, before[i].touched, maxAreas);
+    for (size_t j = 0; j < now.size(); ++j)
+        if (!newKept[j]) AddArea(areas, now[j].touched, maxAreas);
+    return areas;
+}
+
 OpaqueBands FindOpaqueBands(const std::uint32_t* pixels, int width, int height, int pitchPixels,
                             std::uint32_t alphaMask) {
     OpaqueBands b;
     if (!pixels || width <= 0 || height <= 0 || alphaMask == 0) return b;
-    auto at = [&](int x, int y) { return (pixels[static_cast<size_t>(y) * pitchPixels + x] & alphaMask) == alphaMask; };
+    auto at = [&](int x, int y) {
+        return (pixels[static_cast<size_t>(y) * pitchPixels + x] & alphaMask) == alphaMask;
+    };
     auto rowOpaque = [&](int y) {
         for (int x = 0; x < width; ++x)
             if (!at(x, y)) return false;

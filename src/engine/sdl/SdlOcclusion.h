@@ -43,6 +43,20 @@ struct Visible {
 // what is left is always one box.
 std::vector<Visible> VisibleParts(std::span<const Layer> layers);
 
+// One drawing of a frame as the next frame compares it: what it is (a hash of
+// everything that decides its pixels) and every pixel it may touch.
+struct Drawn {
+    std::uint64_t key = 0;
+    PixelBox touched;
+};
+
+// The areas where two frames may differ. A pixel can only change where a
+// drawing came, went, or changed its place in the order among the others, so
+// the drawings both frames share in the same order leave their pixels alone.
+// Answers at most maxAreas boxes (overlapping ones are joined).
+std::vector<PixelBox> ChangedAreas(std::span<const Drawn> before, std::span<const Drawn> now,
+                                   size_t maxAreas = 8);
+
 // The bands of a picture that are opaque in every pixel: the rows [top, bottom)
 // opaque across its whole width and the columns [left, right) opaque down its
 // whole height (each empty when there is none). Pixels are 32-bit with the
