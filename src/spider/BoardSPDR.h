@@ -183,6 +183,7 @@ public:
     void StopAutoHint() { AutoHintStop = true; }
     void StartAutoHint() { AutoHintStop = false; }
     void CheckAutoHint(float frameSeconds);
+    void ReadAutoHintSetting();
 
     // ---- pile strings ----
     void LoadPileWithFlipReplaceSuits(Pile* pile, const std::string& source);
@@ -203,7 +204,8 @@ public:
 
 private:
     bool initialized_ = false;
-    int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0;
+    int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0, settingsHandle_ = 0;
+    bool autoHintOn_ = false;  // the "_AutoHint" setting
     int undoDepth_ = 0;
     std::unique_ptr<IDialogResult> newGameAnswer_;  // answers the new-game question  // nesting of the undo
                                                     // routine (a run removal takes back two entries)
