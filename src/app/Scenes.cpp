@@ -4,9 +4,11 @@
 #include "app/LoadingScreen.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
+#include "core/PlayerPrefs.h"
 #include "core/SceneLoader.h"
 #include "deals/DealsFileMaker.h"
 #include "deals/TestManager.h"
+#include "engine/Log.h"
 #include "engine/Widgets.h"
 #include "gallery/BackgroundControl.h"
 #include "progress/GameIndicators.h"
@@ -16,6 +18,7 @@
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/MirrorsControl.h"
 #include "spider/Pile.h"
 #include "ui/ClickSound.h"
 #include "ui/DialogControl.h"
@@ -58,7 +61,92 @@ void BuildScene(Scene& scene, Color background, Fill&& fill) {
     auto* fade = shade->AddComponent<core::FadeAnimator>(shade, true);
     auto* loader = root->AddComponent<core::SceneLoader>(&scene, content, fade);
     loader->Awake();
+    // The canvas follows the shape the layout was built for; an unlisted or
+    // absent orientation setting leaves it as the scene has it.
+    const int orientation = core::PlayerPrefs::GetInt("_Orientation", -1);
+    if (auto* gm = core::GameManager::instance; gm && orientation >= 0 && orientation <= 2)
+        scene.referenceResolution = gm->isPortrait ? Vec2{720, 1280} : Vec2{1280, 720};
 }
+
+// Keeps the layout in step with the window: a window taller than wide gets the
+// portrait table and a wider one the landscape table, at start and whenever it
+// is resized across; the window's place, size and full-screen state are kept
+// for the next run.
+class WindowWatcher : public Behaviour {
+public:
+    explicit WindowWatcher(Runtime& rt) : rt_(rt) {}
+
+    void Update() override {
+        auto* gm = core::GameManager::instance;
+        if (!gm) return;
+        if (!restored_) {
+            restored_ = true;
+            Restore();
+        }
+        const Vec2 px = rt_.backend().WindowSize();
+        if (px.x > 0 && px.y > 0) {
+            const bool tall = px.y > px.x;
+            if (gm->isPortrait != tall) {
+                gm->isPortrait = tall;
+                // A screen built for the other shape is built again; the game
+                // itself is saved after every action, so nothing is lost.
+                const std::string name = rt_.scenes().CurrentName();
+                if (!rt_.scenes().IsLoading() && (name == "Board" || name == "MainMenu"))
+                    rt_.scenes().LoadScene(name);
+            }
+        }
+        Remember();
+    }
+
+private:
+    static constexpr const char* kKeys[] = {"_WindowX", "_WindowY", "_WindowWidth", "_WindowHeight",
+                                            "_WindowFullScreen"};
+
+    void Restore() {
+        if (!rt_.backend().GetWindowState()) return;  // no window to put back
+        try {
+            if (!core::PlayerPrefs::HasKey("_WindowWidth")) return;
+            WindowState s;
+            s.x = core::PlayerPrefs::GetInt(kKeys[0]);
+            s.y = core::PlayerPrefs::GetInt(kKeys[1]);
+            s.width = core::PlayerPrefs::GetInt(kKeys[2]);
+            s.height = core::PlayerPrefs::GetInt(kKeys[3]);
+            s.fullScreen = core::PlayerPrefs::GetInt(kKeys[4]) != 0;
+            rt_.backend().SetWindowState(s);
+            saved_ = s;
+        } catch (const std::exception& e) {
+            Log::Warning(std::string("[WindowWatcher] error = ") + e.what());
+        }
+    }
+
+    // Stores the window's state once it has rested for half a second, so a
+    // window being dragged about is not written on every frame.
+    void Remember() {
+        const auto now = rt_.backend().GetWindowState();
+        if (!now) return;
+        if (!seen_ || !(*seen_ == *now)) {
+            seen_ = now;
+            restedSince_ = rt_.time().unscaledTime;
+            return;
+        }
+        if ((saved_ && *saved_ == *now) || rt_.time().unscaledTime - restedSince_ < 0.5) return;
+        try {
+            core::PlayerPrefs::SetInt(kKeys[0], now->x);
+            core::PlayerPrefs::SetInt(kKeys[1], now->y);
+            core::PlayerPrefs::SetInt(kKeys[2], now->width);
+            core::PlayerPrefs::SetInt(kKeys[3], now->height);
+            core::PlayerPrefs::SetInt(kKeys[4], now->fullScreen ? 1 : 0);
+            saved_ = now;
+        } catch (const std::exception& e) {
+            Log::Warning(std::string("[WindowWatcher] error = ") + e.what());
+        }
+    }
+
+    Runtime& rt_;
+    bool restored_ = false;
+    std::optional<WindowState> seen_, saved_;
+    double restedSince_ = 0;
+};
 
 TextView* AddText(View* parent, const std::string& name, const std::string& text, float size) {
     auto* t = parent->AddChild<TextView>(name);
@@ -125,7 +213,9 @@ P* AddPile(View* table, const std::string& name, Vec2 anchor, Vec2 at, Spider::B
     spot->rect.pivot = {0.5f, 1};
     spot->rect.sizeDelta = Portrait() ? kCardPortrait : kCardLandscape;
     spot->rect.anchoredPosition = at;
-    spot->color = Color{1, 1, 1, 0.12f};
+    spot->color = Spider::CardControl::kMarkerNormal;
+    spot->picture = "placeholder";
+    spot->raycastTarget = false;  // a place marker, not something to press
     board->placeHolders.push_back(spot);
     auto* pile = spot->AddComponent<P>();
     // The table is never brought in front of the buttons: a pile only ever
@@ -165,6 +255,7 @@ void BuildBoard(Scene& scene) {
         panel->rect.Stretch();
         auto* table = panel->AddChild<View>("Table");
         table->rect.Stretch();
+        table->layer = true;  // cards in flight pass over the piles, never over the panels
         auto* board = panel->AddComponent<Spider::BoardSPDR>();
         board->isFrameRateSensitive = true;
         board->pauseTime = 0.6f;  // the first pause, before the settings are read
@@ -208,6 +299,36 @@ void BuildBoard(Scene& scene) {
             d->isFaceUp = true;
             board->drops.push_back(d);
         }
+        // The touch strips: a row under the columns, beneath the table so that a
+        // card lying over a strip still takes the pointer itself, and one over
+        // the stock's place.
+        auto* strips = panel->AddChild<View>("Mirrors");
+        strips->rect.Stretch();
+        strips->SetAsFirstSibling();
+        auto* mirrors = strips->AddComponent<Spider::MirrorsPanelControll>();
+        auto addStrip = [&](const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 at, Vec2 size) {
+            auto* strip = strips->AddChild<ImageView>(name);
+            strip->rect.anchorMin = strip->rect.anchorMax = anchor;
+            strip->rect.pivot = pivot;
+            strip->rect.anchoredPosition = at;
+            strip->rect.sizeDelta = size;
+            strip->color = Color{1, 1, 1, 0.06f};
+            auto* m = strip->AddComponent<Spider::MirrorsControl>();
+            m->panelControll = mirrors;
+            mirrors->mirrors.push_back(m);
+            return m;
+        };
+        const float stripsBottom = portrait ? 100.0f : 8.0f;
+        for (int i = 0; i < 10; ++i)
+            addStrip("Mirror" + std::to_string(i), {0.5f, 0}, {0.5f, 0}, {pitch * (i - 4.5f), stripsBottom},
+                     {pitch - 8, 64})
+                ->sourcePile = board->colomns[i];
+        const Vec2 stockSpot = board->foundations.front()->view()->rect.anchoredPosition;
+        addStrip("MirrorStock", topRight, {0.5f, 1}, stockSpot,
+                 (portrait ? kCardPortrait : kCardLandscape * 1.25f) + Vec2{60, 60})
+            ->isFoundation = true;
+        board->mirrors = mirrors;
+
         auto* holder = table->AddChild<View>("Stock");
         holder->SetActive(false);  // the deck holder is never shown
         board->stock = holder->AddComponent<Spider::Stack>();
@@ -342,6 +463,7 @@ void BuildDealsFileMaker(Scene& scene) {
 }
 
 void RegisterScenes(Runtime& runtime) {
+    runtime.persistentRoot()->AddChild<View>("WindowWatcher")->AddComponent<WindowWatcher>(runtime);
     auto& scenes = runtime.scenes();
     scenes.Register("Loading", BuildLoading);
     scenes.Register("MainMenu", BuildMainMenu);

@@ -2,6 +2,7 @@
 // What a backend gives the runtime: input, drawing, frame pacing, and the
 // device's services. The window backend (SDL2) and the headless backend both
 // implement it; everything above the engine runs unchanged on either.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,14 @@
 #include "engine/Platform.h"
 
 namespace engine {
+
+// Where the window stands on the desktop, in screen points, and whether it
+// fills the screen.
+struct WindowState {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullScreen = false;
+    bool operator==(const WindowState&) const = default;
+};
 
 class Backend {
 public:
@@ -30,6 +39,10 @@ public:
         error = "screenshots need a window";
         return false;
     }
+    // The window's place and size; none without a window.
+    virtual std::optional<WindowState> GetWindowState() const { return std::nullopt; }
+    // Puts the window back where it was (kept on a screen that still exists).
+    virtual void SetWindowState(const WindowState&) {}
     virtual Platform& platform() = 0;
     virtual Audio& audio() = 0;
 };

@@ -73,6 +73,13 @@ public:
     std::string name;
     RectTransform rect;
     bool raycastTarget = false;  // can be hit by the pointer
+    // Drawn, with its subtree, after the whole tree it belongs to: a card in
+    // flight passes over every pile, whatever their order. Inside such a
+    // subtree the flag has no further effect.
+    bool drawAbove = false;
+    // The views of this subtree drawn above are drawn at the end of this view,
+    // not of the whole tree (a card in flight stays under the dialogs).
+    bool layer = false;
 
     // ---- tree ----
     View* parent() const { return parent_; }
@@ -163,6 +170,8 @@ public:
     void DrawTree(DrawList& list) const;
 
 private:
+    // Draws the subtree; views drawn above the rest go to `above` when it is given.
+    void DrawPass(DrawList& list, std::vector<const View*>* above) const;
     Rect ParentRect() const;
     View* parent_ = nullptr;
     std::vector<std::unique_ptr<View>> children_;

@@ -48,7 +48,10 @@ int FitTextSize(int size, int minSize, int boxWidth, int boxHeight,
 }
 
 void TextView::Draw(DrawList& list) const {
-    const float alpha = color.a * WorldAlpha();
+    float alpha = color.a * WorldAlpha();
+    // The caption of a button that cannot be pressed is greyed with it.
+    for (const View* p = parent(); p; p = p->parent())
+        if (auto* b = dynamic_cast<const ButtonView*>(p); b && !b->interactable) alpha *= 0.4f;
     if (alpha <= 0.0f || text.empty()) return;
     DrawCommand c;
     c.kind = DrawCommand::Kind::Text;

@@ -136,25 +136,17 @@ Pile* BoardActions::SuitableColomn(Card* crd, bool returnMustFit) {
 // ------------------------------------------------------------------ hint
 
 void BoardActions::FlickCard(Card* card) {
-    if (!card || !card->cardControl) return;
-    CardControl* view = card->cardControl;
-    view->setCardColor(1);
-    auto flick = [](CardControl* v) -> engine::Routine {
-        co_await engine::Seconds(kHintSeconds);
-        v->setCardColor(0);
-    };
-    StartCoroutine(flick(view));
+    if (card && card->cardControl) card->cardControl->FlickCard();
 }
 
 void BoardActions::endFlickAllCards() {
-    StopAllCoroutines();
     if (!board) return;
     for (Pile* p : board->ColumnPiles())
         for (Card* c : p->cards)
-            if (c->cardControl) c->cardControl->setCardColor(0);
+            if (c->cardControl) c->cardControl->EndFlick();
     for (Pile* p : board->foundations)
         for (Card* c : p->cards)
-            if (c->cardControl) c->cardControl->setCardColor(0);
+            if (c->cardControl) c->cardControl->EndFlick();
 }
 
 void BoardActions::getPromt(const std::vector<PileSPDR*>& colomns) {
@@ -223,8 +215,9 @@ void BoardActions::setNewStepForPile(Pile* targetPile) {
             w = px.x;
             h = px.y;
         }
-        const bool portrait =
-            core::PlayerPrefs::GetInt("_Orientation") == 0 && core::PlayerPrefs::HasKey("_Orientation");
+        const bool portrait = board->gm
+                                  ? board->gm->isPortrait
+                                  : core::GameManager::instance && core::GameManager::instance->isPortrait;
         int up = 0, down = 0;
         for (const Card* c : targetPile->cards) (c->isFlip ? up : down)++;
         col->step = StepFor(AvailableLength(portrait, ScreenRatio(w, h)), up, down);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GameComponent.h"
+#include "spider/CardControl.h"
 
 namespace Spider {
 
@@ -16,7 +17,7 @@ class PileSPDR;
 
 class BoardActions : public core::GameComponent {
 public:
-    static constexpr float kHintSeconds = 2.0f;
+    static constexpr float kHintSeconds = CardControl::kFlickSeconds;
 
     Pile* sutabliPile = nullptr;
     BoardSPDR* board = nullptr;
@@ -50,6 +51,7 @@ public:
     // Tints every run that can go onto a non-empty column, or else the top
     // cards of the stock piles.
     void getPromt(const std::vector<PileSPDR*>& colomns);
+    // The tint is the card view's own (CardControl::FlickCard), so it ends with the card.
     void FlickCard(Card* card);
     void endFlickAllCards();
 

@@ -1,6 +1,7 @@
 #include "spider/BoardSPDR.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 #include <stdexcept>
 
@@ -24,6 +25,7 @@
 #include "spider/Card.h"
 #include "spider/CardControl.h"
 #include "spider/Const.h"
+#include "spider/MirrorsControl.h"
 #include "spider/ParametersSPDR.h"
 #include "spider/Pile.h"
 #include "ui/DialogControl.h"
@@ -114,6 +116,10 @@ void BoardSPDR::Update() {
 
 void BoardSPDR::EscapePressed() {
     if (CloseOverlay()) return;
+    if (keyColumn_ >= 0) {
+        SelectColumn(-1);  // a column picked by its key is let go first
+        return;
+    }
     SaveGame();
     PanelControl::EscapePressed();
 }
@@ -146,7 +152,9 @@ bool BoardSPDR::CloseOverlay() {
 void BoardSPDR::HandleKeys(const std::vector<std::string>& keys) {
     if (OverlayOpen()) return;  // the keys are the table's only while nothing lies over it
     for (const std::string& k : keys) {
-        if (k == "Ctrl+Z" || k == "Backspace") {
+        if (k.size() == 1 && k[0] >= '0' && k[0] <= '9') {
+            ColumnKey(k[0] == '0' ? 9 : k[0] - '1');
+        } else if (k == "Ctrl+Z" || k == "Backspace") {
             if (undoEnabled()) OnUndoButton();
         } else if (k == "H") {
             OnHelpButton();
@@ -156,6 +164,46 @@ void BoardSPDR::HandleKeys(const std::vector<std::string>& keys) {
             AskNewGame();
         }
     }
+}
+
+void BoardSPDR::SelectColumn(int column) {
+    auto tint = [&](int col, int color) {
+        if (col < 0 || col >= static_cast<int>(colomns.size())) return;
+        Pile* p = colomns[col];
+        Card* from = BoardActions::getHigherCardSeq(p);
+        if (!from) return;
+        for (size_t i = p->IndexOf(from); i < p->cards.size(); ++i)
+            if (p->cards[i]->cardControl) p->cards[i]->cardControl->setCardColor(color);
+    };
+    tint(keyColumn_, 0);
+    keyColumn_ = column;
+    tint(keyColumn_, 1);
+}
+
+void BoardSPDR::ColumnKey(int column) {
+    if (Busy() || column < 0 || column >= static_cast<int>(colomns.size())) return;
+    ResetAutoHintCounter();
+    if (keyColumn_ < 0) {
+        // The first key picks the column whose run is to go.
+        if (BoardActions::getHigherCardSeq(colomns[column])) SelectColumn(column);
+        return;
+    }
+    Pile* from = colomns[keyColumn_];
+    SelectColumn(-1);
+    Card* lowest = BoardActions::getHigherCardSeq(from);
+    if (!lowest) return;
+    if (from == colomns[column]) {
+        AutoMove(from, lowest);  // the same key again: the run goes where a tap sends it
+        return;
+    }
+    // The second key names the column it goes to: the longest part of the run
+    // that fits there moves.
+    for (size_t i = from->IndexOf(lowest); i < from->cards.size(); ++i)
+        if (CanPlayerMove(from->cards[i], colomns[column])) {
+            PlayerMove(from->cards[i], colomns[column]);
+            return;
+        }
+    Shake(from->TopCard());
 }
 
 void BoardSPDR::AskNewGame() {
@@ -379,6 +427,7 @@ void BoardSPDR::CreateDeck() {
 
 void BoardSPDR::ClearVariables() {
     Guarded("[ClearVariables]", [&] {
+        keyColumn_ = -1;
         RemovePack();
         if (stock) stock->cards.clear();
         if (indicators) indicators->ResetAll();
@@ -428,12 +477,20 @@ void BoardSPDR::PrepareBoard() {
     if (auto* row = dynamic_cast<engine::LayoutGroup*>(fotterPanel))
         row->reverse = PlayerPrefs::GetInt("_LeftHand") == 1;
     if (indicators) indicators->Initialize();
+    if (mirrors) {
+        if (PlayerPrefs::GetInt("_Projection") != 0)
+            mirrors->Show();
+        else
+            mirrors->Hide();
+    }
     SetPlaceHolders();
     CreateDeck();
     lastTurn.clear();
 
-    const int orientation = PlayerPrefs::GetInt("_Orientation");
-    const bool landscape = orientation == 1 || orientation == 2 || !PlayerPrefs::HasKey("_Orientation");
+    // The layout follows the shape the table was built for (the window's shape,
+    // which the orientation setting forces when it is chosen).
+    const bool landscape =
+        !(gm ? gm->isPortrait : core::GameManager::instance && core::GameManager::instance->isPortrait);
     if (sideBar) sideBar->SetActive(landscape);
     if (fotterPanel) fotterPanel->SetActive(!landscape);
     const float scale = landscape ? 1.25f : 1.0f;
@@ -614,6 +671,7 @@ void BoardSPDR::DealFoundation() {
     Guarded("[DealFoundation]", [&] {
         if (inUndo || WIN) return;  // the table takes no action now
         ResetAutoHintCounter();
+        SelectColumn(-1);
         Pile* p = getNotEmtyFoundation();
         if (boardActions) boardActions->endFlickAllCards();
         if (p && !inDrop) {
@@ -838,6 +896,7 @@ void BoardSPDR::MoveNextCard(Card* crd) {
 
 void BoardSPDR::DragBegin(Card* card) {
     Guarded("[DrugBegin]", [&] {
+        SelectColumn(-1);
         DruggedCard = card;
         ResetAutoHintCounter();
         InMove = true;
@@ -878,15 +937,14 @@ void BoardSPDR::DragEnd(Card* card) {
 
 void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
     Guarded("[EndGame]", [&] {
-        if (isWin) {
-            if (PlayerPrefs::GetInt("_Animatioin") != 0 && animation) {
-                animation->Play([this] {
-                    if (dialog) dialog->ShowWinGame(indicators, rule);
-                });
-            } else if (dialog) {
-                dialog->ShowWinGame(indicators, rule);
-            }
-        }
+        // The victory panel shows the rule's best results with this game among
+        // them, so it opens once the game is recorded (after the animation, or
+        // at the end of this step).
+        const bool animated = isWin && PlayerPrefs::GetInt("_Animatioin") != 0 && animation;
+        if (animated)
+            animation->Play([this] {
+                if (dialog) dialog->ShowWinGame(indicators, rule);
+            });
         if (indicators && indicators->timer) indicators->timer->Stop();
         WIN = isWin;
         if (isWin) setUndoDisable();
@@ -898,6 +956,7 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         } else {
             PlayerPrefs::SetInt("_StatisticsCurrentWinningStreak" + rule, 0);
         }
+        if (isWin && !animated && dialog) dialog->ShowWinGame(indicators, rule);
         DeleteSaves();
     });
 }
@@ -910,6 +969,7 @@ void BoardSPDR::saveTurn(bool needFlip, Card* card, Pile* pile, const std::strin
 
 void BoardSPDR::OnUndoButton() {
     if (Busy()) return;  // a won game is over; a removal or an undo is under way
+    SelectColumn(-1);
     setUndoDisable();
     ResetAutoHintCounter();
     inUndo = true;
@@ -1016,17 +1076,44 @@ Card* BoardSPDR::GetCardByColomnIndex(const Pile* pile, int index) {
 }
 
 std::string BoardSPDR::TurnsToString() const {
+    // Written on every save, so it is built in one string without temporaries:
+    // "flag|type|PILE|INDEX|SOURCE|=" per entry.
+    auto pileCode = [this](const Pile* pile, std::string& out) {
+        if (!pile) {
+            out += "null|";
+            return;
+        }
+        auto find = [&](const auto& list, char letter) {
+            for (size_t i = 0; i < list.size(); ++i)
+                if (list[i] == pile) {
+                    out += letter;
+                    out += static_cast<char>('0' + i);
+                    out += '|';
+                    return true;
+                }
+            return false;
+        };
+        if (find(colomns, 'C') || find(drops, 'D') || find(foundations, 'F')) return;
+        if (pile == stock) out += "S0|";
+    };
     std::string out;
+    out.reserve(lastTurn.size() * 20);
+    char number[16];
     for (const Turn& t : lastTurn) {
         out += t.isFlip ? "True|" : "False|";
-        out += t.type + "|";
+        out += t.type;
+        out += '|';
         if (t.card && t.card->pile()) {
-            out += getPileTextIndex(t.card->pile()) + std::to_string(t.card->pile()->IndexOf(t.card)) + "|";
+            pileCode(t.card->pile(), out);
+            const auto end =
+                std::to_chars(number, number + sizeof number, t.card->pile()->IndexOf(t.card)).ptr;
+            out.append(number, end);
+            out += '|';
         } else {
             out += "null|-1|";
         }
-        out += getPileTextIndex(t.source);
-        out += "=";
+        pileCode(t.source, out);
+        out += '=';
     }
     return out;
 }

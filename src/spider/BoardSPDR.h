@@ -26,6 +26,7 @@ class Card;
 class DialogControl;
 class EndGameAnimation;
 class GameIndicators;
+class MirrorsPanelControll;
 class Pile;
 class PileSPDR;
 class Stack;
@@ -72,6 +73,7 @@ public:
     Pile* firstPile = nullptr;
     GameIndicators* indicators = nullptr;
     int isMagicTouchIsUsed = 0;
+    MirrorsPanelControll* mirrors = nullptr;  // the touch strips
     EndGameAnimation* animation = nullptr;
     std::vector<engine::ImageView*> placeHolders;
     float AutoHintTrashHold = 0;
@@ -99,7 +101,11 @@ public:
     bool CloseOverlay();
     // The desktop keys: Ctrl+Z or Backspace undo, H hint, D or Space deal a
     // row, N a new game after its question.
+    // and the column keys 1 to 9 and 0: the first picks a column's run, the
+    // second the column it goes to (the same key again: where a tap sends it).
     void HandleKeys(const std::vector<std::string>& keys);
+    void ColumnKey(int column);
+    int KeyColumn() const { return keyColumn_; }
     void AskNewGame();
 
     // ---- set-up and dealing ----
@@ -207,6 +213,8 @@ private:
     int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0, settingsHandle_ = 0;
     bool autoHintOn_ = false;  // the "_AutoHint" setting
     int undoDepth_ = 0;
+    int keyColumn_ = -1;  // the column picked by its key, -1 none
+    void SelectColumn(int column);
     std::unique_ptr<IDialogResult> newGameAnswer_;  // answers the new-game question  // nesting of the undo
                                                     // routine (a run removal takes back two entries)
     // Runs body; a failure escaping it goes to the error handler with the tag.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "core/PlayerPrefs.h"
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "spider/BoardSPDR.h"
@@ -13,20 +14,23 @@
 namespace Spider {
 
 namespace {
-constexpr float kGlideRate = 18.0f;  // share of the remaining way covered per second
 
 // A critically damped step from current towards target taking about smoothTime,
-// without overshooting; velocity carries the motion from frame to frame.
+// at most maxSpeed units a second, without overshooting; velocity carries the
+// motion from frame to frame.
 engine::Vec2 SmoothDamp(engine::Vec2 current, engine::Vec2 target, engine::Vec2& velocity, float smoothTime,
-                        float dt) {
+                        float maxSpeed, float dt) {
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * dt;
     const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const engine::Vec2 change = current - target;
+    engine::Vec2 change = current - target;
+    const float maxChange = maxSpeed * smoothTime;
+    if (const float len = change.Length(); len > maxChange && len > 0) change = change * (maxChange / len);
+    const engine::Vec2 aim = current - change;
     const engine::Vec2 temp = (velocity + change * omega) * dt;
     velocity = (velocity - temp * omega) * decay;
-    engine::Vec2 out = target + (change + temp) * decay;
+    engine::Vec2 out = aim + (change + temp) * decay;
     // Never past the target.
     const engine::Vec2 before = target - current, after = out - target;
     if (before.x * after.x + before.y * after.y > 0) {
@@ -35,7 +39,19 @@ engine::Vec2 SmoothDamp(engine::Vec2 current, engine::Vec2 target, engine::Vec2&
     }
     return out;
 }
+
+float MoveTowards(float current, float target, float maxDelta) {
+    if (std::fabs(target - current) <= maxDelta) return target;
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+
+constexpr float kNoSpeedLimit = 1e9f;
+
 }  // namespace
+
+float CardControl::SmoothForSpeedSetting(int animationSpeed) {
+    return animationSpeed == 0 ? 1500.0f : animationSpeed == 1 ? 2000.0f : 2500.0f;
+}
 
 BoardSPDR* CardControl::Board() const {
     auto* g = gm ? gm : core::GameManager::instance;
@@ -45,9 +61,16 @@ BoardSPDR* CardControl::Board() const {
 void CardControl::PlaceInPile(Pile* p, engine::Vec2 localPosition, bool showFace, bool isSet) {
     pile = p;
     target = localPosition;
-    faceShown = showFace;
     engine::View* v = view();
     if (!v) return;
+    if (isSet) {
+        // The card is being set up: the glide speed follows the setting.
+        try {
+            cardSmooth = SmoothForSpeedSetting(core::PlayerPrefs::GetInt("_AnimationSpeed", 1));
+        } catch (const std::exception&) {
+            cardSmooth = SmoothForSpeedSetting(1);
+        }
+    }
     if (p && p->view() && v->parent() && v->parent() != p->view()) {
         // Keep the card where it is on screen while it changes parent, so it glides from there.
         const engine::Vec2 world = v->WorldPosition();
@@ -56,17 +79,50 @@ void CardControl::PlaceInPile(Pile* p, engine::Vec2 localPosition, bool showFace
     } else if (p && p->view() && v->parent() == p->view()) {
         v->SetAsLastSibling();
     }
-    if (p) v->rect.scale = {p->scale, p->scale};
-    if (auto* image = dynamic_cast<engine::ImageView*>(v); image && card)
-        image->picture = showFace ? card->suit + card->rank : "back";
-    ShowFaceLabel(showFace);
-    ApplyColor();
-    if (isSet || !engine::Runtime::Instance()) {
+    targetScale = p ? p->scale : 1.0f;
+    const bool atOnce = isSet || !engine::Runtime::Instance();
+    if (atOnce) {
+        isFaceUp = showFace;
+        isRotation = false;
+        turnAngle = targetTurn = 0;
+        currentScale = targetScale;
         v->rect.anchoredPosition = target;
+        buttonVelocity = {0, 0};
         isMove = false;
     } else {
+        // A change of face is a half turn; the picture changes when the card is edge on.
+        isRotation = showFace != isFaceUp;
+        targetTurn = isRotation ? 180.0f : 0.0f;
         isMove = true;
     }
+    if (auto* image = dynamic_cast<engine::ImageView*>(v); image && card)
+        image->picture = isFaceUp ? card->suit + card->rank : "back";
+    ShowFaceLabel(isFaceUp);
+    ApplyColor();
+    ApplyScale();
+    v->drawAbove = InFlight();
+}
+
+void CardControl::ApplyScale() {
+    if (engine::View* v = view()) {
+        // Turning about the vertical axis narrows the card to its edge and back.
+        const float turn = std::max(0.02f, std::fabs(std::cos(turnAngle * 3.14159265f / 180.0f)));
+        v->rect.scale = {currentScale * turn, currentScale};
+    }
+}
+
+void CardControl::TurnOverCheck() {
+    if (!isRotation) return;
+    const float a = std::fmod(std::fmod(turnAngle, 360.0f) + 360.0f, 360.0f);
+    if (a < 90.0f || a > 270.0f) return;
+    // Edge on: the other picture, turning back to flat.
+    turnAngle = -90;
+    targetTurn = 0;
+    isRotation = false;
+    isFaceUp = !isFaceUp;
+    if (auto* image = dynamic_cast<engine::ImageView*>(view()); image && card)
+        image->picture = isFaceUp ? card->suit + card->rank : "back";
+    ShowFaceLabel(isFaceUp);
 }
 
 void CardControl::ShowFaceLabel(bool showFace) {
@@ -91,6 +147,24 @@ void CardControl::setCardColor(int clr) {
     ApplyColor();
 }
 
+void CardControl::FlickCard() {
+    EndFlick();
+    setCardColor(1);
+    auto flick = [](CardControl* self) -> engine::Routine {
+        co_await engine::Seconds(kFlickSeconds);
+        self->flick_ = 0;
+        self->setCardColor(0);
+    };
+    flick_ = StartCoroutine(flick(this));
+}
+
+void CardControl::EndFlick() {
+    if (flick_ != 0)
+        if (auto* rt = engine::Runtime::Instance()) rt->scheduler().Stop(flick_);
+    flick_ = 0;
+    setCardColor(0);
+}
+
 void CardControl::ApplyColor() {
     if (auto* image = dynamic_cast<engine::ImageView*>(view()))
         image->color = tinted ? kTint : engine::Color::White();
@@ -100,6 +174,7 @@ void CardControl::FollowCard(CardControl* leader) {
     if (!leader || !leader->view() || !view()) return;
     followedCard = leader;
     followerMargin = leader->view()->WorldPosition() - view()->WorldPosition();
+    view()->drawAbove = true;
 }
 
 void CardControl::StopFollow() {
@@ -119,54 +194,65 @@ void CardControl::Shake() {
     shaking_ = true;
     if (pile && pile->view()) pile->view()->SetAsLastSibling();
     isMove = false;
-    auto shake = [](CardControl* self) -> engine::Routine {
+    view()->drawAbove = true;
+    bool powerSaving = false;
+    try {
+        powerSaving = core::PlayerPrefs::GetInt("_PowerSavings", 0) != 0;
+    } catch (const std::exception&) {
+    }
+    const float step = powerSaving ? shakerStepPowerSaving : shakerStep;
+    auto shake = [](CardControl* self, float step) -> engine::Routine {
         engine::View* v = self->view();
         const engine::Vec2 start = v->rect.anchoredPosition;
-        // Left by the width, right by twice that, left by one and a half, one step a frame.
-        const float width = 12, step = 6;
+        const float width = self->shakerWidth;
+        // Left to the width, right from there to twice the width, left from
+        // there to one and a half: one step a frame.
         const float legs[] = {-width, 2 * width, -1.5f * width};
         for (float leg : legs) {
-            float done = 0;
-            while (done < std::fabs(leg)) {
-                done += step;
-                v->rect.anchoredPosition.x += leg < 0 ? -step : step;
+            const float from = v->rect.anchoredPosition.x;
+            while (std::fabs(v->rect.anchoredPosition.x - from) < std::fabs(leg)) {
                 co_await engine::NextFrame();
+                v->rect.anchoredPosition.x += leg < 0 ? -step : step;
             }
         }
         v->rect.anchoredPosition = start - engine::Vec2{4, 0};
-        co_await engine::Seconds(0.05);
+        co_await engine::Seconds(self->shakerPause);
         v->rect.anchoredPosition = start;
-        co_await engine::Seconds(0.05);
+        co_await engine::Seconds(self->shakerPause);
         self->shaking_ = false;
         self->isMove = true;
     };
-    StartCoroutine(shake(this));
+    StartCoroutine(shake(this, step));
 }
 
 void CardControl::Update() {
     engine::View* v = view();
     auto* rt = engine::Runtime::Instance();
     if (!v || !rt) return;
+    const float dt = static_cast<float>(rt->time().deltaTime);
     if (followedCard && followedCard->view()) {
         v->SetWorldPosition(followedCard->view()->WorldPosition() - followerMargin);
-        return;
-    }
-    if (isPlayerDrag) {
+    } else if (isPlayerDrag) {
         // A dragged card follows the pointer a little behind it.
-        const float dt = static_cast<float>(rt->time().deltaTime);
-        v->SetWorldPosition(SmoothDamp(v->WorldPosition(), newPos, buttonVelocity, smoothTime, dt));
+        v->SetWorldPosition(
+            SmoothDamp(v->WorldPosition(), newPos, buttonVelocity, smoothTime, kNoSpeedLimit, dt));
         TrackDropTargets(v->WorldRect());
-        return;
+    } else if (isMove && !shaking_) {
+        v->rect.anchoredPosition =
+            SmoothDamp(v->rect.anchoredPosition, target, buttonVelocity, kGlideSmoothTime, cardSmooth, dt);
+        // The last two units of the damped tail are not worth a frame of their own.
+        if ((target - v->rect.anchoredPosition).Length() < 2.0f) v->rect.anchoredPosition = target;
+        turnAngle = MoveTowards(turnAngle, targetTurn, cardSmooth * 0.5f * dt);
+        currentScale = MoveTowards(currentScale, targetScale, cardSmooth * 0.002f * dt);
+        TurnOverCheck();
+        ApplyScale();
+        if (v->rect.anchoredPosition == target && turnAngle == targetTurn && currentScale == targetScale &&
+            !isRotation) {
+            isMove = false;
+            buttonVelocity = {0, 0};
+        }
     }
-    if (shaking_ || !isMove) return;
-    const engine::Vec2 d = target - v->rect.anchoredPosition;
-    const float t = std::min(1.0f, static_cast<float>(rt->time().deltaTime) * kGlideRate);
-    if (d.Length() < 0.5f) {
-        v->rect.anchoredPosition = target;
-        isMove = false;
-    } else {
-        v->rect.anchoredPosition = v->rect.anchoredPosition + d * t;
-    }
+    v->drawAbove = InFlight();
 }
 
 // ------------------------------------------------------------------ pointer
@@ -193,7 +279,7 @@ bool CardControl::OnBeginDrag(const engine::PointerEventData& d) {
 
 void CardControl::OnDrag(const engine::PointerEventData& d) {
     if (!isPlayerDrag || !view()) return;
-    newPos = d.position + offset;
+    newPos = d.position + offset + dynaicoffset;
 }
 
 engine::Rect CardControl::HeadingRect() const {
@@ -210,10 +296,8 @@ void CardControl::OnEndDrag(const engine::PointerEventData& d) {
         // The drop goes where the card is heading, not where it has got to:
         // a quick flick lands on the column the pointer was let go over. The
         // candidate is found afresh there, as if the card had just arrived.
-        newPos = d.position + offset;
-        if (b && b->CurCollPile && b->CurCollPile != pile && b->CurCollPile->TopCard() &&
-            b->CurCollPile->TopCard()->cardControl)
-            b->CurCollPile->TopCard()->cardControl->setCardColor(0);
+        newPos = d.position + offset + dynaicoffset;
+        if (b && b->CurCollPile && b->CurCollPile != pile) MarkColumn(b->CurCollPile, false);
         if (b) b->CurCollPile = pile;
         inside_.clear();
         TrackDropTargets(HeadingRect());
@@ -221,6 +305,8 @@ void CardControl::OnEndDrag(const engine::PointerEventData& d) {
         isPlayerDrag = false;
         inside_.clear();
         buttonVelocity = {0, 0};
+        dynaicoffset = {0, 0};
+        if (b && b->CurCollPile && b->CurCollPile->cards.empty()) MarkColumn(b->CurCollPile, false);
         if (b && card) b->DragEnd(card);
     } else {
         isMove = true;
@@ -236,6 +322,16 @@ engine::Rect CardControl::DropArea(const Pile* column, bool portrait) {
     return {{cx - kDropAreaWidth / 2, r.max.y - height}, {cx + kDropAreaWidth / 2, r.max.y}};
 }
 
+void CardControl::MarkColumn(Pile* column, bool marked) {
+    if (!column) return;
+    if (column->cards.empty()) {
+        if (auto* marker = dynamic_cast<engine::ImageView*>(column->view()))
+            marker->color = marked ? kMarkerTarget : kMarkerNormal;
+    } else if (Card* top = column->TopCard(); top && top->cardControl) {
+        top->cardControl->setCardColor(marked ? 1 : 0);
+    }
+}
+
 void CardControl::TrackDropTargets(const engine::Rect& me) {
     BoardSPDR* b = Board();
     if (!b || !card || !view()) return;
@@ -248,22 +344,16 @@ void CardControl::TrackDropTargets(const engine::Rect& me) {
         if (now && !before) {
             inside_.insert(col);
             Pile* previous = b->CurCollPile;
-            auto unmark = [&](Pile* p) {
-                if (p && !p->cards.empty() && p->TopCard()->cardControl)
-                    p->TopCard()->cardControl->setCardColor(0);
-            };
-            if (col->cards.empty()) {
-                unmark(previous);
-                b->CurCollPile = col;
-            } else if (col != previous && col->TopCard()->isFlip && b->isCardFit(card, col)) {
-                unmark(previous);
-                b->CurCollPile = col;
-                if (col->TopCard()->cardControl) col->TopCard()->cardControl->setCardColor(1);
-            }
+            const bool takes =
+                col->cards.empty() || (col != previous && col->TopCard()->isFlip && b->isCardFit(card, col));
+            // A column that does not take the run leaves the previous candidate marked.
+            if (!takes) continue;
+            if (previous && previous != pile && previous != col) MarkColumn(previous, false);
+            b->CurCollPile = col;
+            MarkColumn(col, true);
         } else if (!now && before) {
             inside_.erase(col);
-            if (!col->cards.empty() && col->TopCard()->cardControl)
-                col->TopCard()->cardControl->setCardColor(0);
+            MarkColumn(col, false);
             if (b->CurCollPile == col) b->CurCollPile = pile;
         }
     }

@@ -16,35 +16,67 @@ class Pile;
 class CardControl : public core::GameComponent {
 public:
     static constexpr engine::Color kTint{0.7372549f, 0.7372549f, 0.7372549f, 1};
+    // The place marker of an empty column: normal grey, dark grey while it is
+    // the drop target of a dragged card.
+    static constexpr engine::Color kMarkerNormal{0.7372549f, 0.7372549f, 0.7372549f, 1};
+    static constexpr engine::Color kMarkerTarget{0.32156864f, 0.32156864f, 0.32156864f, 1};
     static constexpr float kDropAreaWidth = 60;
+    static constexpr float kGlideSmoothTime = 0.1f;  // seconds of the glide's smoothing
 
     Card* card = nullptr;
-    Pile* pile = nullptr;  // the pile the card lies in
-    engine::Vec2 target;   // local position within the pile
-    bool faceShown = false;
+    Pile* pile = nullptr;     // the pile the card lies in
+    engine::Vec2 target;      // local position within the pile
+    bool isFaceUp = false;    // the picture now shown is the face
+    bool isRotation = false;  // a turn-over is under way
     bool shadow = false;
     bool drawnBeneath = false;
+    // Glide speed limit in units per second, from "_AnimationSpeed".
+    float cardSmooth = 2000;
+    // The turn about the card's vertical axis, in degrees: 0 is flat, 90 edge on.
+    float turnAngle = 0;
+    float targetTurn = 0;
+    float currentScale = 1, targetScale = 1;
     bool isMove = false;        // gliding to the target
     bool isPlayerDrag = false;  // the player is dragging this card
     bool tinted = false;
     engine::Vec2 offset;          // card position minus press position at drag start
+    engine::Vec2 dynaicoffset;    // extra offset while dragged from a touch strip
     engine::Vec2 newPos;          // where a dragged card is heading: the pointer plus the offset
-    engine::Vec2 buttonVelocity;  // the smoothing state of a dragged card
+    engine::Vec2 buttonVelocity;  // the smoothing state of the glide and the drag
     float smoothTime = 0.05f;     // seconds a dragged card takes to catch up with the pointer
     CardControl* followedCard = nullptr;
     engine::Vec2 followerMargin;
+    // The refusal shake: a step a frame (larger at the lower frame rate of
+    // power saving) out to the width and back, then a pause.
+    float shakerStep = 4, shakerStepPowerSaving = 6;
+    float shakerWidth = 12;
+    float shakerPause = 0.05f;
+
+    static float SmoothForSpeedSetting(int animationSpeed);
 
     // Puts the card's view under the pile's view at a local position.
-    // isSet places it at once; otherwise it glides there.
+    // isSet places it at once; otherwise it glides there, turning over when
+    // the face shown changes.
     void PlaceInPile(Pile* pile, engine::Vec2 localPosition, bool showFace, bool isSet);
     void FollowCard(CardControl* leader);
     void StopFollow();
     void MoveBackToPosition();
     // 1 tints the face grey (a hint), anything else sets it white.
     void setCardColor(int clr);
-    // The refusal shake when a tapped card cannot go anywhere.
+    // The hint tint: grey for two seconds, then white again. The timing routine
+    // lives on this view, so it ends with the card; a new hint starts the two
+    // seconds afresh.
+    static constexpr float kFlickSeconds = 2.0f;
+    void FlickCard();
+    // Ends a hint tint under way and sets the face white.
+    void EndFlick();
+    // The refusal shake when a tapped card cannot go anywhere; a request during
+    // a shake is ignored.
     void Shake();
     bool isShaked() const { return shaking_; }
+    // The card is on its way somewhere (gliding, turning, dragged, following or
+    // shaking), and so drawn above every pile.
+    bool InFlight() const { return isMove || isPlayerDrag || followedCard || shaking_; }
 
     void Update() override;
     bool OnPointerDown(const engine::PointerEventData&) override { return card != nullptr; }
@@ -55,6 +87,9 @@ public:
 
     // The drop area of a column: 60 wide, hanging down from the column's top.
     static engine::Rect DropArea(const Pile* column, bool portrait);
+    // Sets the drop-target marking of a column: its marker when it is empty,
+    // else the tint of its top card.
+    static void MarkColumn(Pile* column, bool marked);
 
     // The card's rectangle where it is heading while dragged.
     engine::Rect HeadingRect() const;
@@ -64,9 +99,12 @@ private:
     // Marks the column under the given rectangle of the dragged card as the drop target.
     void TrackDropTargets(const engine::Rect& me);
     void ApplyColor();
+    void ApplyScale();
     void ShowFaceLabel(bool showFace);
+    void TurnOverCheck();
     std::set<Pile*> inside_;  // columns whose drop area the dragged card overlaps
     bool shaking_ = false;
+    int flick_ = 0;  // the running hint tint's routine, 0 when none
 };
 
 }  // namespace Spider

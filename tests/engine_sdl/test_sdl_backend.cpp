@@ -506,8 +506,14 @@ TEST_F(SdlWindowTest, OrientationReshapesTheWindow) {
         }
         return false;
     };
+    // The orientation given at start leaves the window the shape it opened
+    // with; the table takes its layout from that shape.
+    const Vec2 opened = backend_->WindowSize();
     backend_->platform().SetOrientation(ScreenOrientation::Portrait);
     EXPECT_EQ(backend_->platform().orientation, ScreenOrientation::Portrait);
+    EXPECT_TRUE(waitForShape(opened.y > opened.x));
+    // Chosen later, it turns the window into its shape.
+    backend_->platform().SetOrientation(ScreenOrientation::Portrait);
     EXPECT_TRUE(waitForShape(true));
     backend_->platform().SetOrientation(ScreenOrientation::LandscapeLeft);
     EXPECT_TRUE(waitForShape(false));

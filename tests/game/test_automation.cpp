@@ -471,3 +471,51 @@ TEST_F(BoardTest, TheAutomationDragsLikeAHandOverSeveralFrames) {
     }
     EXPECT_LT(probe->seen.front().x, from.x);
 }
+
+// ------------------------------------------------------------------ hint tints
+
+TEST_F(BoardTest, AHintsTintEndsWithItsCardsWhenTheTableIsDealtAnew) {
+    struct Case {
+        const char* name;
+        void (Spider::BoardSPDR::*deal)();
+    };
+    const Case cases[] = {
+        {"new game", &Spider::BoardSPDR::NewGameConfirm},
+        {"restart", &Spider::BoardSPDR::RestartConfirm},
+        {"redeal", &Spider::BoardSPDR::Redeal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay({"8H17S16S1", "KD1", "8S1", ""}, {"9C0"});
+        Wait(0.5);
+        ASSERT_TRUE(Cmd("hint")["ok"]);
+        ASSERT_EQ(State()["tinted"], nlohmann::json::array({"C0:1", "C0:2"}));
+        Wait(1);
+        (board->*c.deal)();  // the tinted pack goes, a second before its tint would end
+        EXPECT_TRUE(State()["tinted"].empty());
+        Wait(2);  // past the end of the old tint: nothing of it is left to run
+        EXPECT_TRUE(State()["tinted"].empty());
+        // The new pack takes hints as the old one did.
+        ASSERT_TRUE(Cmd("hint")["ok"]);
+        EXPECT_FALSE(State()["tinted"].empty());
+        Wait(2.1);
+        EXPECT_TRUE(State()["tinted"].empty());
+    }
+}
+
+TEST_F(BoardTest, ANewHintCancelsTheTintsOfThePreviousOne) {
+    Lay({"8H17S16S1", "KD1", "8S1", ""}, {"9C0"});
+    Wait(0.5);
+    Cmd("hint");
+    Wait(1.5);
+    Cmd("hint");  // the same cards again, for two seconds from now
+    Wait(1);      // the first hint's two seconds are over, the second's are not
+    EXPECT_EQ(State()["tinted"], nlohmann::json::array({"C0:1", "C0:2"}));
+    Wait(1.1);
+    EXPECT_TRUE(State()["tinted"].empty());
+    // A move clears every tint at once.
+    Cmd("hint");
+    Cmd("drag C0 1 C2");
+    EXPECT_EQ(Col(2), "8S17S16S1");
+    EXPECT_TRUE(State()["tinted"].empty());
+}

@@ -251,6 +251,9 @@ TEST_F(DialogTest, AWonGameEndsOnTheVictoryPanelWhoseButtonDealsANewGame) {
     EXPECT_EQ(s["dialog"]["text"], Phrase(DialogKey::Dialog_pointsCountCaption) + ": 599\n" +
                                        Phrase(DialogKey::Dialog_movesCountCaption) + ": 1");
     EXPECT_EQ(Caption(dialog()->vict_btnOK), Phrase(DialogKey::Dialog_Continue));
+    // The first win is the rule's best: the panel shows it there too, not zeros.
+    EXPECT_EQ(dialog()->vict_bestresult->text, Phrase(DialogKey::Dialog_pointsCountCaption) + ": 599\n" +
+                                                   Phrase(DialogKey::Dialog_movesCountCaption) + ": 1");
 
     const auto pressed = Cmd("button vict_btnOK");
     ASSERT_TRUE(pressed["ok"]) << pressed.dump();

@@ -172,6 +172,7 @@ struct SdlBackend::Impl {
 
     Vec2 OutputSize() const;
     void ApplyOrientation(ScreenOrientation o);
+    bool orientationApplied = false;
 
     // ---- input
     void Handle(const SDL_Event& e, const CanvasMapping& m, std::vector<InputEvent>& out);
@@ -188,6 +189,8 @@ struct SdlBackend::Impl {
     void DrawFill(const DrawCommand& c, const CanvasMapping& m);
     void DrawImage(const DrawCommand& c, const CanvasMapping& m);
     void DrawMissingPicture(const DrawCommand& c, const CanvasMapping& m);
+    // An empty pile's place: a faint rounded card outline in the tint.
+    void DrawPlaceMarker(const DrawCommand& c, const CanvasMapping& m);
     void DrawText(const DrawCommand& c, const CanvasMapping& m);
     // Where a text's texture goes; null when it shows nothing.
     const TextTexture* PlaceText(const DrawCommand& c, const CanvasMapping& m, SDL_FRect& dst);
@@ -212,7 +215,9 @@ SdlBackend::Impl::Impl(const SdlBackendOptions& o) : options(o) {
     if (options.fontRegular.empty()) options.fontRegular = kDefaultRegularFont;
     if (options.fontBold.empty()) options.fontBold = kDefaultBoldFont;
 
-    const Vec2 size = FitWindowToDisplay(kLandscapeWindow, UsableDisplaySize(nullptr));
+    // A screen taller than wide gets a window of its shape.
+    const Vec2 display = UsableDisplaySize(nullptr);
+    const Vec2 size = FitWindowToDisplay(display.y > display.x ? kPortraitWindow : kLandscapeWindow, display);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hiddenWindow ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -247,6 +252,17 @@ Vec2 SdlBackend::Impl::OutputSize() const {
 }
 
 void SdlBackend::Impl::ApplyOrientation(ScreenOrientation o) {
+    // At start the window keeps the shape it opened with (the remembered one,
+    // or the screen's): the table takes its layout from that shape. Later a
+    // change of the setting turns the window into the shape it asks for.
+    if (!orientationApplied) {
+        orientationApplied = true;
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.get(), &w, &h);
+    if ((o == ScreenOrientation::Portrait) == (h > w)) return;  // already that shape
+    if (SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
     const Vec2 wanted = o == ScreenOrientation::Portrait ? kPortraitWindow : kLandscapeWindow;
     const Vec2 size = FitWindowToDisplay(wanted, UsableDisplaySize(window.get()));
     if (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window.get());
@@ -467,6 +483,39 @@ void SdlBackend::Impl::DrawFill(const DrawCommand& c, const CanvasMapping& m) {
     FillQuad(r.x, r.y, r.w, r.h, -c.rotation, pivot, ToSdl(c.color));
 }
 
+void SdlBackend::Impl::DrawPlaceMarker(const DrawCommand& c, const CanvasMapping& m) {
+    const PixelRect r = ToPixelRect(m, c.rect);
+    const float radius = std::min({8.0f * m.scale, r.w / 4, r.h / 4});
+    const float width = std::max(1.0f, std::round(2 * m.scale));
+    SDL_Color fill = ToSdl(c.color);
+    fill.a = static_cast<Uint8>(fill.a * 0.12f);
+    SDL_Color line = ToSdl(c.color);
+    line.a = static_cast<Uint8>(line.a * 0.7f);
+    // The outline as a closed path round the corners, drawn a pixel in at a time for its width.
+    for (float inset = 0; inset < width; inset += 1) {
+        std::vector<SDL_FPoint> path;
+        const float x0 = r.x + inset, y0 = r.y + inset, x1 = r.x + r.w - inset, y1 = r.y + r.h - inset;
+        const float rad = std::max(0.0f, radius - inset);
+        const struct {
+            float cx, cy, from;
+        } corners[] = {{x1 - rad, y0 + rad, -90},
+                       {x1 - rad, y1 - rad, 0},
+                       {x0 + rad, y1 - rad, 90},
+                       {x0 + rad, y0 + rad, 180}};
+        for (const auto& k : corners)
+            for (int i = 0; i <= 6; ++i) {
+                const float a = (k.from + 15.0f * i) * 3.14159265f / 180.0f;
+                path.push_back({k.cx + rad * std::cos(a), k.cy + rad * std::sin(a)});
+            }
+        path.push_back(path.front());
+        SDL_SetRenderDrawColor(renderer.get(), line.r, line.g, line.b, line.a);
+        SDL_RenderDrawLinesF(renderer.get(), path.data(), static_cast<int>(path.size()));
+    }
+    SDL_SetRenderDrawColor(renderer.get(), fill.r, fill.g, fill.b, fill.a);
+    const SDL_FRect inner{r.x + width, r.y + width, r.w - 2 * width, r.h - 2 * width};
+    SDL_RenderFillRectF(renderer.get(), &inner);
+}
+
 void SdlBackend::Impl::DrawMissingPicture(const DrawCommand& c, const CanvasMapping& m) {
     // The tint with a thin darker border, so the missing picture's place shows.
     const PixelRect r = ToPixelRect(m, c.rect);
@@ -526,6 +575,10 @@ const SdlBackend::Impl::Picture* SdlBackend::Impl::FindPicture(const std::string
 
 void SdlBackend::Impl::DrawImage(const DrawCommand& c, const CanvasMapping& m) {
     const Picture* p = FindPicture(c.picture);
+    if (!p && (c.picture == "placeholder" || c.picture == "@marker")) {
+        DrawPlaceMarker(c, m);
+        return;
+    }
     if (!p) {
         DrawMissingPicture(c, m);
         return;
@@ -860,6 +913,33 @@ void SdlBackend::WaitForNextFrame(int targetFrameRate) {
 }
 
 Vec2 SdlBackend::WindowSize() const { return impl_->OutputSize(); }
+
+std::optional<WindowState> SdlBackend::GetWindowState() const {
+    SDL_Window* w = impl_->window.get();
+    const Uint32 flags = SDL_GetWindowFlags(w);
+    if (flags & SDL_WINDOW_MINIMIZED) return std::nullopt;  // nothing worth keeping
+    WindowState s;
+    s.fullScreen = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    SDL_GetWindowPosition(w, &s.x, &s.y);
+    SDL_GetWindowSize(w, &s.width, &s.height);
+    return s;
+}
+
+void SdlBackend::SetWindowState(const WindowState& s) {
+    SDL_Window* w = impl_->window.get();
+    if (s.width < 200 || s.height < 200) return;
+    // Only onto a screen that is still there: the window's centre must lie on one.
+    const SDL_Point centre{s.x + s.width / 2, s.y + s.height / 2};
+    bool onScreen = false;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && SDL_PointInRect(&centre, &r)) onScreen = true;
+    }
+    SDL_SetWindowFullscreen(w, 0);
+    SDL_SetWindowSize(w, s.width, s.height);
+    if (onScreen) SDL_SetWindowPosition(w, s.x, s.y);
+    if (s.fullScreen) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
 
 bool SdlBackend::Screenshot(const std::string& path, std::string& error) {
     Impl& d = *impl_;

@@ -50,6 +50,8 @@ public:
     // of zero or less runs at 60 frames a second.
     void WaitForNextFrame(int targetFrameRate) override;
     Vec2 WindowSize() const override;
+    std::optional<WindowState> GetWindowState() const override;
+    void SetWindowState(const WindowState& state) override;
     // Draws the last presented frame again off screen and saves it, so it
     // works for hidden windows too.
     bool Screenshot(const std::string& path, std::string& error) override;
