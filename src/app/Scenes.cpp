@@ -1,7 +1,9 @@
 #include "app/Scenes.h"
 
 #include "app/BoardControls.h"
+#include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
+#include "app/SettingsScene.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
@@ -468,6 +470,8 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Loading", BuildLoading);
     scenes.Register("MainMenu", BuildMainMenu);
     scenes.Register("Board", BuildBoard);
+    scenes.Register("Gallery", BuildGallery);
+    scenes.Register("Settings", BuildSettings);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)
