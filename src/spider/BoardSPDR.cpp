@@ -49,6 +49,7 @@ BoardSPDR::~BoardSPDR() {
     }
     if (gm) {
         gm->sceneLoadReported.Remove(sceneHandle_);
+        if (gm->eventManager) gm->eventManager->settingsClosed.Remove(settingsHandle_);
         if (gm->board == this) gm->board = nullptr;
     }
 }
@@ -66,6 +67,8 @@ void BoardSPDR::Start() {
         quitHandle_ = rt->onApplicationQuit.Add([this] { SaveGame(); });
     }
     if (gm) sceneHandle_ = gm->sceneLoadReported.Add([this](const std::string&) { SaveGame(); });
+    if (gm && gm->eventManager)
+        settingsHandle_ = gm->eventManager->settingsClosed.Add([this] { ReadAutoHintSetting(); });
     PrepareBoard();
 }
 
@@ -108,7 +111,7 @@ void BoardSPDR::Update() {
     if (rt && !rt->input().KeysPressed().empty()) HandleKeys(rt->input().KeysPressed());
     const float dt = rt ? static_cast<float>(rt->time().deltaTime) : 0.0f;
     if (indicators && indicators->timer) indicators->timer->UpdateTime();
-    if (PlayerPrefs::GetInt("_AutoHint") == 1 && !AutoHintStop) CheckAutoHint(dt);
+    if (autoHintOn_ && !AutoHintStop) CheckAutoHint(dt);
 }
 
 void BoardSPDR::EscapePressed() {
@@ -239,7 +242,11 @@ void BoardSPDR::CheckAutoHint(float frameSeconds) {
 void BoardSPDR::ResetAutoHintCounter() {
     AutoHintStop = false;
     AutoHintTrashHold = 0;
+    ReadAutoHintSetting();
 }
+
+// Read when the idle count starts again and when the settings close, not every frame.
+void BoardSPDR::ReadAutoHintSetting() { autoHintOn_ = PlayerPrefs::GetInt("_AutoHint") == 1; }
 
 // ================================================================== helpers
 

@@ -189,6 +189,7 @@ public:
     void StopAutoHint() { AutoHintStop = true; }
     void StartAutoHint() { AutoHintStop = false; }
     void CheckAutoHint(float frameSeconds);
+    void ReadAutoHintSetting();
 
     // ---- pile strings ----
     void LoadPileWithFlipReplaceSuits(Pile* pile, const std::string& source);
@@ -209,7 +210,8 @@ public:
 
 private:
     bool initialized_ = false;
-    int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0;
+    int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0, settingsHandle_ = 0;
+    bool autoHintOn_ = false;  // the "_AutoHint" setting
     int undoDepth_ = 0;
     int keyColumn_ = -1;  // the column picked by its key, -1 none
     void SelectColumn(int column);

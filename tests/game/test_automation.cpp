@@ -146,11 +146,12 @@ TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) 
     const int before = errors->reported;
     engine::Log::ClearRecent();
 
-    // The board reads the store every frame: each failed frame is one report.
+    // A column key read in the board's frame restarts the idle count, which
+    // reads the store: the failed frame is one report.
     prefs.broken = {"_AutoHint"};
-    EXPECT_TRUE(run.Cmd("frames 5")["ok"]);
-    EXPECT_EQ(errors->reported - before, 5);
-    EXPECT_EQ(LinesWith("[BoardSPDR.Update] the store cannot be read"), 5);
+    EXPECT_TRUE(run.Cmd("key 1")["ok"]);
+    EXPECT_EQ(errors->reported - before, 1);
+    EXPECT_EQ(LinesWith("[BoardSPDR.Update] the store cannot be read"), 1);
     // The first error opened the error dialog; its answer starts the table over.
     prefs.broken.clear();
     EXPECT_FALSE(run.Cmd("state")["dialog"].is_null());
@@ -166,7 +167,7 @@ TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) 
         });
     const auto hint = run.Cmd("hint");
     EXPECT_TRUE(hint["ok"]) << hint.dump();
-    EXPECT_EQ(errors->reported - before, 6);
+    EXPECT_EQ(errors->reported - before, 2);
     EXPECT_EQ(LinesWith("[" + hint["button"].get<std::string>() + ".onClick] the store cannot be read"), 1);
 
     // With the store back and the error dialog answered the game simply goes on.
@@ -175,7 +176,7 @@ TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) 
     EXPECT_TRUE(run.Cmd("frames 3")["ok"]);
     EXPECT_TRUE(run.Cmd("hint")["ok"]);
     EXPECT_EQ(run.Cmd("state")["scene"], "Board");
-    EXPECT_EQ(errors->reported - before, 6);
+    EXPECT_EQ(errors->reported - before, 2);
 }
 
 // ------------------------------------------------------------------ what a player sees

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <span>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
 
 #include "engine/sdl/SdlHandles.h"
 #include "engine/sdl/SdlLayout.h"
+#include "engine/sdl/SdlOcclusion.h"
 #include "engine/sdl/SdlServices.h"
 #include "engine/sdl/SdlText.h"
 
@@ -74,6 +76,43 @@ Vec2 UsableDisplaySize(SDL_Window* window) {
     return {static_cast<float>(r.w), static_cast<float>(r.h)};
 }
 
+// What decides the pixels of one drawing, to tell a drawing that changed from one that did not.
+std::uint64_t CommandKey(const DrawCommand& c) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    auto bytes = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    auto value = [&bytes](const auto& v) { bytes(&v, sizeof v); };
+    auto text = [&](const std::string& t) {
+        value(t.size());
+        bytes(t.data(), t.size());
+    };
+    value(c.kind);
+    value(c.rect);
+    value(c.rotation);
+    value(c.pivot);
+    value(c.color);
+    value(c.preserveAspect);
+    text(c.picture);
+    if (c.kind == DrawCommand::Kind::Text) {
+        text(c.text);
+        text(c.font);
+        value(c.fontSize);
+        value(c.bold);
+        value(c.hAlign);
+        value(c.vAlign);
+        value(c.wrap);
+    }
+    return h;
+}
+
+PixelBox Meet(const PixelBox& a, const PixelBox& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+bool Upright(float degrees) { return std::fmod(degrees, 360.0f) == 0.0f; }
+
 SDL_RendererFlip FlipOf(const PixelRect& r) {
     int flip = SDL_FLIP_NONE;
     if (r.flipX) flip |= SDL_FLIP_HORIZONTAL;
@@ -87,6 +126,7 @@ struct SdlBackend::Impl {
     struct Picture {
         TexturePtr texture;
         int width = 0, height = 0;
+        OpaqueBands opaque;  // where every pixel is solid
     };
 
     SdlBackendOptions options;
@@ -104,9 +144,25 @@ struct SdlBackend::Impl {
     FrameClock clock;
     FramePacer pacer;
 
-    DrawList lastList;  // the last presented frame, drawn again for screenshots
+    // Savings: a frame like the one on screen is not drawn again, and what
+    // lies under solid drawings is not drawn at all. Off, every frame is drawn
+    // whole (SPIDER_FULL_REDRAW=1, to compare).
+    bool savings = true;
+    bool mustRedraw = true;  // the window's content was lost or changed shape
+    std::vector<Layer> layers;
+    // With savings, the frame is kept in a texture of its own and only the
+    // areas that changed are drawn again, then the whole is shown.
+    bool useFrameTexture = true;
+    TexturePtr frame;
+    int frameWidth = 0, frameHeight = 0;
+    std::vector<Drawn> shown, drawing;  // the drawings of the frame shown, and of the new one
+    Vec2 shownCanvas, shownOutput;
+    Color shownClear;
+
+    DrawList lastList;  // without the frame's texture: the frame on screen, drawn again for screenshots
     Vec2 lastCanvas;
     bool presented = false;
+    long presentedFrames = 0;
 
     bool minimized = false, focused = true, background = false, paused = false;
     bool fingerDown = false;
@@ -136,11 +192,26 @@ struct SdlBackend::Impl {
     // An empty pile's place: a faint rounded card outline in the tint.
     void DrawPlaceMarker(const DrawCommand& c, const CanvasMapping& m);
     void DrawText(const DrawCommand& c, const CanvasMapping& m);
+    // Where a text's texture goes; null when it shows nothing.
+    const TextTexture* PlaceText(const DrawCommand& c, const CanvasMapping& m, SDL_FRect& dst);
+    void DrawCommandOf(const DrawCommand& c, const CanvasMapping& m);
+    // The pixels a drawing may touch and those it surely paints solid.
+    void LayerOf(const DrawCommand& c, const CanvasMapping& m, Layer& out);
+    // Every pixel a drawing may touch, turned or not.
+    PixelBox Touched(const DrawCommand& c, const CanvasMapping& m);
+    // Works out which parts of each drawing show, for the frame as a whole.
+    std::vector<Visible> Visibility(const DrawList& list, const CanvasMapping& m);
+    // Draws again, into the frame's texture, what falls inside the areas.
+    void RenderAreas(const DrawList& list, const CanvasMapping& m, const std::vector<PixelBox>& areas);
+    bool EnsureFrameTexture(Vec2 output);
+    void PresentFrame(const DrawList& list, Vec2 canvasSize, Vec2 output);
     const Picture* FindPicture(const std::string& name);
     bool ReadPixels(int w, int h, SurfacePtr& out, std::string& error);
 };
 
 SdlBackend::Impl::Impl(const SdlBackendOptions& o) : options(o) {
+    const char* full = std::getenv("SPIDER_FULL_REDRAW");
+    savings = options.drawSavings && !(full && std::string(full) == "1");
     if (options.fontRegular.empty()) options.fontRegular = kDefaultRegularFont;
     if (options.fontBold.empty()) options.fontBold = kDefaultBoldFont;
 
@@ -332,12 +403,18 @@ void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::v
         case SDL_WINDOWEVENT:
             // The game has one window, so every window event is about it.
             switch (e.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    mustRedraw = true;
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimized = true;
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     minimized = false;
+                    mustRedraw = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focused = true;
@@ -364,6 +441,10 @@ void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::v
             Log::Warning("the graphics device was reset; reloading pictures and text");
             pictures.clear();
             text->ClearTextures();
+            mustRedraw = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            mustRedraw = true;
             break;
         default:
             break;
@@ -465,9 +546,24 @@ const SdlBackend::Impl::Picture* SdlBackend::Impl::FindPicture(const std::string
     if (name.find("..") != std::string::npos || !std::filesystem::is_regular_file(path, ec)) {
         Log::Warning("picture \"" + name + "\" not found at " + path);
     } else {
-        p.texture.reset(IMG_LoadTexture(renderer.get(), path.c_str()));
+        SurfacePtr loaded(IMG_Load(path.c_str()));
+        if (loaded && loaded->format->Amask != 0) {
+            // Where the picture is solid, it hides what lies beneath it.
+            SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            if (rgba) {
+                if (SDL_LockSurface(rgba.get()) == 0) {
+                    p.opaque = FindOpaqueBands(static_cast<const std::uint32_t*>(rgba->pixels), rgba->w,
+                                               rgba->h, rgba->pitch / 4, rgba->format->Amask);
+                    SDL_UnlockSurface(rgba.get());
+                }
+                loaded = std::move(rgba);
+            }
+        } else if (loaded) {
+            p.opaque = {0, loaded->h, 0, loaded->w};
+        }
+        if (loaded) p.texture.reset(SDL_CreateTextureFromSurface(renderer.get(), loaded.get()));
         if (!p.texture) {
-            Log::Warning("cannot load the picture " + path + ": " + IMG_GetError());
+            Log::Warning("cannot load the picture " + path + ": " + (loaded ? LastError() : IMG_GetError()));
         } else {
             SDL_SetTextureBlendMode(p.texture.get(), SDL_BLENDMODE_BLEND);
             SDL_QueryTexture(p.texture.get(), nullptr, nullptr, &p.width, &p.height);
@@ -502,15 +598,15 @@ void SdlBackend::Impl::DrawImage(const DrawCommand& c, const CanvasMapping& m) {
         log.Error("copy:" + c.picture, "cannot draw the picture " + c.picture + ": " + LastError());
 }
 
-void SdlBackend::Impl::DrawText(const DrawCommand& c, const CanvasMapping& m) {
+const TextTexture* SdlBackend::Impl::PlaceText(const DrawCommand& c, const CanvasMapping& m, SDL_FRect& dst) {
     const int pixelSize = static_cast<int>(std::lround(c.fontSize * m.scale));
-    if (pixelSize < 1) return;
+    if (pixelSize < 1) return nullptr;
     const PixelRect r = ToPixelRect(m, c.rect);
     // A text stays inside its box: wrapped at its width, smaller when it would spill.
     const int boxWidth = r.w >= 1 ? static_cast<int>(std::floor(r.w + 0.01f)) : 0;
     const int boxHeight = r.h >= 1 ? static_cast<int>(std::floor(r.h + 0.01f)) : 0;
     const TextTexture* t = text->GetFitted(c, pixelSize, boxWidth, boxHeight);
-    if (!t || !t->texture) return;
+    if (!t || !t->texture) return nullptr;
 
     float x = r.x, y = r.y;
     switch (c.hAlign) {
@@ -534,8 +630,14 @@ void SdlBackend::Impl::DrawText(const DrawCommand& c, const CanvasMapping& m) {
             break;
     }
     // Whole pixels keep the glyphs sharp.
-    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t->width),
-                        static_cast<float>(t->height)};
+    dst = {std::round(x), std::round(y), static_cast<float>(t->width), static_cast<float>(t->height)};
+    return t;
+}
+
+void SdlBackend::Impl::DrawText(const DrawCommand& c, const CanvasMapping& m) {
+    SDL_FRect dst;
+    const TextTexture* t = PlaceText(c, m, dst);
+    if (!t) return;
     const Vec2 pivot = m.ToPixel(c.rect.min + c.rect.Size() * c.pivot);
     const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
     SDL_SetTextureAlphaMod(t->texture.get(), Byte(c.color.a));
@@ -544,27 +646,219 @@ void SdlBackend::Impl::DrawText(const DrawCommand& c, const CanvasMapping& m) {
         log.Error("copytext", std::string("cannot draw text: ") + LastError());
 }
 
+void SdlBackend::Impl::DrawCommandOf(const DrawCommand& c, const CanvasMapping& m) {
+    switch (c.kind) {
+        case DrawCommand::Kind::Fill:
+            DrawFill(c, m);
+            break;
+        case DrawCommand::Kind::Image:
+            if (c.picture.empty())
+                DrawFill(c, m);
+            else
+                DrawImage(c, m);
+            break;
+        case DrawCommand::Kind::Text:
+            DrawText(c, m);
+            break;
+    }
+}
+
+void SdlBackend::Impl::LayerOf(const DrawCommand& c, const CanvasMapping& m, Layer& out) {
+    out.bounds = {};
+    out.solid.clear();
+    // A turned drawing is drawn whole and hides nothing.
+    if (!Upright(c.rotation)) return;
+    const bool opaqueTint = Byte(c.color.a) == 255;
+    if (c.kind == DrawCommand::Kind::Text) {
+        SDL_FRect dst;
+        if (PlaceText(c, m, dst)) out.bounds = OuterBox(dst.x, dst.y, dst.w, dst.h);
+        return;
+    }
+    const Picture* p =
+        c.kind == DrawCommand::Kind::Image && !c.picture.empty() ? FindPicture(c.picture) : nullptr;
+    PixelRect r = ToPixelRect(m, c.rect);
+    if (!p) {
+        // A fill, or the box standing for a missing picture: solid all over.
+        out.bounds = OuterBox(r.x, r.y, r.w, r.h);
+        if (opaqueTint) out.solid.push_back(InnerBox(r.x, r.y, r.w, r.h));
+        return;
+    }
+    if (c.preserveAspect)
+        r = FitPicture(r, {static_cast<float>(p->width), static_cast<float>(p->height)}, c.pivot);
+    out.bounds = OuterBox(r.x, r.y, r.w, r.h);
+    if (!opaqueTint || r.flipX || r.flipY || p->width <= 0 || p->height <= 0) return;
+    const OpaqueBands& b = p->opaque;
+    const float sx = r.w / p->width, sy = r.h / p->height;
+    // Smoothing blends a texel with its neighbours: one texel next to a
+    // see-through one is not counted solid (the picture's own edges are).
+    auto inward = [](int from, int to, int size, int& a, int& z) {
+        a = from == 0 ? 0 : from + 1;
+        z = to == size ? size : to - 1;
+    };
+    int a = 0, z = 0;
+    if (b.bottom > b.top) {
+        inward(b.top, b.bottom, p->height, a, z);
+        if (z > a) out.solid.push_back(InnerBox(r.x, r.y + a * sy, r.w, (z - a) * sy));
+    }
+    if (b.right > b.left) {
+        inward(b.left, b.right, p->width, a, z);
+        if (z > a) out.solid.push_back(InnerBox(r.x + a * sx, r.y, (z - a) * sx, r.h));
+    }
+}
+
+PixelBox SdlBackend::Impl::Touched(const DrawCommand& c, const CanvasMapping& m) {
+    float x = 0, y = 0, w = 0, h = 0;
+    if (c.kind == DrawCommand::Kind::Text) {
+        SDL_FRect dst;
+        if (!PlaceText(c, m, dst)) return {};
+        x = dst.x, y = dst.y, w = dst.w, h = dst.h;
+    } else {
+        PixelRect r = ToPixelRect(m, c.rect);
+        if (c.kind == DrawCommand::Kind::Image && c.preserveAspect && !c.picture.empty())
+            if (const Picture* p = FindPicture(c.picture))
+                r = FitPicture(r, {static_cast<float>(p->width), static_cast<float>(p->height)}, c.pivot);
+        x = r.x, y = r.y, w = r.w, h = r.h;
+    }
+    if (!(w > 0) || !(h > 0)) return {};
+    if (!Upright(c.rotation)) {
+        // Turned about the pivot: the box round the turned corners.
+        const Vec2 pivot = m.ToPixel(c.rect.min + c.rect.Size() * c.pivot);
+        const float rad = -c.rotation * std::numbers::pi_v<float> / 180.0f;
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const Vec2 corner : {Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}, Vec2{x, y + h}}) {
+            const Vec2 d = corner - pivot;
+            const float px = pivot.x + d.x * cs - d.y * sn, py = pivot.y + d.x * sn + d.y * cs;
+            x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
+        }
+        x = x0, y = y0, w = x1 - x0, h = y1 - y0;
+    }
+    // A pixel more all round: smoothing may reach just past the edge.
+    PixelBox b = OuterBox(x, y, w, h);
+    return {b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1};
+}
+
+std::vector<Visible> SdlBackend::Impl::Visibility(const DrawList& list, const CanvasMapping& m) {
+    // Only what shows: a drawing under solid ones is left out, or cut to its
+    // uncovered part.
+    const size_t n = list.commands.size();
+    if (layers.size() < n) layers.resize(n);  // kept from frame to frame, with their room
+    for (size_t i = 0; i < n; ++i) LayerOf(list.commands[i], m, layers[i]);
+    return VisibleParts(std::span<const Layer>(layers.data(), n));
+}
+
+void SdlBackend::Impl::RenderAreas(const DrawList& list, const CanvasMapping& m,
+                                   const std::vector<PixelBox>& areas) {
+    const std::vector<Visible> visible = Visibility(list, m);
+    const SDL_Color clear = ToSdl(list.clearColor);
+    for (const PixelBox& area : areas) {
+        const SDL_Rect whole{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+        SDL_RenderSetClipRect(renderer.get(), &whole);
+        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer.get(), clear.r, clear.g, clear.b, 255);
+        SDL_RenderFillRect(renderer.get(), &whole);
+        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+        for (size_t i = 0; i < list.commands.size(); ++i) {
+            const Visible& v = visible[i];
+            if (!v.shown) continue;
+            const PixelBox part = Meet(area, drawing[i].touched);
+            if (part.Empty()) continue;
+            if (v.cut) {
+                const PixelBox cut = Meet(part, v.box);
+                if (cut.Empty()) continue;
+                const SDL_Rect clip{cut.x0, cut.y0, cut.x1 - cut.x0, cut.y1 - cut.y0};
+                SDL_RenderSetClipRect(renderer.get(), &clip);
+                DrawCommandOf(list.commands[i], m);
+                SDL_RenderSetClipRect(renderer.get(), &whole);
+            } else {
+                DrawCommandOf(list.commands[i], m);
+            }
+        }
+    }
+    SDL_RenderSetClipRect(renderer.get(), nullptr);
+}
+
+bool SdlBackend::Impl::EnsureFrameTexture(Vec2 output) {
+    const int w = static_cast<int>(output.x), h = static_cast<int>(output.y);
+    if (frame && frameWidth == w && frameHeight == h) return true;
+    frame.reset();
+    if (w <= 0 || h <= 0) return false;
+    frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    if (!frame) {
+        Log::Warning(std::string("no texture to keep the frame in (") + LastError() +
+                     "), drawing frames whole");
+        useFrameTexture = false;
+        return false;
+    }
+    SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frame.get(), SDL_ScaleModeNearest);
+    frameWidth = w;
+    frameHeight = h;
+    return true;
+}
+
+void SdlBackend::Impl::PresentFrame(const DrawList& list, Vec2 canvasSize, Vec2 output) {
+    const CanvasMapping m(canvasSize, output);
+    drawing.resize(list.commands.size());
+    for (size_t i = 0; i < list.commands.size(); ++i)
+        drawing[i] = {CommandKey(list.commands[i]), m.Valid() ? Touched(list.commands[i], m) : PixelBox{}};
+    const bool sameShape = presented && !mustRedraw && canvasSize == shownCanvas && output == shownOutput &&
+                           list.clearColor == shownClear;
+    const bool kept = useFrameTexture && EnsureFrameTexture(output);
+    std::vector<PixelBox> areas;
+    if (sameShape) {
+        areas = ChangedAreas(shown, drawing);
+        if (areas.empty()) return;  // the window still shows this very frame
+    }
+    if (kept) {
+        if (!sameShape) areas.assign(1, PixelBox{0, 0, frameWidth, frameHeight});
+        SDL_SetRenderTarget(renderer.get(), frame.get());
+        if (m.Valid()) {
+            RenderAreas(list, m, areas);
+        } else {
+            const SDL_Color clear = ToSdl(list.clearColor);
+            SDL_SetRenderDrawColor(renderer.get(), clear.r, clear.g, clear.b, 255);
+            SDL_RenderClear(renderer.get());
+        }
+        SDL_SetRenderTarget(renderer.get(), nullptr);
+        SDL_RenderCopy(renderer.get(), frame.get(), nullptr, nullptr);
+    } else {
+        Render(list, canvasSize, output);
+        lastList = list;
+    }
+    SDL_RenderPresent(renderer.get());
+    shown.swap(drawing);
+    shownCanvas = canvasSize;
+    shownOutput = output;
+    shownClear = list.clearColor;
+    mustRedraw = false;
+    lastCanvas = canvasSize;
+    presented = true;
+    ++presentedFrames;
+}
+
 void SdlBackend::Impl::Render(const DrawList& list, Vec2 canvasSize, Vec2 outputSize) {
     const SDL_Color clear = ToSdl(list.clearColor);
     SDL_SetRenderDrawColor(renderer.get(), clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer.get());
     const CanvasMapping m(canvasSize, outputSize);
     if (!m.Valid()) return;
-    for (const DrawCommand& c : list.commands) {
-        switch (c.kind) {
-            case DrawCommand::Kind::Fill:
-                DrawFill(c, m);
-                break;
-            case DrawCommand::Kind::Image:
-                if (c.picture.empty())
-                    DrawFill(c, m);
-                else
-                    DrawImage(c, m);
-                break;
-            case DrawCommand::Kind::Text:
-                DrawText(c, m);
-                break;
+    if (!savings) {
+        for (const DrawCommand& c : list.commands) DrawCommandOf(c, m);
+        return;
+    }
+    const std::vector<Visible> visible = Visibility(list, m);
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+        const Visible& v = visible[i];
+        if (!v.shown) continue;
+        if (!v.cut) {
+            DrawCommandOf(list.commands[i], m);
+            continue;
         }
+        const SDL_Rect clip{v.box.x0, v.box.y0, v.box.x1 - v.box.x0, v.box.y1 - v.box.y0};
+        SDL_RenderSetClipRect(renderer.get(), &clip);
+        DrawCommandOf(list.commands[i], m);
+        SDL_RenderSetClipRect(renderer.get(), nullptr);
     }
 }
 
@@ -596,12 +890,21 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out, Vec2 canvasSize) {
 double SdlBackend::FrameDelta() { return impl_->clock.Tick(std::chrono::steady_clock::now()); }
 
 void SdlBackend::Present(const DrawList& list, Vec2 canvasSize) {
-    impl_->Render(list, canvasSize, impl_->OutputSize());
-    SDL_RenderPresent(impl_->renderer.get());
-    impl_->lastList = list;
-    impl_->lastCanvas = canvasSize;
-    impl_->presented = true;
+    Impl& d = *impl_;
+    const Vec2 output = d.OutputSize();
+    if (d.savings) {
+        d.PresentFrame(list, canvasSize, output);
+        return;
+    }
+    d.Render(list, canvasSize, output);
+    SDL_RenderPresent(d.renderer.get());
+    d.lastList = list;
+    d.lastCanvas = canvasSize;
+    d.presented = true;
+    ++d.presentedFrames;
 }
+
+long SdlBackend::PresentedFrames() const { return impl_->presentedFrames; }
 
 void SdlBackend::WaitForNextFrame(int targetFrameRate) {
     const auto now = std::chrono::steady_clock::now();
@@ -655,6 +958,21 @@ bool SdlBackend::Screenshot(const std::string& path, std::string& error) {
         return false;
     }
     SurfacePtr pixels;
+    if (d.savings && d.frame && d.useFrameTexture) {
+        // The frame shown is kept in its texture.
+        if (SDL_SetRenderTarget(d.renderer.get(), d.frame.get()) != 0) {
+            error = std::string("cannot read the frame: ") + LastError();
+            return false;
+        }
+        const bool ok = d.ReadPixels(d.frameWidth, d.frameHeight, pixels, error);
+        SDL_SetRenderTarget(d.renderer.get(), nullptr);
+        if (!ok) return false;
+        if (IMG_SavePNG(pixels.get(), path.c_str()) != 0) {
+            error = "cannot save " + path + ": " + IMG_GetError();
+            return false;
+        }
+        return true;
+    }
     // Drawn again into a texture of its own: the back buffer of a window that
     // has been presented (or is hidden) holds nothing reliable.
     TexturePtr target(

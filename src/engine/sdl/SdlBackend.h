@@ -28,6 +28,10 @@ struct SdlBackendOptions {
     std::string fontRegular;      // TTF files for the main font and its bold face;
     std::string fontBold;         // empty: DejaVu Sans from /usr/share/fonts/truetype/dejavu
     bool hiddenWindow = false;    // for window tests under a virtual display
+    // A frame like the one shown is not drawn again, and what lies under solid
+    // drawings is left out. Off (or with SPIDER_FULL_REDRAW=1 in the
+    // environment) every frame is drawn whole, for comparison.
+    bool drawSavings = true;
 };
 
 class SdlBackend : public Backend {
@@ -53,6 +57,8 @@ public:
     bool Screenshot(const std::string& path, std::string& error) override;
     Platform& platform() override;
     Audio& audio() override;
+    // Frames drawn and shown since the window opened.
+    long PresentedFrames() const;
 
 private:
     struct Impl;
