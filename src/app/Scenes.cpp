@@ -2,6 +2,7 @@
 
 #include "app/BoardControls.h"
 #include "app/LoadingScreen.h"
+#include "app/StatisticsScene.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
@@ -468,6 +469,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Loading", BuildLoading);
     scenes.Register("MainMenu", BuildMainMenu);
     scenes.Register("Board", BuildBoard);
+    scenes.Register("Statistics", BuildStatistics);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)
