@@ -1,5 +1,7 @@
 #include "app/ProfileWindow.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
@@ -125,8 +127,8 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
     closeButton = window->AddChild<ButtonView>("btnProfileBack");
     closeButton->rect.anchorMin = closeButton->rect.anchorMax = {1, 1};
     closeButton->rect.pivot = {1, 1};
-    closeButton->rect.sizeDelta = {60, 60};
-    closeButton->rect.anchoredPosition = {-22, -22};
+    closeButton->rect.sizeDelta = {56, 56};
+    closeButton->rect.anchoredPosition = {-40, -34};
     closeButton->color = Color{0, 0, 0, 0};
     auto* cross = AddText(closeButton->AddChild<View>("Face"), "Sign", 34, Color{0.45f, 0.38f, 0.25f, 1});
     cross->rect.Stretch();
@@ -163,7 +165,7 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
 
     // ---- the buttons
     const Vec2 longSize = portrait ? Vec2{600, 80} : Vec2{440, 74};
-    const Vec2 midSize = portrait ? Vec2{600, 60} : Vec2{420, 52};
+    const Vec2 midSize = portrait ? Vec2{600, 62} : Vec2{420, 58};
     LayoutGroup* left = nullptr;
     LayoutGroup* right = nullptr;
     if (portrait) {
@@ -241,11 +243,34 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
     w->soundOffSprite = off;
 
     w->Version = AddText(window, "Version", 15, Color{0.45f, 0.42f, 0.36f, 1});
-    w->Version->rect.anchorMin = w->Version->rect.anchorMax = w->Version->rect.pivot = {1, 0};
+    // Bottom right in landscape; in portrait the square buttons take the width, so under them.
+    w->Version->rect.anchorMin = w->Version->rect.anchorMax = w->Version->rect.pivot = {portrait ? 0.5f : 1, 0};
     w->Version->rect.sizeDelta = {300, 22};
-    w->Version->rect.anchoredPosition = {-28, 16};
-    w->Version->hAlign = HAlign::Right;
+    w->Version->rect.anchoredPosition = {portrait ? 0 : -52, 18};
+    w->Version->hAlign = portrait ? HAlign::Center : HAlign::Right;
     w->playerCoinsText = nullptr;  // coins are not shown
+
+    // The window is as tall as its columns need: the ribbon over them, the
+    // square buttons with their names and the version under them.
+    w->layoutChanged = [window, ribbon, left, right, squares, portrait] {
+        auto height = [](const LayoutGroup* g) {
+            float h = 0;
+            int n = 0;
+            for (const auto& c : g->children())
+                if (c->activeSelf()) {
+                    h += c->rect.sizeDelta.y;
+                    ++n;
+                }
+            return h + (n > 1 ? g->spacing * static_cast<float>(n - 1) : 0);
+        };
+        const float columns = std::max(height(left), height(right));
+        const float under = portrait ? 100 : 70;  // the names of the square buttons, and the version in portrait
+        const float h = std::max(portrait ? 720.0f : 480.0f, 72 + columns + 36 + squares->rect.sizeDelta.y + under);
+        window->rect.sizeDelta.y = h;
+        ribbon->rect.anchoredPosition.y = h / 2 - 16;
+        left->rect.anchoredPosition.y = right->rect.anchoredPosition.y = h / 2 - 72;
+        squares->rect.anchoredPosition.y = -h / 2 + (portrait ? 122 : 86);
+    };
     return w;
 }
 

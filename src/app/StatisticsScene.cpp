@@ -101,7 +101,7 @@ void BuildStatistics(Scene& scene) {
         panelView->rect.Stretch();
         auto* panel = panelView->AddComponent<Spider::StatisticsPanel>();
         panel->dialog = panelView->AddComponent<Spider::DialogControl>();
-        panel->isFrameRateSensitive = false;
+        panel->isFrameRateSensitive = true;  // the page follows the pointer
 
         // ---- the title and its line, in portrait only
         auto* title = AddText(panelView, "header", 52, Color::White());
@@ -126,13 +126,13 @@ void BuildStatistics(Scene& scene) {
         // A shade that keeps the texts readable whatever the background: dark
         // under light texts, light under dark ones.
         sheet->color = dark ? Color{0, 0, 0, 0.42f} : Color{1, 1, 1, 0.55f};
-        sheet->rect.sizeDelta = portrait ? Vec2{660, 900} : Vec2{860, 620};
-        sheet->rect.anchoredPosition = portrait ? Vec2{0, -20} : Vec2{0, 0};
+        sheet->rect.sizeDelta = portrait ? Vec2{660, 880} : Vec2{860, 620};
+        sheet->rect.anchoredPosition = portrait ? Vec2{0, -40} : Vec2{0, 0};
         sheet->AddComponent<Spider::PageSwipeArea>()->panel = panel;
         auto* pages = sheet->AddChild<View>("Pages");
         pages->rect.Stretch();
-        pages->rect.SetOffsetMin({24, 30});
-        pages->rect.SetOffsetMax({-24, -30});
+        pages->rect.SetOffsetMin({24, 20});
+        pages->rect.SetOffsetMax({-24, -20});
         panel->pagesRoot = pages;
         panel->RULE_HEIGHT_vertical = 84;     // ten rows on a page of 840
         panel->RULE_HEIGHT_horizontale = 56;  // and of 560
@@ -188,7 +188,7 @@ void BuildStatistics(Scene& scene) {
             markers->rect.anchorMin = markers->rect.anchorMax = {0.5f, 1};
             markers->rect.pivot = {0.5f, 1};
             markers->rect.sizeDelta = {3 * 72 + 2 * 18, 72};
-            markers->rect.anchoredPosition = {0, -140};
+            markers->rect.anchoredPosition = {0, -132};
         } else {
             markers->rect.sizeDelta = {72, 3 * 72 + 2 * 18};
             markers->rect.anchoredPosition = {sheet->rect.sizeDelta.x / 2 + 70, 0};

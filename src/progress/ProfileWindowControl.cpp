@@ -182,6 +182,7 @@ void ProfileWindowControl::CheckXPPanel() {
     const bool enabled = gm && gm->remoteConfig && gm->remoteConfig->isXPEnabled();
     if (XPpanel) XPpanel->SetActive(enabled);
     if (enabled) SetLevelProgressBar();
+    if (layoutChanged) layoutChanged();
 }
 
 void ProfileWindowControl::SetLevelProgressBar() {

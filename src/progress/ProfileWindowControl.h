@@ -43,6 +43,8 @@ public:
     BoardHelp* boardHelp = nullptr;
     // The screens that exist; a button to a screen that does not is hidden.
     std::function<bool(const std::string& scene)> sceneExists;
+    // Fits the window to what it shows, after buttons or the level panel came or went.
+    std::function<void()> layoutChanged;
 
     ~ProfileWindowControl() override;
     void Start() override { Initialize(); }
