@@ -244,7 +244,8 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
 
     w->Version = AddText(window, "Version", 15, Color{0.45f, 0.42f, 0.36f, 1});
     // Bottom right in landscape; in portrait the square buttons take the width, so under them.
-    w->Version->rect.anchorMin = w->Version->rect.anchorMax = w->Version->rect.pivot = {portrait ? 0.5f : 1, 0};
+    w->Version->rect.anchorMin = w->Version->rect.anchorMax =
+        w->Version->rect.pivot = {portrait ? 0.5f : 1, 0};
     w->Version->rect.sizeDelta = {300, 22};
     w->Version->rect.anchoredPosition = {portrait ? 0 : -52, 18};
     w->Version->hAlign = portrait ? HAlign::Center : HAlign::Right;
@@ -264,8 +265,10 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
             return h + (n > 1 ? g->spacing * static_cast<float>(n - 1) : 0);
         };
         const float columns = std::max(height(left), height(right));
-        const float under = portrait ? 100 : 70;  // the names of the square buttons, and the version in portrait
-        const float h = std::max(portrait ? 720.0f : 480.0f, 72 + columns + 36 + squares->rect.sizeDelta.y + under);
+        const float under =
+            portrait ? 100 : 70;  // the names of the square buttons, and the version in portrait
+        const float h =
+            std::max(portrait ? 720.0f : 480.0f, 72 + columns + 36 + squares->rect.sizeDelta.y + under);
         window->rect.sizeDelta.y = h;
         ribbon->rect.anchoredPosition.y = h / 2 - 16;
         left->rect.anchoredPosition.y = right->rect.anchoredPosition.y = h / 2 - 72;
