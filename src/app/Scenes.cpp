@@ -1,7 +1,9 @@
 #include "app/Scenes.h"
 
 #include "app/BoardControls.h"
+#include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
+#include "app/SettingsScene.h"
 #include "app/StatisticsScene.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
@@ -469,6 +471,8 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Loading", BuildLoading);
     scenes.Register("MainMenu", BuildMainMenu);
     scenes.Register("Board", BuildBoard);
+    scenes.Register("Gallery", BuildGallery);
+    scenes.Register("Settings", BuildSettings);
     scenes.Register("Statistics", BuildStatistics);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {

@@ -16,6 +16,7 @@
 #include "engine/Random.h"
 #include "solver/Dealer.h"
 #include "solver/Solver.h"
+#include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -53,19 +54,7 @@ protected:
         const std::string cmd = std::string(SPIDER_EXE) + (headless ? " --headless" : "") + " --data " +
                                 (dir / "data").string() + " --script " + file.string() + " 2>>" +
                                 (dir / "log.txt").string();
-        FILE* p = popen(cmd.c_str(), "r");
-        std::vector<json> out;
-        char buf[1 << 16];
-        std::string line;
-        while (p && fgets(buf, sizeof buf, p)) {
-            line += buf;
-            if (!line.empty() && line.back() == '\n') {
-                out.push_back(json::parse(line));
-                line.clear();
-            }
-        }
-        if (p) pclose(p);
-        return out;
+        return testsupport::RunProgram(cmd);
     }
     static json Last(const std::vector<json>& answers, const std::string& cmd) {
         for (auto it = answers.rbegin(); it != answers.rend(); ++it)
