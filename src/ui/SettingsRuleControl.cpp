@@ -6,6 +6,7 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "gallery/GalleryPanel.h"
 #include "progress/Player.h"
 #include "settings/ColorManager.h"
 #include "settings/KeySPDR.h"
@@ -204,6 +205,8 @@ engine::Routine Gallary_Option::OpenGallery() {
     co_await engine::Seconds(kPageFade);
     // The gallery opens on the kind of picture this row is about and comes back here.
     core::CrossSceneParameters::SubMenuState = option.key;
+    GallaryPanel::request.key = option.key;
+    GallaryPanel::request.returnScene = "Settings";
     if (panel) panel->Leave("Gallery");
 }
 
