@@ -247,7 +247,7 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
     w->Version->rect.anchorMin = w->Version->rect.anchorMax =
         w->Version->rect.pivot = {portrait ? 0.5f : 1, 0};
     w->Version->rect.sizeDelta = {300, 22};
-    w->Version->rect.anchoredPosition = {portrait ? 0 : -52, 18};
+    w->Version->rect.anchoredPosition = {portrait ? 0 : -52, portrait ? 36 : 18};
     w->Version->hAlign = portrait ? HAlign::Center : HAlign::Right;
     w->playerCoinsText = nullptr;  // coins are not shown
 
@@ -272,7 +272,7 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
         window->rect.sizeDelta.y = h;
         ribbon->rect.anchoredPosition.y = h / 2 - 16;
         left->rect.anchoredPosition.y = right->rect.anchoredPosition.y = h / 2 - 72;
-        squares->rect.anchoredPosition.y = -h / 2 + (portrait ? 122 : 86);
+        squares->rect.anchoredPosition.y = -h / 2 + (portrait ? 136 : 86);
     };
     return w;
 }

@@ -126,15 +126,15 @@ void BuildStatistics(Scene& scene) {
         // A shade that keeps the texts readable whatever the background: dark
         // under light texts, light under dark ones.
         sheet->color = dark ? Color{0, 0, 0, 0.42f} : Color{1, 1, 1, 0.55f};
-        sheet->rect.sizeDelta = portrait ? Vec2{660, 880} : Vec2{860, 620};
-        sheet->rect.anchoredPosition = portrait ? Vec2{0, -40} : Vec2{0, 0};
+        sheet->rect.sizeDelta = portrait ? Vec2{660, 840} : Vec2{860, 620};
+        sheet->rect.anchoredPosition = portrait ? Vec2{0, -30} : Vec2{0, 0};
         sheet->AddComponent<Spider::PageSwipeArea>()->panel = panel;
         auto* pages = sheet->AddChild<View>("Pages");
         pages->rect.Stretch();
         pages->rect.SetOffsetMin({24, 20});
         pages->rect.SetOffsetMax({-24, -20});
         panel->pagesRoot = pages;
-        panel->RULE_HEIGHT_vertical = 84;     // ten rows on a page of 840
+        panel->RULE_HEIGHT_vertical = 80;     // ten rows on a page of 800
         panel->RULE_HEIGHT_horizontale = 56;  // and of 560
         panel->swipeSpeed = 4;
         panel->threshold = 0.18f;
@@ -216,8 +216,8 @@ void BuildStatistics(Scene& scene) {
                 b->rect.anchorMin = b->rect.anchorMax = {0.5f, 0};
                 b->rect.pivot = {0.5f, 0.5f};
             }
-            panel->btnExit->rect.anchoredPosition = {-200, 100};
-            panel->btnReset->rect.anchoredPosition = {200, 100};
+            panel->btnExit->rect.anchoredPosition = {-200, 90};
+            panel->btnReset->rect.anchoredPosition = {200, 90};
         } else {
             panel->btnExit->rect.anchorMin = panel->btnExit->rect.anchorMax = {0, 1};
             panel->btnExit->rect.anchoredPosition = {96, -84};

@@ -18,7 +18,7 @@ class StatsControl;
 class StatisticsPanel : public PagedPanel, public IDialogResult {
 public:
     engine::TextView* header = nullptr;  // the title, shown in portrait only
-    float RULE_HEIGHT_vertical = 84;     // row height in portrait
+    float RULE_HEIGHT_vertical = 80;     // row height in portrait
     float RULE_HEIGHT_horizontale = 52;  // and in landscape
     float RULE_HEIGHT = 52;              // the one in use
     // The row templates: a heading row and a value row made inside a page.
