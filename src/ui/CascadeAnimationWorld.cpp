@@ -29,6 +29,7 @@ CascadeAnimationWorld::CascadeAnimationWorld()
 CascadeAnimationWorld::~CascadeAnimationWorld() = default;
 
 void CascadeAnimationWorld::SetEdges(const engine::Rect& screen) {
+    floorY_ = ToWorld(screen.min).y;
     for (int i = 0; i < 3; ++i) {
         const bool enabled = edges_[i] ? edges_[i]->IsEnabled() : false;
         if (edges_[i]) world_->DestroyBody(edges_[i]);
@@ -141,10 +142,30 @@ void CascadeAnimationWorld::Advance(double seconds) {
     int steps = 0;
     while (pending_ + 1e-9 >= kStep && steps < kMaxSteps) {
         world_->Step(static_cast<float>(kStep), 8, 3);
+        HoldOnFloor();
         pending_ -= kStep;
         ++steps;
     }
     if (steps == kMaxSteps) pending_ = 0;
+}
+
+void CascadeAnimationWorld::HoldOnFloor() {
+    // A card falling fast may sink into the bottom within one step before the
+    // contact turns it round; it is put back on the bottom, bouncing as the
+    // contact would have made it, so no card ever dips below the screen.
+    if (!EdgeEnabled(Edge::Bottom)) return;
+    const float restitution = bounciness_[Index(Edge::Bottom)];
+    for (auto& [id, body] : cards_) {
+        const b2Fixture* f = body->GetFixtureList();
+        if (!f || f->GetType() != b2Shape::e_polygon) continue;
+        const float half = static_cast<const b2PolygonShape*>(f->GetShape())->m_vertices[2].y;
+        const b2Vec2 at = body->GetPosition();
+        if (at.y - half >= floorY_) continue;
+        body->SetTransform({at.x, floorY_ + half}, body->GetAngle());
+        b2Vec2 v = body->GetLinearVelocity();
+        if (v.y < 0) v.y = -v.y * restitution;
+        body->SetLinearVelocity(v);
+    }
 }
 
 // ------------------------------------------------------------------ CascadeBody

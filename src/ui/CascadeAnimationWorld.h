@@ -56,7 +56,9 @@ public:
     void Advance(double seconds);
 
 private:
+    void HoldOnFloor();
     std::unique_ptr<b2World> world_;
+    float floorY_ = 0;  // the bottom edge, in world units
     b2Body* edges_[3] = {nullptr, nullptr, nullptr};
     float bounciness_[3] = {0.8f, 0.8f, 0.8f};
     std::map<int, b2Body*> cards_;
