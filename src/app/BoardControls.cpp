@@ -1,9 +1,11 @@
 #include "app/BoardControls.h"
 
+#include "app/ProfileWindow.h"
 #include "core/GameManager.h"
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "progress/Player.h"
+#include "progress/ProfileWindowControl.h"
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
 #include "ui/ClickSound.h"
@@ -165,11 +167,10 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre) 
     help->keys->fontSize = 20;
     board->help = help;
 
-    // ---- the profile panel: level, experience and the help button.
+    // ---- the profile panel: the profile window with the player's level and
+    // experience and the board's other commands.
     auto* profileShade = Shade(panel, "BoardProfileShade");
     auto* profilePanel = panel->AddChild<ImageView>("BoardProfilePanel");
-    profilePanel->color = kPanel;
-    profilePanel->rect.sizeDelta = {520, 360};
     profilePanel->SetActive(false);
     auto* profile = panel->AddComponent<Spider::BoardProfileMenu>();
     profile->board = board;
@@ -178,36 +179,13 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre) 
     profile->menuPanel = profilePanel;
     profile->profile = profilePanel;
     profile->helpPanel = help;
-    profile->level = Text(profilePanel, "Level", 40, {460, 60}, {0, 110});
-    profile->level->color = kAccent;
-    profile->level->bold = true;
-    auto* bar = profilePanel->AddChild<ImageView>("ExperienceBar");
-    bar->color = Color{0, 0, 0, 0.5f};
-    bar->rect.sizeDelta = {420, 26};
-    bar->rect.anchoredPosition = {0, 40};
-    auto* fill = bar->AddChild<ImageView>("Fill");
-    fill->color = kAccent;
-    fill->rect.anchorMin = {0, 0};
-    fill->rect.anchorMax = {0, 1};
-    fill->rect.sizeDelta = {0, 0};
-    fill->rect.pivot = {0, 0.5f};
-    profile->progress = fill;
-    profile->experience = Text(profilePanel, "Experience", 24, {460, 40}, {0, 0});
-    profile->helpBtn = Button(profilePanel, "btnProfileHelp", "", {200, 64}, 26);
-    profile->helpBtn->rect.anchoredPosition = {-110, -110};
-    profile->backBtn = Button(profilePanel, "btnProfileBack", Phrase("_Ok"), {200, 64}, 30);
-    profile->backBtn->rect.anchoredPosition = {110, -110};
-    profile->figures = [] {
-        Spider::BoardProfileMenu::Figures f;
-        auto* gm = core::GameManager::instance;
-        if (gm && gm->player) {
-            f.level = gm->player->Level();
-            f.experience = gm->player->XP();
-            f.nextLevelAt = gm->player->NextLevelXP();
-            f.share = gm->player->GetLevelProgressFraction();
-        }
-        return f;
-    };
+    auto* window = BuildProfileWindow(panel, profilePanel, board, help, profile->backBtn);
+    profile->level = window->playerLevelText;
+    profile->experience = window->playerExpText;
+    // The window closes its panel as the profile button would, so the hint and the timer go on.
+    window->PanelHideEvent.Add([profile] {
+        if (profile->IsOpen()) profile->OnButtonClick();
+    });
     board->profileMenu = profile;
     for (auto* b : {board->btnHelp, board->btnSideBarLeftHelp, board->btnSideBarRightHelp})
         Localized(b, "_btnHelp");

@@ -5,6 +5,7 @@
 #include "app/LoadingScreen.h"
 #include "app/MainMenuScene.h"
 #include "app/SettingsScene.h"
+#include "app/StatisticsScene.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
@@ -456,6 +457,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Board", BuildBoard);
     scenes.Register("Gallery", BuildGallery);
     scenes.Register("Settings", BuildSettings);
+    scenes.Register("Statistics", BuildStatistics);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)

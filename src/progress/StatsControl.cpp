@@ -1,0 +1,92 @@
+#include "progress/StatsControl.h"
+
+#include "core/EventManager.h"
+#include "core/GameManager.h"
+#include "core/PlayerPrefs.h"
+#include "progress/Indicator.h"
+#include "progress/StatisticKey.h"
+#include "settings/ColorManager.h"
+#include "ui/LocalizationManager.h"
+
+namespace Spider {
+
+StatsControl::~StatsControl() {
+    if (language_) language_->Remove(languageHandle_);
+    if (colors_) colors_->Remove(colorsHandle_);
+}
+
+void StatsControl::Set(const StatisticOption& line) {
+    SetGameManagerLink();
+    option = line;
+    Listen();
+    Show();
+}
+
+void StatsControl::Listen() {
+    if (language_ || !gm || !gm->eventManager) return;
+    language_ = &gm->eventManager->languageChanged;
+    colors_ = &gm->eventManager->colorSchemeChanged;
+    languageHandle_ = language_->Add([this] { Show(); });
+    colorsHandle_ = colors_->Add([this] { Show(); });
+}
+
+std::string StatsControl::Phrase(const std::string& key) const {
+    return gm && gm->localizationManager ? gm->localizationManager->GetPhrase(key) : key;
+}
+
+engine::Color StatsControl::OptionColor() const {
+    return gm && gm->colorManager ? gm->colorManager->GetOptionColor() : engine::Color::White();
+}
+
+// ---- value rows ----
+
+int StatsControl_Char::WinPercent(int played, int won) {
+    if (played == 0 || won == 0) return 0;
+    // Whole numbers throughout, so that a half is seen as exactly a half.
+    const long long scaled = 100LL * won;
+    long long p = scaled / played;
+    const long long twiceRest = 2 * (scaled % played);
+    if (twiceRest > played || (twiceRest == played && p % 2 != 0)) ++p;
+    return static_cast<int>(p);
+}
+
+std::string StatsControl_Char::ValueText(const std::string& key, int v, int played, const engine::Color& on,
+                                         const engine::Color& off) {
+    const bool isTime =
+        key == StatisticKey::_StatisticsBestTime || key == StatisticKey::_StatisticsAverageTime;
+    const std::string s = isTime ? Indicator::GetFormatTime(v) : std::to_string(v);
+    // A statistic that is still nothing shows a plain 0 in the off colour; a
+    // time, even 0:00, is something.
+    if (s.empty() || s == "0") return ColorManager::Wrap(off, "0");
+    std::string suffix;
+    if (key == StatisticKey::_StatisticsGamesWon)
+        suffix = " (" + std::to_string(WinPercent(played, v)) + "%)";
+    return ColorManager::Wrap(on, s + suffix);
+}
+
+void StatsControl_Char::Show() {
+    if (caption) {
+        caption->color = OptionColor();
+        caption->text = "   " + Phrase(option.key) + ": ";
+    }
+    if (!value) return;
+    const int played =
+        option.key == StatisticKey::_StatisticsGamesWon
+            ? core::PlayerPrefs::GetInt(std::string(StatisticKey::_StatisticsGamesPlayed) + option.nOption, 0)
+            : 0;
+    const ColorManager* colors = gm ? gm->colorManager : nullptr;
+    const ColorManager fallback;
+    if (!colors) colors = &fallback;
+    value->text =
+        ValueText(option.key, option.GetValue(), played, colors->GetTrueColor(), colors->GetFalseColor());
+}
+
+// ---- headings ----
+
+void StatsControl_Header::Show() {
+    if (!caption) return;
+    caption->color = OptionColor();
+    caption->text = "<b>" + Phrase(std::string(StatisticKey::_StatisticsRule) + option.nOption) + "</b>";
+}
+
+}  // namespace Spider
