@@ -252,7 +252,7 @@ void BuildHowToPlay(Scene& scene) {
         help->header->bold = true;
         help->header->color = kAccent;
 
-        auto* area = panel->AddChild<Spider::PageSwipeArea>("SwipeArea");
+        auto* area = panel->AddChild<Spider::HowToPlaySwipeArea>("SwipeArea");
         area->rect.Stretch();
         area->rect.SetOffsetMin(portrait ? Vec2{36, 210} : Vec2{60, 110});
         area->rect.SetOffsetMax(portrait ? Vec2{-36, -110} : Vec2{-60, -96});

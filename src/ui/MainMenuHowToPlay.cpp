@@ -21,20 +21,20 @@ constexpr engine::Color kMarkerOff{1, 1, 1, 0.45f};
 
 // ================================================================ swipe area
 
-bool PageSwipeArea::OnBeginDrag(const engine::PointerEventData&) {
+bool HowToPlaySwipeArea::OnBeginDrag(const engine::PointerEventData&) {
     dragging_ = true;
     dragged_ = 0;
     return true;
 }
 
-void PageSwipeArea::OnDrag(const engine::PointerEventData& d) {
+void HowToPlaySwipeArea::OnDrag(const engine::PointerEventData& d) {
     const engine::Vec2 s = WorldScale();
     const float step = sideways ? d.delta.x / (s.x == 0 ? 1 : s.x) : d.delta.y / (s.y == 0 ? 1 : s.y);
     offset += step;
     dragged_ += step;
 }
 
-void PageSwipeArea::OnEndDrag(const engine::PointerEventData&) {
+void HowToPlaySwipeArea::OnEndDrag(const engine::PointerEventData&) {
     dragging_ = false;
     // This swipe's own length decides, whatever is left of the previous one.
     if (!panel || std::abs(dragged_) < swipeThreshold) return;
@@ -46,7 +46,7 @@ void PageSwipeArea::OnEndDrag(const engine::PointerEventData&) {
     if (panel->currentPage() != before) offset = -offset;
 }
 
-void PageSwipeArea::LateLayout() {
+void HowToPlaySwipeArea::LateLayout() {
     ImageView::LateLayout();
     if (!dragging_ && offset != 0) {
         auto* rt = engine::Runtime::Instance();

@@ -16,9 +16,9 @@ class HowToPlayPanel;
 
 // The area a swipe turns the pages in. A drag carries the page with the
 // finger; let go past the threshold it turns the page, else the page eases back.
-class PageSwipeArea : public engine::ImageView, public engine::PointerHandler {
+class HowToPlaySwipeArea : public engine::ImageView, public engine::PointerHandler {
 public:
-    explicit PageSwipeArea(std::string name = "SwipeArea") : engine::ImageView(std::move(name)) {
+    explicit HowToPlaySwipeArea(std::string name = "SwipeArea") : engine::ImageView(std::move(name)) {
         raycastTarget = true;
     }
     HowToPlayPanel* panel = nullptr;
@@ -46,7 +46,7 @@ public:
     int chrCountVertical = 400;    // words per page in portrait
     int chrCountHorizontal = 400;  // words per page in landscape
 
-    PageSwipeArea* swipeArea = nullptr;
+    HowToPlaySwipeArea* swipeArea = nullptr;
     engine::View* content = nullptr;            // holds the pages (found in the swipe area when not set)
     engine::View* markersHorizontal = nullptr;  // the page markers in portrait
     engine::View* markersVertical = nullptr;    // ... and in landscape

@@ -105,7 +105,7 @@ TEST_F(MainMenuTest, EachLevelShowsItsButtonsLessThoseWhoseScreenIsMissing) {
         {"only the game's own screens",
          {},
          false,
-         {"btnPlay", "btnSettings", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
+         {"btnPlay", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
          {"btnHowToPlay", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {}},
         {"every screen, no cloud backup",
@@ -325,7 +325,7 @@ TEST_F(MainMenuTest, PagesTurnByMarkerKeyAndSwipeButNeverPastTheEnds) {
     EXPECT_EQ(help->currentPage(), 1);
 
     // Landscape swipes run up and down: a short drag springs back, a long one turns.
-    Spider::PageSwipeArea* swipe = help->swipeArea;
+    Spider::HowToPlaySwipeArea* swipe = help->swipeArea;
     ASSERT_FALSE(swipe->sideways);
     engine::PointerEventData d;
     auto drag = [&](float dy) {
