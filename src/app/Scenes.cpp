@@ -95,6 +95,7 @@ public:
                     rt_.scenes().LoadScene(name);
             }
         }
+        Respace();
         Remember();
     }
 
@@ -142,7 +143,23 @@ private:
         }
     }
 
+    // A window resized within its shape keeps the table, so the columns are
+    // spaced again for the room they now have, once no card is on its way.
+    void Respace() {
+        auto* gm = core::GameManager::instance;
+        const Vec2 canvas = rt_.CanvasSize();
+        if (canvas == spacedFor_) return;
+        if (!gm || rt_.scenes().IsLoading() || rt_.scenes().CurrentName() != "Board") return;
+        Spider::BoardSPDR* board = gm->board;
+        if (!board || !board->boardActions || board->InMove || board->Busy()) return;
+        const bool first = spacedFor_ == Vec2{};
+        spacedFor_ = canvas;
+        if (first) return;  // the table was spaced for this canvas as it was laid out
+        for (Spider::PileSPDR* column : board->colomns) board->boardActions->setNewStepForPile(column);
+    }
+
     Runtime& rt_;
+    Vec2 spacedFor_;
     bool restored_ = false;
     std::optional<WindowState> seen_, saved_;
     double restedSince_ = 0;
@@ -339,7 +356,8 @@ void BuildBoard(Scene& scene) {
         group->rect.anchorMin = group->rect.anchorMax = portrait ? top : topLeft;
         group->rect.pivot = {0.5f, 1};
         group->rect.sizeDelta = portrait ? Vec2{690, 40} : Vec2{130, 150};
-        group->rect.anchoredPosition = portrait ? Vec2{0, -105} : Vec2{kStripCentre, -250};
+        // In landscape the counters' texts start a little in from the screen's edge.
+        group->rect.anchoredPosition = portrait ? Vec2{0, -105} : Vec2{kStripCentre + 8, -250};
         auto* indicators = group->AddComponent<Spider::GameIndicators>();
         indicators->timer = AddIndicator(group, "Timer", "_time", Spider::KeySPDR::_timerCaption, 0, true);
         indicators->points =

@@ -365,6 +365,37 @@ TEST_F(GameTest, LongColumnsStayOnTheScreenAndClearOfEveryButtonAtEveryScreenSha
     }
 }
 
+TEST_F(GameTest, AWindowResizedWithinItsShapeSpacesTheColumnsAgain) {
+    struct Case {
+        ScreenShape from;
+        engine::Vec2 to;
+    };
+    const Case cases[] = {{{1, 0, {1280, 1000}}, {1280, 720}},
+                          {{1, 0, {1280, 720}}, {1280, 1000}},
+                          {{0, 0, {720, 1560}}, {720, 1280}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.Name());
+        GameRun run;
+        StartOn(c.from, store, run);
+        Spider::BoardSPDR* b = run.gm()->board;
+        auto codes = PackCodes();
+        LayPack(b, {{b->colomns[3], Take(codes, 34, 4)}, {b->colomns[4], Take(codes, 70)}});
+        run.Cmd("wait 1");
+        const float before = b->colomns[3]->step;
+        run.backend.SetWindowSize(c.to);
+        run.Cmd("wait 1");
+        ASSERT_EQ(run.gm()->board, b) << "the table was built again";
+        const float after = b->colomns[3]->step;
+        EXPECT_EQ(after < before, c.to.y < c.from.pixels.y) << before << " -> " << after;
+        const engine::Rect screen = run.runtime->SceneRoot()->WorldRect();
+        for (const Spider::Pile* column : {b->colomns[3], b->colomns[4]}) {
+            const engine::Rect r = column->TopCard()->view()->WorldRect();
+            EXPECT_TRUE(screen.Contains(r.min) && screen.Contains(r.max)) << column->TopCard()->view()->name;
+            EXPECT_GT(r.min.y - screen.min.y, 0.0f);
+        }
+    }
+}
+
 TEST_F(GameTest, TheCountersStandApartFromEachOtherAndFromEveryCardAndTheDealButtonBesideTheStock) {
     for (const ScreenShape& shape : kScreenShapes) {
         SCOPED_TRACE(shape.Name());
@@ -394,10 +425,11 @@ TEST_F(GameTest, TheCountersStandApartFromEachOtherAndFromEveryCardAndTheDealBut
             for (size_t j = i + 1; j < counters.size(); ++j)
                 EXPECT_FALSE(r.Overlaps(counters[j]->view()->WorldRect()))
                     << counters[i]->view()->name << " overlaps " << counters[j]->view()->name;
-            for (const Spider::Card* card : b->pack)
-                if (card->view()->ActiveInHierarchy())
-                    EXPECT_FALSE(r.Overlaps(card->view()->WorldRect()))
-                        << counters[i]->view()->name << " overlaps " << card->view()->name;
+            for (const Spider::Card* card : b->pack) {
+                if (!card->view()->ActiveInHierarchy()) continue;
+                EXPECT_FALSE(r.Overlaps(card->view()->WorldRect()))
+                    << counters[i]->view()->name << " overlaps " << card->view()->name;
+            }
         }
         // In landscape the deal button stands right under the stock, across
         // the same strip.

@@ -178,13 +178,16 @@ TEST_F(CardViewTest, CardsShowTheChosenDeckAndBackWithTheDecksBorderAndTheStockI
             const engine::Rect r = card->view()->WorldRect(), in = look.picture->WorldRect();
             EXPECT_GT(in.min.x, r.min.x);
             EXPECT_LT(in.max.y, r.max.y);
-            if (look.border->activeSelf()) EXPECT_LT(look.border->WorldRect().min.x, in.min.x);
+            if (look.border->activeSelf()) {
+                EXPECT_LT(look.border->WorldRect().min.x, in.min.x);
+            }
             // Only the stock's cards cast a shadow.
             const float shadow = dynamic_cast<engine::ImageView*>(card->view())->color.a;
-            if (card->pile() == board->foundations[0])
+            if (card->pile() == board->foundations[0]) {
                 EXPECT_GT(shadow, 0.0f);
-            else
+            } else {
                 EXPECT_EQ(shadow, 0.0f) << card->view()->name;
+            }
             (up ? faces : backs)++;
         }
         EXPECT_EQ(faces, 3);
