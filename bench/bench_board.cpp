@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "SyncedFile.h"
 #include "app/Automation.h"
 #include "app/Scenes.h"
 #include "core/AppSettings.h"
@@ -126,36 +127,12 @@ public:
                     break;
                 case core::PrefType::String:
                     text += "=s:";
-                    for (char c : e.stringValue) {
-                        if (c == '\n') {
-                            text += "\\n";
-                        } else if (c == '\\') {
-                            text += "\\\\";
-                        } else {
-                            text += c;
-                        }
-                    }
+                    bench::AppendEscaped(text, e.stringValue);
                     break;
             }
             text += '\n';
         }
-        const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) throw core::StoreError("cannot create " + temp_.string());
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n <= 0) {
-                ::close(fd);
-                throw core::StoreError("cannot write " + temp_.string());
-            }
-            done += static_cast<size_t>(n);
-        }
-        if (::fsync(fd) != 0) {
-            ::close(fd);
-            throw core::StoreError("cannot sync " + temp_.string());
-        }
-        ::close(fd);
-        fs::rename(temp_, path_);
+        bench::WriteSyncedAndRename(temp_, path_, text);
     }
 
 private:

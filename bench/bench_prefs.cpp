@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "SyncedFile.h"
 #include "core/PreferenceStore.h"
 #include "core/SqlitePreferenceStore.h"
 
@@ -73,34 +74,10 @@ public:
         for (const auto& [key, value] : values_) {
             text += key;
             text += '=';
-            for (char c : value) {
-                if (c == '\n') {
-                    text += "\\n";
-                } else if (c == '\\') {
-                    text += "\\\\";
-                } else {
-                    text += c;
-                }
-            }
+            bench::AppendEscaped(text, value);
             text += '\n';
         }
-        const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) throw std::runtime_error("cannot create " + temp_.string());
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n <= 0) {
-                ::close(fd);
-                throw std::runtime_error("cannot write " + temp_.string());
-            }
-            done += static_cast<size_t>(n);
-        }
-        if (::fsync(fd) != 0) {
-            ::close(fd);
-            throw std::runtime_error("cannot sync " + temp_.string());
-        }
-        ::close(fd);
-        fs::rename(temp_, path_);
+        bench::WriteSyncedAndRename(temp_, path_, text);
     }
 
 private:

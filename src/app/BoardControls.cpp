@@ -16,7 +16,7 @@ using namespace engine;
 namespace {
 
 constexpr Color kButton{0.1f, 0.18f, 0.12f, 0.85f};
-constexpr Color kPanel{0.07f, 0.12f, 0.09f, 0.96f};
+constexpr Color kPanel{0.07f, 0.12f, 0.09f, 1};
 constexpr Color kShade{0, 0, 0, 0.55f};
 constexpr Color kAccent{0.95f, 0.8f, 0.3f, 1};
 
@@ -58,6 +58,18 @@ void Corner(View* v, bool portrait, Vec2 landscapeAt, Vec2 portraitAt) {
     v->rect.anchorMin = v->rect.anchorMax = portrait ? Vec2{0.5f, 1} : Vec2{1, 1};
     v->rect.pivot = {0.5f, 1};
     v->rect.anchoredPosition = portrait ? portraitAt : landscapeAt;
+}
+
+// The caption of a button follows the player's language.
+void Localized(ButtonView* b, const std::string& key) {
+    if (!b) return;
+    for (auto& child : b->children())
+        if (auto* t = dynamic_cast<TextView*>(child.get())) {
+            t->text = Phrase(key);
+            t->wrap = false;  // a long word shrinks to fit rather than breaking
+            t->AddComponent<Spider::LocalizedText>(t, key);
+            return;
+        }
 }
 
 }  // namespace
@@ -181,7 +193,7 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre) 
     fill->rect.pivot = {0, 0.5f};
     profile->progress = fill;
     profile->experience = Text(profilePanel, "Experience", 24, {460, 40}, {0, 0});
-    profile->helpBtn = Button(profilePanel, "btnProfileHelp", "?", {200, 64}, 30);
+    profile->helpBtn = Button(profilePanel, "btnProfileHelp", "", {200, 64}, 26);
     profile->helpBtn->rect.anchoredPosition = {-110, -110};
     profile->backBtn = Button(profilePanel, "btnProfileBack", Phrase("_Ok"), {200, 64}, 30);
     profile->backBtn->rect.anchoredPosition = {110, -110};
@@ -197,7 +209,17 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre) 
         return f;
     };
     board->profileMenu = profile;
-    for (auto* b : {menuButton, profileButton, profile->helpBtn, profile->backBtn}) Spider::ClickSound::AddTo(b);
+    for (auto* b : {board->btnHelp, board->btnSideBarLeftHelp, board->btnSideBarRightHelp})
+        Localized(b, "_btnHelp");
+    for (auto* b : {board->btnUndo, board->btnSideBarLeftUndo, board->btnSideBarRightUndo})
+        Localized(b, "_btnUndo");
+    Localized(board->btnFoundDeal, "_btnDeal");
+    Localized(menuButton, "BoardMenu_Menu");
+    Localized(profileButton, "BoardMenu_Profile");
+    Localized(profile->backBtn, "_Ok");
+    Localized(profile->helpBtn, "BoardMenu_ShowHelp");
+    for (auto* b : {menuButton, profileButton, profile->helpBtn, profile->backBtn})
+        Spider::ClickSound::AddTo(b);
 }
 
 }  // namespace app

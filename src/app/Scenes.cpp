@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/BoardControls.h"
+#include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
@@ -272,6 +273,7 @@ void BuildBoard(Scene& scene) {
         panel->rect.Stretch();
         auto* table = panel->AddChild<View>("Table");
         table->rect.Stretch();
+        table->layer = true;  // cards in flight pass over the piles, never over the panels
         auto* board = panel->AddComponent<Spider::BoardSPDR>();
         board->isFrameRateSensitive = true;
         board->pauseTime = 0.6f;  // the first pause, before the settings are read
@@ -496,6 +498,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Loading", BuildLoading);
     scenes.Register("MainMenu", BuildMainMenu);
     scenes.Register("Board", BuildBoard);
+    scenes.Register("Gallery", BuildGallery);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)

@@ -223,13 +223,18 @@ void View::DrawTree(DrawList& list) const {
 
 void View::DrawPass(DrawList& list, std::vector<const View*>* above) const {
     if (!active_) return;
+    // A layer keeps the views lifted inside it to itself: they pass over its
+    // other views, and what is drawn after the layer still covers them.
+    std::vector<const View*> lifted;
+    std::vector<const View*>* into = (layer && above) ? &lifted : above;
     Draw(list);
     for (auto& c : children_) {
-        if (above && c->drawAbove && c->active_)
-            above->push_back(c.get());
+        if (into && c->drawAbove && c->active_)
+            into->push_back(c.get());
         else
-            c->DrawPass(list, above);
+            c->DrawPass(list, into);
     }
+    for (const View* v : lifted) v->DrawPass(list, nullptr);
 }
 
 }  // namespace engine

@@ -77,6 +77,9 @@ public:
     // flight passes over every pile, whatever their order. Inside such a
     // subtree the flag has no further effect.
     bool drawAbove = false;
+    // The views of this subtree drawn above are drawn at the end of this view,
+    // not of the whole tree (a card in flight stays under the dialogs).
+    bool layer = false;
 
     // ---- tree ----
     View* parent() const { return parent_; }

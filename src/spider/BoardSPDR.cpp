@@ -113,6 +113,10 @@ void BoardSPDR::Update() {
 
 void BoardSPDR::EscapePressed() {
     if (CloseOverlay()) return;
+    if (keyColumn_ >= 0) {
+        SelectColumn(-1);  // a column picked by its key is let go first
+        return;
+    }
     SaveGame();
     PanelControl::EscapePressed();
 }
@@ -145,7 +149,9 @@ bool BoardSPDR::CloseOverlay() {
 void BoardSPDR::HandleKeys(const std::vector<std::string>& keys) {
     if (OverlayOpen()) return;  // the keys are the table's only while nothing lies over it
     for (const std::string& k : keys) {
-        if (k == "Ctrl+Z" || k == "Backspace") {
+        if (k.size() == 1 && k[0] >= '0' && k[0] <= '9') {
+            ColumnKey(k[0] == '0' ? 9 : k[0] - '1');
+        } else if (k == "Ctrl+Z" || k == "Backspace") {
             if (undoEnabled()) OnUndoButton();
         } else if (k == "H") {
             OnHelpButton();
@@ -155,6 +161,46 @@ void BoardSPDR::HandleKeys(const std::vector<std::string>& keys) {
             AskNewGame();
         }
     }
+}
+
+void BoardSPDR::SelectColumn(int column) {
+    auto tint = [&](int col, int color) {
+        if (col < 0 || col >= static_cast<int>(colomns.size())) return;
+        Pile* p = colomns[col];
+        Card* from = BoardActions::getHigherCardSeq(p);
+        if (!from) return;
+        for (size_t i = p->IndexOf(from); i < p->cards.size(); ++i)
+            if (p->cards[i]->cardControl) p->cards[i]->cardControl->setCardColor(color);
+    };
+    tint(keyColumn_, 0);
+    keyColumn_ = column;
+    tint(keyColumn_, 1);
+}
+
+void BoardSPDR::ColumnKey(int column) {
+    if (Busy() || column < 0 || column >= static_cast<int>(colomns.size())) return;
+    ResetAutoHintCounter();
+    if (keyColumn_ < 0) {
+        // The first key picks the column whose run is to go.
+        if (BoardActions::getHigherCardSeq(colomns[column])) SelectColumn(column);
+        return;
+    }
+    Pile* from = colomns[keyColumn_];
+    SelectColumn(-1);
+    Card* lowest = BoardActions::getHigherCardSeq(from);
+    if (!lowest) return;
+    if (from == colomns[column]) {
+        AutoMove(from, lowest);  // the same key again: the run goes where a tap sends it
+        return;
+    }
+    // The second key names the column it goes to: the longest part of the run
+    // that fits there moves.
+    for (size_t i = from->IndexOf(lowest); i < from->cards.size(); ++i)
+        if (CanPlayerMove(from->cards[i], colomns[column])) {
+            PlayerMove(from->cards[i], colomns[column]);
+            return;
+        }
+    Shake(from->TopCard());
 }
 
 void BoardSPDR::AskNewGame() {
@@ -374,6 +420,7 @@ void BoardSPDR::CreateDeck() {
 
 void BoardSPDR::ClearVariables() {
     Guarded("[ClearVariables]", [&] {
+        keyColumn_ = -1;
         RemovePack();
         if (stock) stock->cards.clear();
         if (indicators) indicators->ResetAll();
@@ -617,6 +664,7 @@ void BoardSPDR::DealFoundation() {
     Guarded("[DealFoundation]", [&] {
         if (inUndo || WIN) return;  // the table takes no action now
         ResetAutoHintCounter();
+        SelectColumn(-1);
         Pile* p = getNotEmtyFoundation();
         if (boardActions) boardActions->endFlickAllCards();
         if (p && !inDrop) {
@@ -841,6 +889,7 @@ void BoardSPDR::MoveNextCard(Card* crd) {
 
 void BoardSPDR::DragBegin(Card* card) {
     Guarded("[DrugBegin]", [&] {
+        SelectColumn(-1);
         DruggedCard = card;
         ResetAutoHintCounter();
         InMove = true;
@@ -913,6 +962,7 @@ void BoardSPDR::saveTurn(bool needFlip, Card* card, Pile* pile, const std::strin
 
 void BoardSPDR::OnUndoButton() {
     if (Busy()) return;  // a won game is over; a removal or an undo is under way
+    SelectColumn(-1);
     setUndoDisable();
     ResetAutoHintCounter();
     inUndo = true;

@@ -101,7 +101,11 @@ public:
     bool CloseOverlay();
     // The desktop keys: Ctrl+Z or Backspace undo, H hint, D or Space deal a
     // row, N a new game after its question.
+    // and the column keys 1 to 9 and 0: the first picks a column's run, the
+    // second the column it goes to (the same key again: where a tap sends it).
     void HandleKeys(const std::vector<std::string>& keys);
+    void ColumnKey(int column);
+    int KeyColumn() const { return keyColumn_; }
     void AskNewGame();
 
     // ---- set-up and dealing ----
@@ -207,6 +211,8 @@ private:
     bool initialized_ = false;
     int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0;
     int undoDepth_ = 0;
+    int keyColumn_ = -1;  // the column picked by its key, -1 none
+    void SelectColumn(int column);
     std::unique_ptr<IDialogResult> newGameAnswer_;  // answers the new-game question  // nesting of the undo
                                                     // routine (a run removal takes back two entries)
     // Runs body; a failure escaping it goes to the error handler with the tag.

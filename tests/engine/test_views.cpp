@@ -125,3 +125,33 @@ TEST(Markup, OnlyWellFormedTagsVanish) {
     };
     for (const Case& c : cases) EXPECT_EQ(StripMarkup(c.text), c.shown) << c.text;
 }
+
+// A view lifted above (a card in flight) passes over the other views of its
+// layer (the table's piles) but stays under what is drawn after the layer
+// (the menus and dialogs over the table).
+TEST(DrawOrder, ALiftedViewPassesOverItsLayerOnlyWhenItHasOne) {
+    for (const bool layered : {false, true}) {
+        SCOPED_TRACE(layered ? "inside a layer" : "no layer");
+        View root("root");
+        root.SetRootRect({{0, 0}, {1280, 720}});
+        auto* table = root.AddChild<View>("table");
+        table->layer = layered;
+        auto fill = [](View* parent, const std::string& name) {
+            auto* v = parent->AddChild<ImageView>(name);
+            v->picture = name;
+            return v;
+        };
+        auto* pileA = fill(table, "pileA");
+        fill(pileA, "flying")->drawAbove = true;
+        fill(table, "pileB");
+        fill(&root, "dialog");
+        DrawList list;
+        root.DrawTree(list);
+        std::vector<std::string> order;
+        for (const auto& c : list.commands) order.push_back(c.picture);
+        const std::vector<std::string> expected =
+            layered ? std::vector<std::string>{"pileA", "pileB", "flying", "dialog"}
+                    : std::vector<std::string>{"pileA", "pileB", "dialog", "flying"};
+        EXPECT_EQ(order, expected);
+    }
+}

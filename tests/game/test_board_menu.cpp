@@ -128,6 +128,40 @@ TEST_F(MenuTest, TheKeysPlayTheTableOnlyWhileNothingLiesOverIt) {
     EXPECT_TRUE(Menu()->IsOpen());
 }
 
+TEST_F(MenuTest, TheColumnKeysPickARunAndTheColumnItGoesTo) {
+    Lay({"8H17S16S1", "KD1", "8S1", "", "9C19H1"});
+    Wait(0.5);
+    Key("1");  // the run 7S 6S of the first column is picked
+    EXPECT_EQ(board->KeyColumn(), 0);
+    EXPECT_EQ(State()["tinted"], nlohmann::json::array({"C0:1", "C0:2"}));
+    Key("5");  // nothing of it fits onto the 9 of hearts: it stays
+    EXPECT_EQ(Col(0), "8H17S16S1");
+    EXPECT_EQ(board->KeyColumn(), -1);
+    Key("1");
+    Key("3");  // onto the 8 of spades
+    EXPECT_EQ(Col(2), "8S17S16S1");
+    EXPECT_EQ(Col(0), "8H1");
+    EXPECT_EQ(Moves(), 1);
+    Key("3");
+    Key("3");  // the same key again moves the run where a tap sends it: the empty column
+    EXPECT_EQ(Col(2), "");
+    int found = 0;  // the run lies whole at the end of another column
+    const nlohmann::json columns = State()["columns"];
+    for (const auto& c : columns) {
+        const std::string col = c;
+        found += col.size() >= 9 && col.compare(col.size() - 9, 9, "8S17S16S1") == 0;
+    }
+    EXPECT_EQ(found, 1) << columns;
+    // Escape lets a picked column go without leaving the table.
+    Key("1");
+    Key("Escape");
+    EXPECT_EQ(board->KeyColumn(), -1);
+    EXPECT_TRUE(State()["tinted"].empty());
+    EXPECT_EQ(State()["scene"], "Board");
+    Key("3");  // an empty column has no run to pick
+    EXPECT_EQ(board->KeyColumn(), -1);
+}
+
 TEST_F(MenuTest, TheNewGameKeyAsksFirst) {
     Wait(1);
     const std::string deal = board->deal.id;

@@ -13,6 +13,7 @@
 #include "engine/Random.h"
 #include "solver/Dealer.h"
 #include "solver/Solver.h"
+#include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -38,20 +39,7 @@ protected:
         std::ofstream(file) << script;
         const std::string cmd = std::string(SPIDER_EXE) + " --headless --data " + (dir / "data").string() +
                                 " --script " + file.string() + " 2>" + (dir / "log.txt").string();
-        FILE* p = popen(cmd.c_str(), "r");
-        std::vector<json> out;
-        char buf[1 << 16];
-        std::string line;
-        while (p && fgets(buf, sizeof buf, p)) {
-            line += buf;
-            if (!line.empty() && line.back() == '\n') {
-                out.push_back(json::parse(line));
-                line.clear();
-            }
-        }
-        const int rc = p ? pclose(p) : -1;
-        if (exitCode) *exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        return out;
+        return testsupport::RunProgram(cmd, exitCode);
     }
 
     static const std::string kSettings;
@@ -74,7 +62,8 @@ TEST_F(ProgramTest, AWholeGameIsWonThroughTheInterface) {
     const solver::DealtPiles d = solver::DealRandom(0, gen);
     const auto solved = solver::Solve(d.ToPosition(), {.maxSeconds = 30});
     ASSERT_EQ(solved.status, solver::SolveStatus::Won);
-    std::string script = kSettings + "pref-set-int _Rule 0\npref-set-int _Difficulty 2\nseed 9\nstart\nbutton BoardHelp\n";
+    std::string script =
+        kSettings + "pref-set-int _Rule 0\npref-set-int _Difficulty 2\nseed 9\nstart\nbutton BoardHelp\n";
     for (const auto& m : solved.line)
         script += m.IsDeal() ? std::string("deal\n")
                              : "drag C" + std::to_string(m.from) + " " + std::to_string(m.index) + " C" +
@@ -103,8 +92,9 @@ TEST_F(ProgramTest, NewGamesOfEveryVariantAndDifficulty) {
     for (int rule = 0; rule <= 2; ++rule)
         for (int dfclt = 0; dfclt <= 2; ++dfclt)
             script += "pref-set-int _Rule " + std::to_string(rule) + "\npref-set-int _Difficulty " +
-                      std::to_string(dfclt) + "\nscene MainMenu\npref-del _currentDealID_" + std::to_string(rule) +
-                      "\nscene Board\nstate\npref-get _currentDeal_" + std::to_string(rule) + "\n";
+                      std::to_string(dfclt) + "\nscene MainMenu\npref-del _currentDealID_" +
+                      std::to_string(rule) + "\nscene Board\nstate\npref-get _currentDeal_" +
+                      std::to_string(rule) + "\n";
     script += "quit\n";
     const auto answers = Run(script);
     int states = 0;
@@ -126,9 +116,10 @@ TEST_F(ProgramTest, NewGamesOfEveryVariantAndDifficulty) {
 }
 
 TEST_F(ProgramTest, LeavingAndResumingInANewProcessKeepsTheGame) {
-    const std::string first = kSettings +
-                              "pref-set-int _Rule 1\npref-set-int _Difficulty 2\nseed 31\nstart\nbutton BoardHelp\n"
-                              "deal\nhint\nstate\nundo\nwait 0.5\ndeal\nwait 0.5\nstate\nquit\n";
+    const std::string first =
+        kSettings +
+        "pref-set-int _Rule 1\npref-set-int _Difficulty 2\nseed 31\nstart\nbutton BoardHelp\n"
+        "deal\nhint\nstate\nundo\nwait 0.5\ndeal\nwait 0.5\nstate\nquit\n";
     const auto a = Run(first);
     for (const auto& answer : a) EXPECT_TRUE(answer["ok"]) << answer.dump();
     const json before = Last(a, "state");

@@ -1,6 +1,7 @@
 // The game in its real window (under a virtual display): a whole game won with
 // the mouse's drags, ending on the victory panel and going on to a new game,
-// and a column of thirty cards, in landscape and in portrait. The screenshots
+// a column of thirty cards, every deck and two languages, in landscape and in
+// portrait. The screenshots
 // stay in the build folder for a person to look at.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "engine/Random.h"
 #include "solver/Dealer.h"
 #include "solver/Solver.h"
+#include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -52,19 +54,7 @@ protected:
         const std::string cmd = std::string(SPIDER_EXE) + (headless ? " --headless" : "") + " --data " +
                                 (dir / "data").string() + " --script " + file.string() + " 2>>" +
                                 (dir / "log.txt").string();
-        FILE* p = popen(cmd.c_str(), "r");
-        std::vector<json> out;
-        char buf[1 << 16];
-        std::string line;
-        while (p && fgets(buf, sizeof buf, p)) {
-            line += buf;
-            if (!line.empty() && line.back() == '\n') {
-                out.push_back(json::parse(line));
-                line.clear();
-            }
-        }
-        if (p) pclose(p);
-        return out;
+        return testsupport::RunProgram(cmd);
     }
     static json Last(const std::vector<json>& answers, const std::string& cmd) {
         for (auto it = answers.rbegin(); it != answers.rend(); ++it)
@@ -150,6 +140,24 @@ TEST_P(WindowPlay, AColumnOfThirtyCardsIsPlayedInTheWindow) {
     // clear of the buttons (a covered card would be refused).
     for (const auto& a : answers)
         if (a["cmd"] == "drag" || a["cmd"] == "tap") EXPECT_TRUE(a["ok"]) << a.dump();
+}
+
+TEST_P(WindowPlay, EveryDeckAndTwoLanguagesAreShown) {
+    std::string script = "pref-set-int _Rule 2\nstart\ndeal\n";
+    for (int deck = 0; deck < 6; ++deck)
+        script += "pref-set-int _Deck " + std::to_string(deck) + "\nscene MainMenu\nscene Board\nwait 0.5\n" +
+                  "screenshot " + Shot("deck-" + std::to_string(deck)) + "\n";
+    script += "quit\n";
+    AllOk(Run(script));
+
+    // The same table in German, with its menu and a question open.
+    const auto german =
+        Run("pref-set-int _Language 2\npref-set-int _Rule 2\nstart\nmenu\nscreenshot " + Shot("german-menu") +
+            "\nkey Escape\nkey N\nstate\nscreenshot " + Shot("german-question") + "\nquit\n");
+    AllOk(german);
+    const json state = Last(german, "state");
+    ASSERT_FALSE(state["dialog"].is_null());
+    EXPECT_EQ(state["dialog"]["header"], "Neues Spiel");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowPlay, ::testing::Values(1, 0),
