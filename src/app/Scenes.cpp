@@ -3,6 +3,7 @@
 #include "app/BoardControls.h"
 #include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
+#include "app/SettingsScene.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
@@ -499,6 +500,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("MainMenu", BuildMainMenu);
     scenes.Register("Board", BuildBoard);
     scenes.Register("Gallery", BuildGallery);
+    scenes.Register("Settings", BuildSettings);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)

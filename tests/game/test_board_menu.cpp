@@ -32,8 +32,12 @@ TEST_F(MenuTest, TheMenuOffersOnlyTheScreensThatExistAndClosesOnTheShade) {
     EXPECT_FALSE(Menu()->IsOpen());
     ASSERT_TRUE(Cmd("menu")["ok"]);
     EXPECT_TRUE(Menu()->IsOpen());
-    EXPECT_EQ(Entries(),
-              (std::vector<std::string>{"btnStartNew", "btnRestartThis", "btnShowHelp", "btnQuit"}));
+    // The screens a menu entry leads to are offered once the game has them.
+    std::vector<std::string> expected{"btnStartNew", "btnRestartThis"};
+    for (const char* scene : {"Settings", "Statistics"})
+        if (run->runtime->scenes().Has(scene)) expected.push_back(std::string("btn") + scene);
+    expected.insert(expected.end(), {"btnShowHelp", "btnQuit"});
+    EXPECT_EQ(Entries(), expected);
     // A press beside the menu closes it and does nothing else.
     const std::string before = Col(0);
     ASSERT_TRUE(Cmd("button BoardMenuShade")["ok"]);

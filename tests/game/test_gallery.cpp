@@ -250,10 +250,11 @@ TEST_F(GalleryTest, APickIsStoredHighlightedAndShownOnTheTable) {
     EXPECT_EQ(BackgroundPicture(), content().GetBackgroundSprite(1))
         << "the gallery's own background follows";
 
-    // The exit leads back to the table, which shows the three picks.
+    // The exit leads back to the settings; the table then shows the three picks.
     ASSERT_TRUE(Cmd("button btnExit")["ok"]);
     Cmd("frames 30");
-    ASSERT_EQ(State()["scene"], "Board");
+    ASSERT_EQ(State()["scene"], "Settings");
+    ASSERT_TRUE(Cmd("scene Board")["ok"]);
     EXPECT_EQ(BackgroundPicture(), content().GetBackgroundSprite(1));
     EXPECT_EQ(content().GetChosenDeckIndex(), 1);
     EXPECT_EQ(content().GetCardFaceSprite("HQ"), content().GetDeckSprite(1).value_or("none"));
@@ -313,7 +314,7 @@ TEST_F(GalleryTest, TheBackKeyAndTheExitLeaveForTheScreenThatOpenedTheGallery) {
         const char* expected;
     };
     const Case cases[] = {
-        {"key Escape", "", "Board"},
+        {"key Escape", "", "Settings"},  // opened by no one: the settings it belongs to
         {"button btnExit", "MainMenu", "MainMenu"},
         {"key Escape", "MainMenu", "MainMenu"},
     };

@@ -133,9 +133,11 @@ TEST_P(WindowPlay, AColumnOfThirtyCardsIsPlayedInTheWindow) {
     const auto answers = Run(script);
     for (const auto& a : answers)
         if (a["cmd"] != "drag" && a["cmd"] != "tap") EXPECT_TRUE(a["ok"]) << a.dump();
-    const json state = Last(answers, "state");
-    ASSERT_FALSE(state.is_null());
-    EXPECT_GE(state["columns"][0].get<std::string>().size() / 3, 29u) << "the long column was resumed";
+    json resumed;  // the first state, before the drag and the tap
+    for (const auto& a : answers)
+        if (a["cmd"] == "state" && resumed.is_null()) resumed = a;
+    ASSERT_FALSE(resumed.is_null());
+    EXPECT_EQ(resumed["columns"][0].get<std::string>().size() / 3, 30u) << "the long column was resumed";
     // The top card of the long column can be reached: it is on the screen and
     // clear of the buttons (a covered card would be refused).
     for (const auto& a : answers)

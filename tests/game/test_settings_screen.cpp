@@ -1,0 +1,267 @@
+// The settings screen opened from the table's menu: rows that switch or cycle
+// in place, the list page, the section buttons, the reset of all settings, and
+// what a changed setting does to the game left on the table.
+#include <gtest/gtest.h>
+
+#include "engine/Runtime.h"
+#include "progress/StatisticsManager.h"
+#include "settings/SettingsManagerSPDR.h"
+#include "support/BoardFixture.h"
+#include "ui/LocalizationManager.h"
+#include "ui/SettingsOptionPanel.h"
+#include "ui/SettingsPanel.h"
+#include "ui/SettingsRuleControl.h"
+
+using namespace testsupport;
+using core::PlayerPrefs;
+
+namespace {
+
+class SettingsScreenTest : public BoardTest {
+protected:
+    void OpenSettings() {
+        ASSERT_TRUE(Cmd("menu")["ok"]);
+        ASSERT_TRUE(Cmd("button btnSettings")["ok"]);
+        Wait(0.5);
+        ASSERT_EQ(State()["scene"], "Settings");
+        ASSERT_NE(Panel(), nullptr);
+    }
+    Spider::SettingsPanel* Panel() const {
+        auto* m = run->gm()->settingsManager;
+        return m ? dynamic_cast<Spider::SettingsPanel*>(m->panel) : nullptr;
+    }
+    std::string RowText(const std::string& key) const {
+        auto* row = Panel()->Row(key);
+        return row && row->text ? row->text->text : "(no row)";
+    }
+    // Brings a section into view and presses a row of it.
+    void Press(const std::string& section, const std::string& row) {
+        ASSERT_TRUE(Cmd("button " + section)["ok"]);
+        Wait(0.5);
+        auto r = Cmd("button " + row);
+        ASSERT_TRUE(r["ok"]) << r.dump();
+    }
+    // On the list page: chooses a value and leaves the page.
+    void Choose(const std::string& choice) {
+        Wait(0.5);
+        ASSERT_TRUE(Panel()->optionPanel->view()->ActiveInHierarchy()) << "the list page is not shown";
+        auto r = Cmd("button " + choice);
+        ASSERT_TRUE(r["ok"]) << r.dump();
+        ASSERT_TRUE(Cmd("button btnExit")["ok"]);
+        Wait(1);
+        ASSERT_EQ(State()["scene"], "Settings");
+    }
+    void BackToBoard() {
+        ASSERT_TRUE(Cmd("key Escape")["ok"]);
+        Wait(1);
+        ASSERT_EQ(State()["scene"], "Board");
+        board = run->gm()->board;
+        ASSERT_NE(board, nullptr);
+    }
+    static void SetDealIds(const std::string& id) {
+        for (const char* r : {"0", "1", "2"}) PlayerPrefs::SetString(std::string("_currentDealID_") + r, id);
+    }
+    static bool DealIdsEmpty() {
+        for (const char* r : {"0", "1", "2"})
+            if (!PlayerPrefs::GetString(std::string("_currentDealID_") + r).empty()) return false;
+        return true;
+    }
+};
+
+// A choice without a list of its own cycles in place; a setting the saved
+// games depend on forgets the current deal of every rule at once.
+TEST_F(SettingsScreenTest, AChoiceCyclesInPlaceAndASaveSettingForgetsTheDeals) {
+    struct Case {
+        const char* section;
+        const char* key;
+        int from, to;
+        bool clearsDeals;
+    };
+    const Case cases[] = {
+        {"_SettingsGame", "_MainSuit", 3, 0, true},  // the last of four wraps to the first
+        {"_SettingsGame", "_SecondSuit", 1, 2, true},
+        {"_SettingsBoard", "_AnimationSpeed", 2, 0, false},
+        {"_SettingsBoard", "_CardSpots", 0, 1, false},
+    };
+    OpenSettings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        PlayerPrefs::SetInt(c.key, c.from);
+        SetDealIds("kept");
+        Press(c.section, c.key);
+        EXPECT_EQ(PlayerPrefs::GetInt(c.key), c.to);
+        EXPECT_EQ(DealIdsEmpty(), c.clearsDeals);
+        EXPECT_NE(
+            RowText(c.key).find(run->gm()->localizationManager->GetPhrase(c.key + std::to_string(c.to))),
+            std::string::npos)
+            << RowText(c.key);
+    }
+}
+
+TEST_F(SettingsScreenTest, OpeningTheDifficultyListForgetsTheDealsEvenWhenTheSameValueIsChosen) {
+    OpenSettings();
+    SetDealIds("kept");
+    Press("_SettingsGame", "_Difficulty");
+    EXPECT_TRUE(DealIdsEmpty());  // opening the list is enough
+    Choose("_Difficulty2");       // the value it had
+    EXPECT_EQ(PlayerPrefs::GetInt("_Difficulty"), 2);
+    EXPECT_TRUE(DealIdsEmpty());
+
+    // Another choice is stored and shown on the rebuilt screen.
+    Press("_SettingsGame", "_Difficulty");
+    Choose("_Difficulty1");
+    EXPECT_EQ(PlayerPrefs::GetInt("_Difficulty"), 1);
+    EXPECT_NE(RowText("_Difficulty").find(run->gm()->localizationManager->GetPhrase("_Difficulty1")),
+              std::string::npos);
+}
+
+TEST_F(SettingsScreenTest, TheResetOfAllSettingsHidesThePointsAndZeroesTheStatistics) {
+    PlayerPrefs::SetInt("_IsPointsEnablied", 1);
+    PlayerPrefs::SetInt("_AnimationSpeed", 2);
+    auto* stats = run->gm()->statisticsManager;
+    stats->AddGamePlayed("1");
+    ASSERT_GT(stats->GetStatisticInt("_StatisticsGamesPlayed", "1", 0), 0);
+    OpenSettings();
+    auto* first = Panel();
+    ASSERT_TRUE(Cmd("button btnResetSettings")["ok"]);
+    Wait(0.5);
+    // Answered no, nothing changes.
+    ASSERT_TRUE(Cmd("button btnCancel")["ok"]);
+    Wait(0.5);
+    EXPECT_EQ(PlayerPrefs::GetInt("_IsPointsEnablied"), 1);
+    EXPECT_EQ(Panel(), first);
+
+    ASSERT_TRUE(Cmd("key End")["ok"]);
+    ASSERT_GT(Panel()->ContentY(), 0);
+    ASSERT_TRUE(Cmd("button btnResetSettings")["ok"]);
+    Wait(0.5);
+    ASSERT_TRUE(Cmd("button btnOK")["ok"]);
+    Wait(1);
+    ASSERT_EQ(State()["scene"], "Settings");
+    // The screen was built anew: at the top, with nothing reset by it yet.
+    EXPECT_FLOAT_EQ(Panel()->ContentY(), 0);
+    EXPECT_FALSE(Panel()->wasResetSettings);
+    EXPECT_EQ(PlayerPrefs::GetInt("_IsPointsEnablied"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("_AnimationSpeed"), 1);
+    EXPECT_EQ(stats->GetStatisticInt("_StatisticsGamesPlayed", "1", 0), 0);
+    EXPECT_NE(RowText("_IsPointsEnablied").find(Spider::RuleControl_Boolean::kOffMark), std::string::npos);
+    EXPECT_TRUE(DealIdsEmpty());
+}
+
+// The game left on the table ends when a rule or a suit changes: not won, not
+// counted, and the next table deals for the new setting.
+TEST_F(SettingsScreenTest, AChangedRuleOrSuitEndsTheGameAndTheNextTableDealsForIt) {
+    Wait(1);
+    ASSERT_EQ(board->rule, "2");
+    auto* stats = run->gm()->statisticsManager;
+    const int played = stats->GetStatisticInt("_StatisticsGamesPlayed", "2", 0);
+    PlayerPrefs::SetInt("_StatisticsCurrentWinningStreak2", 3);
+    OpenSettings();
+    Press("_SettingsGame", "_Rule");
+    Choose("_Rule0");
+    Press("_SettingsGame", "_MainSuit");  // spades to hearts
+    ASSERT_EQ(PlayerPrefs::GetInt("_MainSuit"), 0);
+    BackToBoard();
+    Wait(1);
+    EXPECT_EQ(board->rule, "0");
+    EXPECT_EQ(PlayerPrefs::GetInt("_StatisticsCurrentWinningStreak2"), 0);
+    EXPECT_EQ(stats->GetStatisticInt("_StatisticsGamesPlayed", "2", 0), played);
+    EXPECT_EQ(PlayerPrefs::GetString("_currentDealID_2"), "");
+    // Every card of the new deal is a heart.
+    int cards = 0;
+    for (const std::string& pile : {Col(0), Col(5), Stk(0), Stk(4)})
+        for (size_t i = 1; i < pile.size(); i += 3, ++cards) EXPECT_EQ(pile[i], 'H') << pile;
+    EXPECT_GT(cards, 0);
+}
+
+TEST_F(SettingsScreenTest, ACounterSwitchEndsTheGameSoTheTableDealsANewOne) {
+    Wait(1);
+    ASSERT_TRUE(Cmd("deal")["ok"]);
+    Wait(1);
+    const std::string deal = board->deal.id;
+    const std::string columns = State()["columns"].dump();
+    OpenSettings();
+    Press("_SettingsBoard", "_IsTimerEnablied");
+    EXPECT_EQ(PlayerPrefs::GetInt("_IsTimerEnablied"), 0);
+    EXPECT_FALSE(DealIdsEmpty());  // a switch discards nothing by itself...
+    BackToBoard();                 // ...the screen ends the game as it closes
+    Wait(1);
+    EXPECT_NE(State()["columns"].dump(), columns);
+    EXPECT_TRUE(board->lastTurn.empty());
+}
+
+TEST_F(SettingsScreenTest, BackFromTheSettingsResumesTheSameGame) {
+    Wait(1);
+    ASSERT_TRUE(Cmd("deal")["ok"]);
+    Wait(1);
+    const nlohmann::json before = State();
+    OpenSettings();
+    Press("_SettingsBoard", "_AnimationSpeed");  // a setting the game does not depend on
+    BackToBoard();
+    Wait(1);
+    const nlohmann::json after = State();
+    EXPECT_EQ(after["dealId"], before["dealId"]);
+    EXPECT_EQ(after["columns"], before["columns"]);
+    EXPECT_EQ(after["stock"], before["stock"]);
+    EXPECT_EQ(after["log"], before["log"]);
+}
+
+TEST_F(SettingsScreenTest, SectionButtonsJumpAndTheMarkerFollowsTheScrolling) {
+    OpenSettings();
+    auto* p = Panel();
+    // Landscape: the game button comes first and takes the common section.
+    ASSERT_EQ(p->SectionButtons().front(), p->btnGameSettings);
+    EXPECT_EQ(p->btnGameSettings->name, "_SettingsCommon");
+    EXPECT_EQ(p->MarkedButton(), p->btnGameSettings);
+
+    ASSERT_TRUE(Cmd("button _SettingsBoard")["ok"]);
+    Wait(1);
+    EXPECT_FALSE(p->inScroll);
+    EXPECT_FLOAT_EQ(p->ContentY(), p->SettingsHeadersPositions.at("_SettingsBoard"));
+    EXPECT_EQ(p->MarkedButton()->name, "_SettingsBoard");
+
+    // Scrolling by the keys: the end marks the game section, the top the common one.
+    ASSERT_TRUE(Cmd("key End")["ok"]);
+    EXPECT_LT(p->NormalizedY(), 0.002f);
+    EXPECT_EQ(p->MarkedButton()->name, "_SettingsGame");
+    ASSERT_TRUE(Cmd("key Home")["ok"]);
+    EXPECT_FLOAT_EQ(p->ContentY(), 0);
+    EXPECT_EQ(p->MarkedButton()->name, "_SettingsCommon");
+}
+
+TEST_F(SettingsScreenTest, TheHandReloadsTheScreenAndTheSoundRedrawsAtOnce) {
+    OpenSettings();
+    auto* first = Panel();
+    Press("_SettingsCommon", "_Sound");
+    EXPECT_EQ(PlayerPrefs::GetInt("_Sound"), 0);
+    EXPECT_EQ(Panel(), first);
+    EXPECT_NE(RowText("_Sound").find(Spider::RuleControl_Boolean::kOffMark), std::string::npos);
+    EXPECT_EQ(engine::Runtime::Instance()->audio().MasterVolume(), 0.0f);
+
+    first->SettingsHeadersPositions["this screen"] = 0;  // gone once the screen is built anew
+    Press("_SettingsCommon", "_LeftHand");
+    EXPECT_TRUE(run->gm()->isLeftHand);
+    Wait(1);
+    ASSERT_EQ(State()["scene"], "Settings");
+    EXPECT_EQ(Panel()->SettingsHeadersPositions.count("this screen"), 0u);
+    EXPECT_NE(RowText("_LeftHand").find(Spider::RuleControl_Boolean::kOnMark), std::string::npos);
+}
+
+TEST_F(SettingsScreenTest, ChoosingPortraitTurnsTheScreenAndTheSameValueOnlyReloads) {
+    OpenSettings();
+    Press("_SettingsCommon", "_Orientation");
+    Choose("_Orientation1");  // as it is
+    EXPECT_FALSE(run->gm()->isPortrait);
+
+    Press("_SettingsCommon", "_Orientation");
+    Choose("_Orientation0");
+    EXPECT_EQ(PlayerPrefs::GetInt("_Orientation"), 0);
+    EXPECT_TRUE(run->gm()->isPortrait);
+    // Portrait: the common button comes first.
+    EXPECT_EQ(Panel()->SectionButtons().front(), Panel()->btnCommonSettings);
+    EXPECT_EQ(Panel()->btnCommonSettings->name, "_SettingsCommon");
+    BackToBoard();
+    EXPECT_TRUE(run->gm()->isPortrait);
+}
+
+}  // namespace
