@@ -98,6 +98,7 @@ public:
                     rt_.scenes().LoadScene(name);
             }
         }
+        Respace();
         Remember();
     }
 
@@ -145,7 +146,23 @@ private:
         }
     }
 
+    // A window resized within its shape keeps the table, so the columns are
+    // spaced again for the room they now have, once no card is on its way.
+    void Respace() {
+        auto* gm = core::GameManager::instance;
+        const Vec2 canvas = rt_.CanvasSize();
+        if (canvas == spacedFor_) return;
+        if (!gm || rt_.scenes().IsLoading() || rt_.scenes().CurrentName() != "Board") return;
+        Spider::BoardSPDR* board = gm->board;
+        if (!board || !board->boardActions || board->InMove || board->Busy()) return;
+        const bool first = spacedFor_ == Vec2{};
+        spacedFor_ = canvas;
+        if (first) return;  // the table was spaced for this canvas as it was laid out
+        for (Spider::PileSPDR* column : board->colomns) board->boardActions->setNewStepForPile(column);
+    }
+
     Runtime& rt_;
+    Vec2 spacedFor_;
     bool restored_ = false;
     std::optional<WindowState> seen_, saved_;
     double restedSince_ = 0;
@@ -327,7 +344,8 @@ void BuildBoard(Scene& scene) {
         group->rect.anchorMin = group->rect.anchorMax = portrait ? top : topLeft;
         group->rect.pivot = {0.5f, 1};
         group->rect.sizeDelta = portrait ? Vec2{690, 40} : Vec2{130, 150};
-        group->rect.anchoredPosition = portrait ? Vec2{0, -105} : Vec2{kStripCentre, -250};
+        // In landscape the counters' texts start a little in from the screen's edge.
+        group->rect.anchoredPosition = portrait ? Vec2{0, -105} : Vec2{kStripCentre + 8, -250};
         auto* indicators = group->AddComponent<Spider::GameIndicators>();
         indicators->timer = AddIndicator(group, "Timer", "_time", Spider::KeySPDR::_timerCaption, 0, true);
         indicators->points =
@@ -386,35 +404,46 @@ void BuildBoard(Scene& scene) {
             board->btnFoundDeal->rect.sizeDelta = {110, 60};
         }
         AddBoardControls(panel, board, kStripCentre);
+        // The columns end above the footer and clear of every button of the
+        // table wherever one lies under them.
+        auto& floors = board->boardActions->columnFloors;
+        floors = {footer, side->FindChild("SideBarLeft"), side->FindChild("SideBarRight"),
+                  board->btnFoundDeal};
+        for (const auto& child : panel->children())
+            if (dynamic_cast<ButtonView*>(child.get())) floors.push_back(child.get());
     });
 }
 
 }  // namespace
 
 std::unique_ptr<View> MakeCardView() {
+    // The card's own picture is its shadow; over it lie the border, the plain
+    // stand-in shown when a picture is missing, and the picture of the face
+    // or back (the card view fills them in from the chosen deck and back).
     auto v = std::make_unique<ImageView>("Card");
     v->rect.anchorMin = v->rect.anchorMax = {0.5f, 1};
     v->rect.pivot = {0.5f, 1};
     v->rect.sizeDelta = Portrait() ? kCardPortrait : kCardLandscape;
-    v->picture = "back";
-    // Until the card art is drawn, a face shows its rank and suit and a back
-    // its pattern colour, so the table can be read and played.
-    auto* back = v->AddChild<ImageView>("Back");
-    back->rect.Stretch();
-    back->rect.SetOffsetMin({4, 4});
-    back->rect.SetOffsetMax({-4, -4});
-    back->color = Color{0.16f, 0.27f, 0.55f, 1};
-    back->raycastTarget = false;
-    auto* face = v->AddChild<TextView>("Face");
+    v->color = Color{0, 0, 0, 0};
+    auto* border = v->AddChild<ImageView>("Border");
+    border->rect.Stretch();
+    border->raycastTarget = false;
+    auto* plain = v->AddChild<ImageView>("Background");
+    plain->rect.Stretch();
+    plain->raycastTarget = false;
+    plain->SetActive(false);
+    auto* label = plain->AddChild<TextView>("Label");
+    label->rect.Stretch();
+    label->rect.SetOffsetMin({4, 0});
+    label->rect.SetOffsetMax({0, -2});
+    label->hAlign = HAlign::Left;
+    label->vAlign = VAlign::Top;
+    label->fontSize = Portrait() ? 18 : 20;
+    label->bold = true;
+    label->wrap = false;
+    auto* face = v->AddChild<ImageView>("Face");
     face->rect.Stretch();
-    face->rect.SetOffsetMin({6, 0});
-    face->rect.SetOffsetMax({0, -2});
-    face->hAlign = HAlign::Left;
-    face->vAlign = VAlign::Top;
-    face->fontSize = Portrait() ? 18 : 20;
-    face->bold = true;
-    face->wrap = false;
-    face->SetActive(false);
+    face->raycastTarget = false;
     v->AddComponent<Spider::Card>();
     v->AddComponent<Spider::CardControl>();
     return v;

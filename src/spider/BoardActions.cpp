@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Runtime.h"
+#include "engine/View.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
@@ -206,21 +207,50 @@ float BoardActions::StepFor(float available, int faceUp, int faceDown) {
     return s < Pile::kDefaultStep ? s : Pile::kDefaultStep;
 }
 
+std::optional<float> BoardActions::MeasuredLength(const Pile* column) const {
+    const engine::View* v = column ? column->view() : nullptr;
+    if (!v || !v->parent() || !v->ActiveInHierarchy() || !engine::Runtime::Instance()) return std::nullopt;
+    // The cards' size: the column's place is one card of the table's own size,
+    // shown at the column's scale.
+    const engine::Vec2 unscaled = column->cards.empty() || !column->cards.front()->view()
+                                      ? v->rect.sizeDelta
+                                      : column->cards.front()->view()->rect.sizeDelta;
+    const engine::Vec2 card = unscaled * column->scale;
+    const engine::Rect place = v->WorldRect();
+    const float top = place.max.y;
+    const float left = place.Center().x - card.x / 2, right = place.Center().x + card.x / 2;
+    float floor = v->parent()->WorldRect().min.y;
+    for (const engine::View* f : columnFloors) {
+        if (!f || !f->ActiveInHierarchy()) continue;
+        const engine::Rect r = f->WorldRect();
+        // Only what lies under the column counts: beside it or above its top it is no floor.
+        if (r.max.x <= left || r.min.x >= right || r.max.y >= top) continue;
+        floor = std::max(floor, r.max.y);
+    }
+    return std::max(0.0f, top - (floor + kFloorMargin) - card.y);
+}
+
 void BoardActions::setNewStepForPile(Pile* targetPile) {
     if (!targetPile) return;
     if (auto* col = dynamic_cast<ColomnPile*>(targetPile); col && board && board->IsColumn(targetPile)) {
-        double w = 1280, h = 720;
-        if (auto* rt = engine::Runtime::Instance()) {
-            const engine::Vec2 px = rt->backend().WindowSize();
-            w = px.x;
-            h = px.y;
+        float available = 0;
+        if (const auto measured = MeasuredLength(col)) {
+            available = *measured;
+        } else {
+            double w = 1280, h = 720;
+            if (auto* rt = engine::Runtime::Instance()) {
+                const engine::Vec2 px = rt->backend().WindowSize();
+                w = px.x;
+                h = px.y;
+            }
+            const bool portrait =
+                board->gm ? board->gm->isPortrait
+                          : core::GameManager::instance && core::GameManager::instance->isPortrait;
+            available = AvailableLength(portrait, ScreenRatio(w, h));
         }
-        const bool portrait = board->gm
-                                  ? board->gm->isPortrait
-                                  : core::GameManager::instance && core::GameManager::instance->isPortrait;
         int up = 0, down = 0;
         for (const Card* c : targetPile->cards) (c->isFlip ? up : down)++;
-        col->step = StepFor(AvailableLength(portrait, ScreenRatio(w, h)), up, down);
+        col->step = StepFor(available, up, down);
     }
     // Moving the top card onto the pile again lays the whole pile out anew.
     if (!targetPile->cards.empty()) targetPile->Move(targetPile->TopCard());

@@ -2,11 +2,16 @@
 // The board's helper: the movable-run rule, the target search shared by the
 // automatic move and the hint, the hint itself with its tint, and the quiet
 // move that re-spaces a column after every card it receives.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/GameComponent.h"
 #include "spider/CardControl.h"
+
+namespace engine {
+class View;
+}
 
 namespace Spider {
 
@@ -21,6 +26,11 @@ public:
 
     Pile* sutabliPile = nullptr;
     BoardSPDR* board = nullptr;
+    // What a column must end above wherever it is shown and lies under the
+    // column: the footer and the buttons of the table. Without any, a column
+    // may reach down to the bottom of the table.
+    std::vector<engine::View*> columnFloors;
+    static constexpr float kFloorMargin = 4;  // kept free above the floor
 
     void init();
 
@@ -56,8 +66,13 @@ public:
     void endFlickAllCards();
 
     // Column spacing: the available length for the screen shape r (height over
-    // width in pixels, rounded to two decimals) and the gap it gives.
+    // width in pixels, rounded to two decimals) and the gap it gives. This is
+    // the length used when the column has no place on a screen.
     static float AvailableLength(bool portrait, double r);
+    // The length a column on the screen has for its gaps: from its top down to
+    // the highest floor under it (or the bottom of the table), less the height
+    // of one card, in canvas units. None when the column is not on a screen.
+    std::optional<float> MeasuredLength(const Pile* column) const;
     static float StepFor(float available, int faceUp, int faceDown);
     static double ScreenRatio(double widthPx, double heightPx);
     void setNewStepForPile(Pile* targetPile);

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <unordered_map>
 
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
+#include "gallery/ContentDeliveryManager.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/Pile.h"
@@ -58,8 +62,10 @@ BoardSPDR* CardControl::Board() const {
     return g ? g->board : nullptr;
 }
 
-void CardControl::PlaceInPile(Pile* p, engine::Vec2 localPosition, bool showFace, bool isSet) {
+void CardControl::PlaceInPile(Pile* p, engine::Vec2 localPosition, bool showFace, bool isSet,
+                              bool isShadowed) {
     pile = p;
+    shadow = isShadowed;
     target = localPosition;
     engine::View* v = view();
     if (!v) return;
@@ -95,10 +101,10 @@ void CardControl::PlaceInPile(Pile* p, engine::Vec2 localPosition, bool showFace
         targetTurn = isRotation ? 180.0f : 0.0f;
         isMove = true;
     }
-    if (auto* image = dynamic_cast<engine::ImageView*>(v); image && card)
-        image->picture = isFaceUp ? card->suit + card->rank : "back";
-    ShowFaceLabel(isFaceUp);
-    ApplyColor();
+    if (!picturesRead_)
+        ReadPictures();
+    else
+        ShowSide();
     ApplyScale();
     v->drawAbove = InFlight();
 }
@@ -120,26 +126,96 @@ void CardControl::TurnOverCheck() {
     targetTurn = 0;
     isRotation = false;
     isFaceUp = !isFaceUp;
-    if (auto* image = dynamic_cast<engine::ImageView*>(view()); image && card)
-        image->picture = isFaceUp ? card->suit + card->rank : "back";
-    ShowFaceLabel(isFaceUp);
+    ShowSide();
 }
 
-void CardControl::ShowFaceLabel(bool showFace) {
+namespace {
+
+// Whether a picture of the catalogue was drawn by the build. The answer is
+// kept: the pictures do not change while the game runs.
+bool PictureExists(const std::string& sprite) {
+    static std::unordered_map<std::string, bool> known;
+    if (sprite.empty()) return false;
+    auto it = known.find(sprite);
+    if (it == known.end()) {
+        std::error_code ec;
+        it = known
+                 .emplace(sprite,
+                          std::filesystem::is_regular_file(ContentDeliveryManager::PicturePath(sprite), ec))
+                 .first;
+    }
+    return it->second;
+}
+
+void Inset(engine::View* v, float by) {
+    v->rect.Stretch();
+    v->rect.SetOffsetMin({by, by});
+    v->rect.SetOffsetMax({-by, -by});
+}
+
+}  // namespace
+
+void CardControl::ReadPictures() {
+    picturesRead_ = true;
+    backSprite.clear();
+    faceSprite.clear();
+    needBorder = true;
+    auto* g = gm ? gm : core::GameManager::instance;
+    if (g && g->contentManager && card) {
+        try {
+            const ContentDeliveryManager& content = *g->contentManager;
+            backSprite = content.GetCardBackSprite();
+            faceSprite = content.GetCardFaceSprite(card->suit + card->rank);
+            needBorder = content.IsChosenDeckNeedBorder();
+        } catch (const std::exception& e) {
+            engine::Log::Warning(std::string("[CardControl.ReadPictures] error = ") + e.what());
+        }
+    }
+    if (!PictureExists(backSprite)) backSprite.clear();
+    if (!PictureExists(faceSprite)) faceSprite.clear();
+    ShowSide();
+}
+
+void CardControl::ShowSide() {
     engine::View* v = view();
     if (!v || !card) return;
-    if (engine::View* back = v->FindChild("Back")) back->SetActive(!showFace);
-    if (auto* face = dynamic_cast<engine::TextView*>(v->FindChild("Face"))) {
-        face->SetActive(showFace);
-        static const std::pair<const char*, const char*> symbols[] = {
-            {"H", "\u2665"}, {"D", "\u2666"}, {"C", "\u2663"}, {"S", "\u2660"}};
-        std::string symbol = card->suit;
-        for (auto& [letter, glyph] : symbols)
-            if (card->suit == letter) symbol = glyph;
-        face->text = (card->rank == "T" ? std::string("10") : card->rank) + symbol;
-        const bool red = card->suit == "H" || card->suit == "D";
-        face->color = red ? engine::Color{0.8f, 0.05f, 0.05f, 1} : engine::Color{0.08f, 0.08f, 0.08f, 1};
+    const std::string& picture = ShownPicture();
+    auto* face = dynamic_cast<engine::ImageView*>(v->FindChild("Face"));
+    if (face) {
+        face->SetActive(!picture.empty());
+        face->picture = picture;
+        Inset(face, kFaceInset);
     }
+    // The border: the card's own outline drawn dark behind the picture, so it
+    // follows the picture's rounded corners. A back always has one.
+    if (auto* border = dynamic_cast<engine::ImageView*>(v->FindChild("Border"))) {
+        border->SetActive(!isFaceUp || needBorder);
+        border->picture = picture;
+        border->color = kBorderTint;
+        Inset(border, isFaceUp ? 0 : kFaceDownBorder);
+    }
+    // Without its picture the card is still readable: white paper with the
+    // rank and suit in the corner, or a plain blue back.
+    if (auto* plain = dynamic_cast<engine::ImageView*>(v->FindChild("Background"))) {
+        plain->SetActive(picture.empty());
+        plain->picture.clear();
+        Inset(plain, kFaceInset);
+        if (auto* label = dynamic_cast<engine::TextView*>(plain->FindChild("Label"))) {
+            label->SetActive(isFaceUp);
+            static const std::pair<const char*, const char*> symbols[] = {
+                {"H", "\u2665"}, {"D", "\u2666"}, {"C", "\u2663"}, {"S", "\u2660"}};
+            std::string symbol = card->suit;
+            for (auto& [letter, glyph] : symbols)
+                if (card->suit == letter) symbol = glyph;
+            label->text = (card->rank == "T" ? std::string("10") : card->rank) + symbol;
+            const bool red = card->suit == "H" || card->suit == "D";
+            label->color = red ? engine::Color{0.8f, 0.05f, 0.05f, 1} : engine::Color{0.08f, 0.08f, 0.08f, 1};
+        }
+    }
+    // The shadow is the card's own picture: the outline of its back, dark and
+    // see-through, showing round the picture where the pile asks for it.
+    if (auto* image = dynamic_cast<engine::ImageView*>(v)) image->picture = backSprite;
+    ApplyColor();
 }
 
 void CardControl::setCardColor(int clr) {
@@ -166,8 +242,17 @@ void CardControl::EndFlick() {
 }
 
 void CardControl::ApplyColor() {
-    if (auto* image = dynamic_cast<engine::ImageView*>(view()))
-        image->color = tinted ? kTint : engine::Color::White();
+    engine::View* v = view();
+    if (!v) return;
+    // The hint tint greys what shows of the card: its picture, or the plain stand-in.
+    const engine::Color tint = tinted ? kTint : engine::Color::White();
+    if (auto* face = dynamic_cast<engine::ImageView*>(v->FindChild("Face"))) face->color = tint;
+    if (auto* plain = dynamic_cast<engine::ImageView*>(v->FindChild("Background")))
+        plain->color = isFaceUp ? tint
+                                : engine::Color{kPlainBack.r * tint.r, kPlainBack.g * tint.g,
+                                                kPlainBack.b * tint.b, kPlainBack.a};
+    if (auto* image = dynamic_cast<engine::ImageView*>(v))
+        image->color = shadow ? kShadowTint : engine::Color{0, 0, 0, 0};
 }
 
 void CardControl::FollowCard(CardControl* leader) {

@@ -3,6 +3,7 @@
 // and the pointer events turned into the board's tap, drag start and drag end.
 // While dragged it reports the column under it to the board.
 #include <set>
+#include <string>
 
 #include "core/GameComponent.h"
 #include "engine/Math.h"
@@ -23,8 +24,20 @@ public:
     static constexpr float kDropAreaWidth = 60;
     static constexpr float kGlideSmoothTime = 0.1f;  // seconds of the glide's smoothing
 
+    // The card's look, read from the content catalogue when the card is set
+    // up: the chosen back, the face in the chosen deck and whether that deck
+    // draws a border. An empty name is a picture the catalogue does not have;
+    // the card then shows a plain paper with its rank and suit, or a plain back.
+    static constexpr engine::Color kBorderTint{0.12f, 0.12f, 0.12f, 0.8f};
+    static constexpr engine::Color kShadowTint{0, 0, 0, 0.35f};
+    static constexpr engine::Color kPlainBack{0.16f, 0.27f, 0.55f, 1};
+    static constexpr float kFaceInset = 2;       // the picture inside the card's rectangle
+    static constexpr float kFaceDownBorder = 1;  // a back's border inside the rectangle
+
     Card* card = nullptr;
-    Pile* pile = nullptr;     // the pile the card lies in
+    Pile* pile = nullptr;  // the pile the card lies in
+    std::string backSprite, faceSprite;
+    bool needBorder = true;
     engine::Vec2 target;      // local position within the pile
     bool isFaceUp = false;    // the picture now shown is the face
     bool isRotation = false;  // a turn-over is under way
@@ -54,10 +67,17 @@ public:
 
     static float SmoothForSpeedSetting(int animationSpeed);
 
+    // Reads the chosen back and deck again and shows the card with them.
+    void ReadPictures();
+    // The picture the card shows now (its face or its back), "" when that
+    // picture is missing and the plain stand-in shows instead.
+    const std::string& ShownPicture() const { return isFaceUp ? faceSprite : backSprite; }
+
     // Puts the card's view under the pile's view at a local position.
     // isSet places it at once; otherwise it glides there, turning over when
-    // the face shown changes.
-    void PlaceInPile(Pile* pile, engine::Vec2 localPosition, bool showFace, bool isSet);
+    // the face shown changes. isShadowed shows the card's shadow.
+    void PlaceInPile(Pile* pile, engine::Vec2 localPosition, bool showFace, bool isSet,
+                     bool isShadowed = false);
     void FollowCard(CardControl* leader);
     void StopFollow();
     void MoveBackToPosition();
@@ -100,7 +120,10 @@ private:
     void TrackDropTargets(const engine::Rect& me);
     void ApplyColor();
     void ApplyScale();
-    void ShowFaceLabel(bool showFace);
+    // Shows the face or the back on the card's children: the border, the
+    // plain stand-in with its label, the picture.
+    void ShowSide();
+    bool picturesRead_ = false;
     void TurnOverCheck();
     std::set<Pile*> inside_;  // columns whose drop area the dragged card overlaps
     bool shaking_ = false;

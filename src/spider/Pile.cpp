@@ -100,8 +100,7 @@ void Pile::UpdateCardCounter() {
 void Pile::Place(Card* card, engine::Vec2 at, bool faceFlag, bool isSet) {
     if (!card || !card->cardControl) return;
     // Shown face up when exactly one of the pile's and the card's flags says so.
-    card->cardControl->PlaceInPile(this, at, isFaceUp != faceFlag, isSet);
-    card->cardControl->shadow = isShadowed;
+    card->cardControl->PlaceInPile(this, at, isFaceUp != faceFlag, isSet, isShadowed);
 }
 
 void Pile::Layout(bool isSet, bool forceFlip, bool isInsertInTheMiddle) {
@@ -140,12 +139,14 @@ void ColomnPile::RefreshPosition(bool isSet, bool isFlip, bool isInsertInTheMidd
 }
 
 void PileSPDR::RefreshPosition(bool isSet, bool isFlip, bool isInsertInTheMiddle) {
+    // Face-down cards lie close together and the face-up run opens out by
+    // `step`, which the board's spacing shrinks to make the column fit.
     float y = 0;
     for (size_t i = 0; i < cards.size(); ++i) {
         Card* c = cards[i];
         const bool top = i + 1 == cards.size();
         Place(c, {0, -y}, c->isFlip || (isFlip && top), isSet);
-        y += step;
+        y += c->isFlip ? step : kFaceDownCardsStep;
     }
 }
 
@@ -171,8 +172,7 @@ void Stack::Remove(Card* card) {
 void Stack::Layout(bool isSet, bool forceFlip, bool isInsertInTheMiddle) {
     const size_t n = cards.size();
     for (size_t i = 0; i < n; ++i) {
-        Place(cards[i], {0, 0}, false, isSet);
-        if (cards[i]->cardControl) cards[i]->cardControl->shadow = true;
+        if (cards[i]->cardControl) cards[i]->cardControl->PlaceInPile(this, {0, 0}, isFaceUp, isSet, true);
         // Of eight or more cards only the top seven are drawn.
         const bool drawn = n < 8 || i >= n - kDrawnCards;
         if (auto* v = cards[i]->view()) v->SetActive(drawn);

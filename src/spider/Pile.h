@@ -69,7 +69,8 @@ protected:
     }
 };
 
-// A column of the Spider table, evenly spaced.
+// A column of the Spider table: face-down cards close together, the face-up
+// cards evenly spaced by `step`.
 class PileSPDR : public ColomnPile {
 public:
     void RefreshPosition(bool isSet, bool isFlip, bool isInsertInTheMiddle) override;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "progress/GameIndicators.h"
+#include "progress/Indicator.h"
 #include "services/ErrorsHandlerManager.h"
 #include "support/BoardFixture.h"
 #include "support/GameFixture.h"
@@ -265,47 +268,70 @@ TEST_F(BoardTest, TakingBackADealtRowLeavesTheButtonsInFrontOfTheCards) {
     EXPECT_TRUE(Cmd("hint")["ok"]);
 }
 
+namespace {
+
+// Screens of every shape the table meets: the orientation setting, the
+// left-hand setting and the window in pixels.
+struct ScreenShape {
+    int orientation, leftHand;
+    engine::Vec2 pixels;
+    std::string Name() const {
+        return std::to_string(orientation) + (leftHand ? " left hand " : " ") +
+               std::to_string(static_cast<int>(pixels.x)) + "x" + std::to_string(static_cast<int>(pixels.y));
+    }
+};
+const ScreenShape kScreenShapes[] = {
+    {1, 0, {1280, 720}},  {1, 0, {2340, 1080}}, {1, 1, {1600, 800}},  {2, 0, {1280, 768}},
+    {1, 0, {1280, 800}},  {1, 1, {1024, 768}},  {1, 0, {1000, 1000}}, {0, 0, {720, 1280}},
+    {0, 0, {1080, 2340}}, {0, 1, {720, 1224}},  {0, 0, {800, 1280}},  {0, 0, {768, 1024}},
+    {0, 0, {1080, 2160}}, {0, 0, {1000, 1100}},
+};
+
+// Starts the board on that screen with a four-suit random deal, the counters
+// shown and no help over the table.
+void StartOn(const ScreenShape& shape, core::MemoryPreferenceStore& store, GameRun& run) {
+    for (const auto& [key, value] : {std::pair{"_Rule", 2},
+                                     {"_Difficulty", 2},
+                                     {"_AutoHint", 0},
+                                     {"_Animatioin", 0},
+                                     {"_AnimationSpeed", 2},
+                                     {"_ShowIndicators", 1},
+                                     {"_IsTimerEnablied", 1},
+                                     {"_IsPointsEnablied", 1},
+                                     {"_IsMovesEnabled", 1}})
+        store.SetInt(key, value);
+    store.SetInt("_Orientation", shape.orientation);
+    store.SetInt("_LeftHand", shape.leftHand);
+    store.SetInt("isFirstRun", 0);
+    store.SetInt("isFirstRun5.10", 0);
+    run.backend.SetWindowSize(shape.pixels);
+    ASSERT_EQ(run.Cmd("start")["scene"], "Board");
+}
+
+// Lays the whole pack out on the given piles, in place of the deal.
+void LayPack(Spider::BoardSPDR* b, const std::vector<std::pair<Spider::Pile*, std::string>>& piles) {
+    b->StopAllCoroutines();
+    b->ClearVariables();
+    b->CreateDeck();
+    for (const auto& [pile, text] : piles) b->LoadPileWithFlipReplaceSuits(pile, text);
+}
+
+}  // namespace
+
 TEST_F(GameTest, LongColumnsStayOnTheScreenAndClearOfEveryButtonAtEveryScreenShape) {
-    struct Case {
-        int orientation, leftHand;
-        engine::Vec2 pixels;
-    };
-    const Case cases[] = {
-        {1, 0, {1280, 720}}, {1, 0, {2340, 1080}}, {1, 1, {1600, 800}}, {2, 0, {1280, 768}},
-        {1, 0, {1280, 800}}, {1, 1, {1024, 768}},  {0, 0, {720, 1280}}, {0, 0, {1080, 2340}},
-        {0, 1, {720, 1224}}, {0, 0, {800, 1280}},  {0, 0, {768, 1024}}, {0, 0, {1080, 2160}},
-    };
-    for (const Case& c : cases) {
-        const std::string name = std::to_string(c.orientation) + (c.leftHand ? " left hand " : " ") +
-                                 std::to_string(static_cast<int>(c.pixels.x)) + "x" +
-                                 std::to_string(static_cast<int>(c.pixels.y));
-        SCOPED_TRACE(name);
-        for (const auto& [key, value] : {std::pair{"_Rule", 2},
-                                         {"_Difficulty", 2},
-                                         {"_AutoHint", 0},
-                                         {"_Animatioin", 0},
-                                         {"_AnimationSpeed", 2}})
-            store.SetInt(key, value);
-        store.SetInt("_Orientation", c.orientation);
-        store.SetInt("_LeftHand", c.leftHand);
-        store.SetInt("isFirstRun", 0);  // no help over the table
-        store.SetInt("isFirstRun5.10", 0);
+    for (const ScreenShape& shape : kScreenShapes) {
+        SCOPED_TRACE(shape.Name());
         GameRun run;
-        run.backend.SetWindowSize(c.pixels);
-        ASSERT_EQ(run.Cmd("start")["scene"], "Board");
+        StartOn(shape, store, run);
         Spider::BoardSPDR* b = run.gm()->board;
-        // Three columns of 24 cards (at both edges and in the middle, one of them
-        // over face-down cards), two stock piles and a completed-run pile.
+        // Columns of 30 and more at both edges and in the middle, two of them
+        // over face-down cards, and a stock pile.
         auto codes = PackCodes();
-        b->StopAllCoroutines();
-        b->ClearVariables();
-        b->CreateDeck();
-        const std::vector<std::pair<Spider::Pile*, std::string>> piles = {
-            {b->colomns[0], Take(codes, 24)},         {b->colomns[9], Take(codes, 24)},
-            {b->colomns[5], Take(codes, 24, 5)},      {b->foundations[0], Take(codes, 10, 10)},
-            {b->foundations[4], Take(codes, 10, 10)}, {b->drops[0], Take(codes, 12)},
-        };
-        for (const auto& [pile, text] : piles) b->LoadPileWithFlipReplaceSuits(pile, text);
+        LayPack(b, {{b->colomns[0], Take(codes, 30)},
+                    {b->colomns[9], Take(codes, 31, 5)},
+                    {b->colomns[5], Take(codes, 33, 2)},
+                    {b->foundations[0], Take(codes, 10, 10)}});
+        ASSERT_TRUE(codes.empty());
         run.Cmd("wait 1");
 
         engine::View* root = run.runtime->SceneRoot();
@@ -324,6 +350,98 @@ TEST_F(GameTest, LongColumnsStayOnTheScreenAndClearOfEveryButtonAtEveryScreenSha
             ++checked;
         }
         EXPECT_EQ(checked, 104);
+        // The columns use the room they have: the longest opens out fully or
+        // reaches down to within a card of the floor.
+        if (b->colomns[5]->step >= Spider::Pile::kDefaultStep) continue;
+        const engine::Rect bottom = b->colomns[5]->TopCard()->view()->WorldRect();
+        float floor = screen.min.y;
+        for (const engine::ButtonView* button : buttons) {
+            const engine::Rect r = button->WorldRect();
+            if (r.max.x > bottom.min.x && r.min.x < bottom.max.x && r.max.y < bottom.max.y)
+                floor = std::max(floor, r.max.y);
+        }
+        EXPECT_LT(bottom.min.y - floor, bottom.Height())
+            << "the columns leave the lower part of the table unused";
+        if (HasFailure()) return;
+    }
+}
+
+TEST_F(GameTest, AWindowResizedWithinItsShapeSpacesTheColumnsAgain) {
+    struct Case {
+        ScreenShape from;
+        engine::Vec2 to;
+    };
+    const Case cases[] = {{{1, 0, {1280, 1000}}, {1280, 720}},
+                          {{1, 0, {1280, 720}}, {1280, 1000}},
+                          {{0, 0, {720, 1560}}, {720, 1280}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.Name());
+        GameRun run;
+        StartOn(c.from, store, run);
+        Spider::BoardSPDR* b = run.gm()->board;
+        auto codes = PackCodes();
+        LayPack(b, {{b->colomns[3], Take(codes, 34, 4)}, {b->colomns[4], Take(codes, 70)}});
+        run.Cmd("wait 1");
+        const float before = b->colomns[3]->step;
+        run.backend.SetWindowSize(c.to);
+        run.Cmd("wait 1");
+        ASSERT_EQ(run.gm()->board, b) << "the table was built again";
+        const float after = b->colomns[3]->step;
+        EXPECT_EQ(after < before, c.to.y < c.from.pixels.y) << before << " -> " << after;
+        const engine::Rect screen = run.runtime->SceneRoot()->WorldRect();
+        for (const Spider::Pile* column : {b->colomns[3], b->colomns[4]}) {
+            const engine::Rect r = column->TopCard()->view()->WorldRect();
+            EXPECT_TRUE(screen.Contains(r.min) && screen.Contains(r.max)) << column->TopCard()->view()->name;
+            EXPECT_GT(r.min.y - screen.min.y, 0.0f);
+        }
+    }
+}
+
+TEST_F(GameTest, TheCountersStandApartFromEachOtherAndFromEveryCardAndTheDealButtonBesideTheStock) {
+    for (const ScreenShape& shape : kScreenShapes) {
+        SCOPED_TRACE(shape.Name());
+        GameRun run;
+        StartOn(shape, store, run);
+        Spider::BoardSPDR* b = run.gm()->board;
+        // Every stock pile full, completed runs at both ends of their row, and
+        // cards in every column.
+        auto codes = PackCodes();
+        std::vector<std::pair<Spider::Pile*, std::string>> piles;
+        for (Spider::Pile* f : b->foundations) piles.push_back({f, Take(codes, 10, 10)});
+        piles.push_back({b->drops[0], Take(codes, 13)});
+        piles.push_back({b->drops[7], Take(codes, 13)});
+        for (int c = 0; c < 10; ++c) piles.push_back({b->colomns[c], Take(codes, c < 8 ? 3 : 2, 1)});
+        LayPack(b, piles);
+        ASSERT_TRUE(codes.empty());
+        run.Cmd("wait 1");
+
+        const auto& counters = b->indicators->activeIndicators;
+        ASSERT_EQ(counters.size(), 3u);
+        ASSERT_TRUE(b->indicators->view()->ActiveInHierarchy());
+        const engine::Rect screen = run.runtime->SceneRoot()->WorldRect();
+        for (size_t i = 0; i < counters.size(); ++i) {
+            const engine::Rect r = counters[i]->view()->WorldRect();
+            EXPECT_TRUE(screen.Contains(r.min) && screen.Contains(r.max))
+                << counters[i]->view()->name << " is off the screen";
+            for (size_t j = i + 1; j < counters.size(); ++j)
+                EXPECT_FALSE(r.Overlaps(counters[j]->view()->WorldRect()))
+                    << counters[i]->view()->name << " overlaps " << counters[j]->view()->name;
+            for (const Spider::Card* card : b->pack) {
+                if (!card->view()->ActiveInHierarchy()) continue;
+                EXPECT_FALSE(r.Overlaps(card->view()->WorldRect()))
+                    << counters[i]->view()->name << " overlaps " << card->view()->name;
+            }
+        }
+        // In landscape the deal button stands right under the stock, across
+        // the same strip.
+        if (!run.gm()->isPortrait) {
+            const engine::Rect deal = b->btnFoundDeal->WorldRect();
+            const engine::Rect stock = b->foundations[4]->TopCard()->view()->WorldRect();
+            EXPECT_LT(deal.max.y, stock.min.y) << "the deal button covers the stock";
+            EXPECT_LT(stock.min.y - deal.max.y, 40.0f) << "the deal button is far from the stock";
+            EXPECT_GT(std::min(deal.max.x, stock.max.x) - std::max(deal.min.x, stock.min.x),
+                      0.5f * deal.Width());
+        }
         if (HasFailure()) return;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
+#include "gallery/ContentDeliveryManager.h"
 #include "spider/MirrorsControl.h"
 #include "support/BoardFixture.h"
 
@@ -88,32 +89,159 @@ TEST_F(CardViewTest, AnUncoveredCardTurnsOverEdgeOnAndShowsItsFaceOnlyThen) {
     Lay({"9H08S1", "9S1"});
     Wait(1);
     CardControl* nine = View(0, 0);
-    engine::ImageView* v = dynamic_cast<engine::ImageView*>(nine->view());
+    engine::View* v = nine->view();
+    auto* picture = dynamic_cast<engine::ImageView*>(v->FindChild("Face"));
+    ASSERT_NE(picture, nullptr);
+    const std::string back = run->gm()->contentManager->GetCardBackSprite();
+    const std::string face = run->gm()->contentManager->GetCardFaceSprite("H9");
+    ASSERT_FALSE(back.empty());
+    ASSERT_FALSE(face.empty());
     const float full = v->rect.scale.x;
-    ASSERT_EQ(v->picture, "back");
+    ASSERT_EQ(picture->picture, back);
     ASSERT_TRUE(board->PlayerMove(At(0, 1), board->colomns[1]));
     ASSERT_TRUE(nine->isRotation);
     float narrowestBack = full, atChange = -1;
     int changes = 0;
-    std::string shown = v->picture;
+    std::string shown = picture->picture;
     for (int i = 0; i < 60; ++i) {
         Frame();
         EXPECT_LE(v->rect.scale.x, full + 1e-4f);
-        if (v->picture != shown) {
+        if (picture->picture != shown) {
             ++changes;
             atChange = v->rect.scale.x;
-            shown = v->picture;
-        } else if (shown == "back") {
+            shown = picture->picture;
+        } else if (shown == back) {
             narrowestBack = std::min(narrowestBack, v->rect.scale.x);
         }
     }
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(shown, "H9");
+    EXPECT_EQ(shown, face);
     EXPECT_LT(atChange, 0.1f * full) << "the face appears with the card edge on";
     EXPECT_LT(narrowestBack, 0.8f * full) << "the back narrows before it turns";
     EXPECT_TRUE(nine->isFaceUp);
     EXPECT_FALSE(nine->isMove);
     EXPECT_FLOAT_EQ(v->rect.scale.x, full);
+}
+
+// ------------------------------------------------------------------ pictures
+
+namespace {
+
+// What a card's view shows: its picture, its border, its plain stand-in.
+struct Look {
+    engine::ImageView *picture, *border, *plain;
+    engine::TextView* label;
+};
+Look LookOf(const Spider::Card* card) {
+    engine::View* v = card->view();
+    auto* plain = dynamic_cast<engine::ImageView*>(v->FindChild("Background"));
+    return {dynamic_cast<engine::ImageView*>(v->FindChild("Face")),
+            dynamic_cast<engine::ImageView*>(v->FindChild("Border")), plain,
+            plain ? dynamic_cast<engine::TextView*>(plain->FindChild("Label")) : nullptr};
+}
+
+}  // namespace
+
+TEST_F(CardViewTest, CardsShowTheChosenDeckAndBackWithTheDecksBorderAndTheStockItsShadow) {
+    const Spider::ContentDeliveryManager& content = *run->gm()->contentManager;
+    ASSERT_GE(content.GetDecksCount(), 5);
+    ASSERT_GE(content.GetBacksCount(), 4);
+    struct Case {
+        int deck, back;
+    };
+    // Deck 4 is drawn without a border, the others with one.
+    const Case cases[] = {{3, 3}, {4, 1}, {0, 7}, {5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.deck) + " " + std::to_string(c.back));
+        store.SetInt("_Deck", c.deck);
+        store.SetInt("_Back", c.back);
+        // The choice is read when the board prepares, as on the way back from the gallery.
+        board->PrepareBoard();
+        Lay({"9H08S1", "QD1KC1"}, {"AS02S0"});
+        Wait(1);
+        const bool border = content.GetDeck(c.deck).isNeedBorder;
+        int faces = 0, backs = 0;
+        for (const Spider::Card* card : board->pack) {
+            if (card->pile() == board->stock) continue;
+            const Look look = LookOf(card);
+            ASSERT_NE(look.picture, nullptr);
+            const bool up = card->cardControl->isFaceUp;
+            const std::string want =
+                up ? content.GetDeck(c.deck).GetSprite(card->suit + card->rank).value_or("")
+                   : content.GetBackSprite(c.back);
+            ASSERT_FALSE(want.empty());
+            EXPECT_EQ(look.picture->picture, want) << card->view()->name;
+            EXPECT_TRUE(look.picture->ActiveInHierarchy());
+            EXPECT_FALSE(look.plain->activeSelf()) << "the stand-in shows over a drawn picture";
+            EXPECT_EQ(look.border->activeSelf(), !up || border) << card->view()->name;
+            // The picture lies inside the card, the border round it.
+            const engine::Rect r = card->view()->WorldRect(), in = look.picture->WorldRect();
+            EXPECT_GT(in.min.x, r.min.x);
+            EXPECT_LT(in.max.y, r.max.y);
+            if (look.border->activeSelf()) {
+                EXPECT_LT(look.border->WorldRect().min.x, in.min.x);
+            }
+            // Only the stock's cards cast a shadow.
+            const float shadow = dynamic_cast<engine::ImageView*>(card->view())->color.a;
+            if (card->pile() == board->foundations[0]) {
+                EXPECT_GT(shadow, 0.0f);
+            } else {
+                EXPECT_EQ(shadow, 0.0f) << card->view()->name;
+            }
+            (up ? faces : backs)++;
+        }
+        EXPECT_EQ(faces, 3);
+        EXPECT_EQ(backs, 3);
+    }
+    // A back outside the catalogue is put back to the first.
+    store.SetInt("_Back", 99);
+    board->PrepareBoard();
+    Lay({"9H0"});
+    EXPECT_EQ(LookOf(At(0, 0)).picture->picture, content.GetBackSprite(0));
+    EXPECT_EQ(store.GetInt("_Back", -1), 0);
+}
+
+TEST_F(CardViewTest, ACardWhosePictureIsMissingStillShowsItsRankAndSuitOrAPlainBack) {
+    Spider::ContentDeliveryManager& content = *run->gm()->contentManager;
+    store.SetInt("_Deck", 3);
+    store.SetInt("_Back", 3);
+    // The deck names pictures the build never drew, and has none for the queen.
+    Spider::Deck& deck = content.decks.at(3);
+    deck.sprites.erase(std::remove_if(deck.sprites.begin(), deck.sprites.end(),
+                                      [](const Spider::NamedSprite& s) { return s.name == "DQ"; }),
+                       deck.sprites.end());
+    for (Spider::NamedSprite& s : deck.sprites)
+        if (s.name == "HT") s.sprite = "decks/never-drawn/HT";
+    content.backs.at(3).sprite = "backs/never-drawn";
+    board->PrepareBoard();
+    Lay({"TH1", "QD1", "5S1", "9C08C1"});
+    Wait(1);
+    struct Case {
+        int column;
+        const char* label;  // "" for a back
+        bool standIn;
+    };
+    const Case cases[] = {{0, "10\u2665", true}, {1, "Q\u2666", true}, {2, "", false}, {3, "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const Look look = LookOf(At(c.column, 0));
+        EXPECT_EQ(look.plain->activeSelf(), c.standIn);
+        EXPECT_EQ(look.picture->activeSelf(), !c.standIn);
+        if (!c.standIn) continue;
+        EXPECT_EQ(look.label->activeSelf(), *c.label != 0);
+        if (*c.label) {
+            EXPECT_EQ(look.label->text, c.label);
+            EXPECT_EQ(look.plain->color, engine::Color::White());
+            EXPECT_GT(look.label->color.r, 0.5f) << "hearts and diamonds are red";
+        } else {
+            EXPECT_EQ(look.plain->color, CardControl::kPlainBack);
+        }
+    }
+    // The hint greys the stand-in as it would the picture.
+    At(1, 0)->cardControl->setCardColor(1);
+    EXPECT_EQ(LookOf(At(1, 0)).plain->color, CardControl::kTint);
+    At(2, 0)->cardControl->setCardColor(1);
+    EXPECT_EQ(LookOf(At(2, 0)).picture->color, CardControl::kTint);
 }
 
 // ------------------------------------------------------------------ in flight
@@ -122,15 +250,16 @@ TEST_F(CardViewTest, DealtCardsPassAboveEveryPile) {
     Lay({"KS1", "KH1", "KD1", "KC1", "QS1", "QH1", "QD1", "QC1", "JS1", "JH1"},
         {"AH0AH02H03H04H05H06H07H08H09H0"});
     Wait(1);
-    std::vector<const engine::View*> resting;
+    std::vector<engine::View*> resting;
     for (int c = 0; c < 10; ++c) resting.push_back(At(c, 0)->view());
     Cmd("deal");
     Frame(3);
     for (int c = 0; c < 10; ++c) ASSERT_TRUE(View(c, -1)->InFlight()) << c;
     // Find what was drawn last frame: every flying card after every resting card.
     const auto& commands = run->runtime->lastDrawList().commands;
-    auto drawnAt = [&](const engine::View* v) {
-        const engine::Rect r = v->WorldRect();
+    // A card is drawn as its picture (a child of the card's view).
+    auto drawnAt = [&](engine::View* card) {
+        const engine::Rect r = card->FindChild("Face")->WorldRect();
         for (size_t i = 0; i < commands.size(); ++i)
             if (commands[i].kind == engine::DrawCommand::Kind::Image && commands[i].rect.min == r.min &&
                 commands[i].rect.max == r.max)
@@ -138,7 +267,7 @@ TEST_F(CardViewTest, DealtCardsPassAboveEveryPile) {
         return -1;
     };
     int lastResting = -1;
-    for (const engine::View* v : resting) lastResting = std::max(lastResting, drawnAt(v));
+    for (engine::View* v : resting) lastResting = std::max(lastResting, drawnAt(v));
     ASSERT_GE(lastResting, 0);
     for (int c = 0; c < 10; ++c) {
         const int at = drawnAt(At(c, -1)->view());
