@@ -102,7 +102,7 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre) 
     } else {
         menuPanel->rect.anchorMin = menuPanel->rect.anchorMax = {1, 1};
         menuPanel->rect.pivot = {1, 1};
-        menuPanel->rect.anchoredPosition = {-2 * stripCentre - 10, -230};
+        menuPanel->rect.anchoredPosition = {-2 * stripCentre - 10, -20};
     }
     menuPanel->SetActive(false);
     auto* list = menuPanel->AddChild<LayoutGroup>("Entries", LayoutGroup::Direction::Vertical);

@@ -45,6 +45,22 @@ TEST_F(MenuTest, TheMenuOffersOnlyTheScreensThatExistAndClosesOnTheShade) {
     EXPECT_EQ(Col(0), before);
 }
 
+TEST_F(MenuTest, TheOpenMenuLiesWhollyOnTheScreen) {
+    ASSERT_TRUE(Cmd("menu")["ok"]);
+    Cmd("frames 1");
+    const engine::Rect screen = run->runtime->SceneRoot()->WorldRect();
+    const engine::Rect menu = Menu()->menuPanel->WorldRect();
+    EXPECT_TRUE(screen.Contains(menu.min) && screen.Contains(menu.max));
+    // Every entry can be pressed where it is seen.
+    for (const char* entry : {"btnStartNew", "btnRestartThis", "btnShowHelp", "btnQuit"}) {
+        const engine::View* b = nullptr;
+        for (auto* v : {Menu()->startnewgame, Menu()->redeal, Menu()->showhelp, Menu()->exit})
+            if (v->name == entry) b = v;
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(screen.Contains(b->WorldRect().min) && screen.Contains(b->WorldRect().max)) << entry;
+    }
+}
+
 TEST_F(MenuTest, RestartLaysTheSameDealAgainAndANewGameCountsALoss) {
     Lay({"8H17S16S1", "KD1", "8S1", ""}, {"9C0"});
     board->StartNewGame();  // a real deal to restart
