@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/SceneFrame.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
@@ -125,36 +126,10 @@ Spider::GallaryItem* MakeItem(View* parent, Vec2 picture) {
     return item;
 }
 
-// The frame every scene has: the chosen table background, the content area
-// the margins apply to, and the shade of the scene's fades on top.
-template <typename Fill>
-void BuildFrame(Scene& scene, Fill&& fill) {
-    View* root = scene.root();
-    auto* bg = root->AddChild<ImageView>("Background");
-    bg->rect.Stretch();
-    bg->raycastTarget = false;
-    bg->color = Color{0.05f, 0.36f, 0.18f, 1};
-    if (core::GameManager::instance && core::GameManager::instance->contentManager) {
-        bg->color = Color::White();
-        bg->AddComponent<Spider::BackgroundControl>()->image = bg;
-    }
-    auto* content = root->AddChild<View>("AdaptiveCanvas");
-    content->rect.Stretch();
-    fill(content);
-    auto* shade = root->AddChild<ImageView>("Shade");
-    shade->rect.Stretch();
-    auto* fade = shade->AddComponent<core::FadeAnimator>(shade, true);
-    auto* loader = root->AddComponent<core::SceneLoader>(&scene, content, fade);
-    loader->Awake();
-    const int orientation = core::PlayerPrefs::GetInt("_Orientation", -1);
-    if (auto* gm = core::GameManager::instance; gm && orientation >= 0 && orientation <= 2)
-        scene.referenceResolution = gm->isPortrait ? Vec2{720, 1280} : Vec2{1280, 720};
-}
-
 }  // namespace
 
 void BuildGallery(Scene& scene) {
-    BuildFrame(scene, [&](View* canvas) {
+    BuildSceneFrame(scene, Color{0.05f, 0.36f, 0.18f, 1}, [&](View* canvas) {
         const bool portrait = Portrait();
         auto* panelView = canvas->AddChild<View>("GallaryPanel");
         panelView->rect.Stretch();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/SceneFrame.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
@@ -37,33 +38,6 @@ std::string Phrase(const std::string& key) {
 std::string Picture(const std::string& (Spider::ContentDeliveryManager::*get)() const) {
     auto* gm = Gm();
     return gm && gm->contentManager ? (gm->contentManager->*get)() : std::string();
-}
-
-// The frame every screen has: the chosen table background, the content area,
-// and over it the shade the scene fades in and out with.
-template <typename Fill>
-void Frame(Scene& scene, Fill&& fill) {
-    // The canvas follows the shape the layout was built for; an unlisted or
-    // absent orientation setting leaves it as the scene has it.
-    const int orientation = core::PlayerPrefs::GetInt("_Orientation", -1);
-    if (Gm() && orientation >= 0 && orientation <= 2)
-        scene.referenceResolution = Portrait() ? Vec2{720, 1280} : Vec2{1280, 720};
-    View* root = scene.root();
-    auto* bg = root->AddChild<ImageView>("Background");
-    bg->rect.Stretch();
-    bg->color = Color{0.06f, 0.28f, 0.16f, 1};
-    bg->raycastTarget = false;
-    if (Gm() && Gm()->contentManager) {
-        bg->color = Color::White();
-        bg->AddComponent<Spider::BackgroundControl>()->image = bg;
-    }
-    auto* content = root->AddChild<View>("AdaptiveCanvas");
-    content->rect.Stretch();
-    fill(content);
-    auto* shade = root->AddChild<ImageView>("Shade");
-    shade->rect.Stretch();
-    auto* fade = shade->AddComponent<core::FadeAnimator>(shade, true);
-    root->AddComponent<core::SceneLoader>(&scene, content, fade)->Awake();
 }
 
 TextView* Text(View* parent, const std::string& name, float size, Vec2 box, Vec2 at) {
@@ -128,7 +102,7 @@ void CardFan(View* parent, const std::string& name, const std::vector<std::strin
 // ================================================================ main menu
 
 void BuildMainMenu(Scene& scene) {
-    Frame(scene, [&](View* content) {
+    BuildSceneFrame(scene, Color{0.06f, 0.28f, 0.16f, 1}, [&](View* content) {
         const bool portrait = Portrait();
         auto* panel = content->AddChild<View>("MainMenu");
         panel->rect.Stretch();
@@ -240,7 +214,7 @@ void BuildMainMenu(Scene& scene) {
 // ================================================================ how to play
 
 void BuildHowToPlay(Scene& scene) {
-    Frame(scene, [&](View* content) {
+    BuildSceneFrame(scene, Color{0.06f, 0.28f, 0.16f, 1}, [&](View* content) {
         const bool portrait = Portrait();
         auto* panel = content->AddChild<View>("HowToPlay");
         panel->rect.Stretch();

@@ -4,6 +4,7 @@
 #include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
 #include "app/MainMenuScene.h"
+#include "app/SceneFrame.h"
 #include "app/SettingsScene.h"
 #include "app/StatisticsScene.h"
 #include "core/FadeAnimator.h"
@@ -35,41 +36,6 @@ using namespace engine;
 namespace {
 
 constexpr Color kTableGreen{0.05f, 0.36f, 0.18f, 1};
-
-// Every scene has the same frame: a background, the content area the margins
-// apply to, and on top the shade of its fade animator.
-struct SceneFrame {
-    View* content = nullptr;
-    core::SceneLoader* loader = nullptr;
-};
-
-template <typename Fill>
-void BuildScene(Scene& scene, Color background, Fill&& fill) {
-    View* root = scene.root();
-    auto* bg = root->AddChild<ImageView>("Background");
-    bg->rect.Stretch();
-    bg->color = background;
-    bg->raycastTarget = false;
-    // The table background the player chose, once the game manager is there
-    // (the loading screen keeps its plain colour).
-    if (core::GameManager::instance && core::GameManager::instance->contentManager) {
-        bg->color = Color::White();
-        bg->AddComponent<Spider::BackgroundControl>()->image = bg;
-    }
-    auto* content = root->AddChild<View>("AdaptiveCanvas");
-    content->rect.Stretch();
-    fill(content);
-    auto* shade = root->AddChild<ImageView>("Shade");
-    shade->rect.Stretch();
-    auto* fade = shade->AddComponent<core::FadeAnimator>(shade, true);
-    auto* loader = root->AddComponent<core::SceneLoader>(&scene, content, fade);
-    loader->Awake();
-    // The canvas follows the shape the layout was built for; an unlisted or
-    // absent orientation setting leaves it as the scene has it.
-    const int orientation = core::PlayerPrefs::GetInt("_Orientation", -1);
-    if (auto* gm = core::GameManager::instance; gm && orientation >= 0 && orientation <= 2)
-        scene.referenceResolution = gm->isPortrait ? Vec2{720, 1280} : Vec2{1280, 720};
-}
 
 // Keeps the layout in step with the window: a window taller than wide gets the
 // portrait table and a wider one the landscape table, at start and whenever it
@@ -176,7 +142,7 @@ TextView* AddText(View* parent, const std::string& name, const std::string& text
 }
 
 void BuildLoading(Scene& scene) {
-    BuildScene(scene, Color{0.04f, 0.2f, 0.1f, 1}, [&](View* content) {
+    BuildSceneFrame(scene, Color{0.04f, 0.2f, 0.1f, 1}, [&](View* content) {
         auto* logo = content->AddChild<View>("Logo");
         logo->rect.sizeDelta = {600, 160};
         logo->rect.anchoredPosition = {0, 80};
@@ -254,7 +220,7 @@ Spider::Indicator* AddIndicator(View* group, const std::string& name, const std:
 }
 
 void BuildBoard(Scene& scene) {
-    BuildScene(scene, kTableGreen, [&](View* content) {
+    BuildSceneFrame(scene, kTableGreen, [&](View* content) {
         auto* panel = content->AddChild<View>("BoardPanel");
         panel->rect.Stretch();
         auto* table = panel->AddChild<View>("Table");
@@ -450,7 +416,7 @@ std::unique_ptr<View> MakeCardView() {
 }
 
 void BuildDealsFileMaker(Scene& scene) {
-    BuildScene(scene, Color{0.12f, 0.12f, 0.16f, 1}, [&](View* content) {
+    BuildSceneFrame(scene, Color{0.12f, 0.12f, 0.16f, 1}, [&](View* content) {
         auto* panel = content->AddChild<View>("DealsFileMaker");
         panel->rect.Stretch();
         auto* maker = panel->AddComponent<Spider::DealsFileMaker>();
@@ -492,7 +458,7 @@ void RegisterScenes(Runtime& runtime) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)
             BuildDealsFileMaker(scene);
         else
-            BuildScene(scene, Color::Black(), [](View* content) {
+            BuildSceneFrame(scene, Color::Black(), [](View* content) {
                 auto* text = content->AddChild<TextView>("Message");
                 text->rect.Stretch();
                 text->text = "The deal-file maker is part of test builds only.";

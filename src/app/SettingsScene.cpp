@@ -1,5 +1,6 @@
 #include "app/SettingsScene.h"
 
+#include "app/SceneFrame.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
@@ -265,26 +266,7 @@ void BuildSettingsPanel(View* content) {
 }  // namespace
 
 void BuildSettings(Scene& scene) {
-    View* root = scene.root();
-    auto* bg = root->AddChild<ImageView>("Background");
-    bg->rect.Stretch();
-    bg->color = Color{0.06f, 0.28f, 0.16f, 1};
-    bg->raycastTarget = false;
-    if (core::GameManager::instance && core::GameManager::instance->contentManager) {
-        bg->color = Color::White();
-        bg->AddComponent<Spider::BackgroundControl>()->image = bg;
-    }
-    auto* content = root->AddChild<View>("AdaptiveCanvas");
-    content->rect.Stretch();
-    BuildSettingsPanel(content);
-    auto* shade = root->AddChild<ImageView>("Shade");
-    shade->rect.Stretch();
-    auto* fade = shade->AddComponent<core::FadeAnimator>(shade, true);
-    auto* loader = root->AddComponent<core::SceneLoader>(&scene, content, fade);
-    loader->Awake();
-    // The canvas takes the shape the screen was laid out for.
-    if (auto* gm = core::GameManager::instance)
-        scene.referenceResolution = gm->isPortrait ? Vec2{720, 1280} : Vec2{1280, 720};
+    BuildSceneFrame(scene, Color{0.06f, 0.28f, 0.16f, 1}, [](View* content) { BuildSettingsPanel(content); });
 }
 
 }  // namespace app

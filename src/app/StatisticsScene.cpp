@@ -1,5 +1,6 @@
 #include "app/StatisticsScene.h"
 
+#include "app/SceneFrame.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
@@ -65,36 +66,10 @@ ButtonView* AddRoundButton(View* parent, const std::string& name, const std::str
     return b;
 }
 
-// The scene's frame, as every screen has it: the chosen background, the
-// content area, and over it the shade of the scene's fades.
-template <typename Fill>
-void Frame(Scene& scene, Fill&& fill) {
-    View* root = scene.root();
-    auto* bg = root->AddChild<ImageView>("Background");
-    bg->rect.Stretch();
-    bg->color = Color{0.06f, 0.28f, 0.16f, 1};
-    bg->raycastTarget = false;
-    if (Gm() && Gm()->contentManager) {
-        bg->color = Color::White();
-        bg->AddComponent<Spider::BackgroundControl>()->image = bg;
-    }
-    auto* content = root->AddChild<View>("AdaptiveCanvas");
-    content->rect.Stretch();
-    fill(content);
-    auto* shade = root->AddChild<ImageView>("Shade");
-    shade->rect.Stretch();
-    auto* fade = shade->AddComponent<core::FadeAnimator>(shade, true);
-    auto* loader = root->AddComponent<core::SceneLoader>(&scene, content, fade);
-    loader->Awake();
-    const int orientation = core::PlayerPrefs::GetInt("_Orientation", -1);
-    if (Gm() && orientation >= 0 && orientation <= 2)
-        scene.referenceResolution = Gm()->isPortrait ? Vec2{720, 1280} : Vec2{1280, 720};
-}
-
 }  // namespace
 
 void BuildStatistics(Scene& scene) {
-    Frame(scene, [](View* content) {
+    BuildSceneFrame(scene, Color{0.06f, 0.28f, 0.16f, 1}, [](View* content) {
         const bool portrait = Portrait();
         const bool dark = !Gm() || Gm()->isDark;
         auto* panelView = content->AddChild<View>("StatisticsPanel");

@@ -1,0 +1,39 @@
+#include "app/SceneFrame.h"
+
+#include "core/FadeAnimator.h"
+#include "core/GameManager.h"
+#include "core/PlayerPrefs.h"
+#include "core/SceneLoader.h"
+#include "engine/Widgets.h"
+#include "gallery/BackgroundControl.h"
+
+namespace app {
+
+using namespace engine;
+
+void BuildSceneFrame(Scene& scene, Color background, const std::function<void(View* content)>& fill) {
+    auto* gm = core::GameManager::instance;
+    // The canvas follows the shape the layout is built for; an unlisted or
+    // absent orientation setting leaves it as the scene has it.
+    const int orientation = gm ? core::PlayerPrefs::GetInt("_Orientation", -1) : -1;
+    if (gm && orientation >= 0 && orientation <= 2)
+        scene.referenceResolution = gm->isPortrait ? Vec2{720, 1280} : Vec2{1280, 720};
+    View* root = scene.root();
+    auto* bg = root->AddChild<ImageView>("Background");
+    bg->rect.Stretch();
+    bg->color = background;
+    bg->raycastTarget = false;
+    if (gm && gm->contentManager) {
+        bg->color = Color::White();
+        bg->AddComponent<Spider::BackgroundControl>()->image = bg;
+    }
+    auto* content = root->AddChild<View>("AdaptiveCanvas");
+    content->rect.Stretch();
+    fill(content);
+    auto* shade = root->AddChild<ImageView>("Shade");
+    shade->rect.Stretch();
+    auto* fade = shade->AddComponent<core::FadeAnimator>(shade, true);
+    root->AddComponent<core::SceneLoader>(&scene, content, fade)->Awake();
+}
+
+}  // namespace app
