@@ -210,8 +210,11 @@ TEST_F(Statistics, AResetRuleStartsItsAveragesAfreshAndLeavesTheOthers) {
     Win("1", 200, 2000, 400);
     Win("2", 50, 500, 700);
     stats->ResetStatistics("1");
-    for (const StatisticOption& o : stats->options)
-        if (o.nOption == "1") EXPECT_EQ(o.GetValue(), 0) << o.key;
+    for (const StatisticOption& o : stats->options) {
+        if (o.nOption == "1") {
+            EXPECT_EQ(o.GetValue(), 0) << o.key;
+        }
+    }
     EXPECT_EQ(Stat(K::_StatisticsTotalTime, "1"), 0);
     EXPECT_EQ(Stat(K::_StatisticsTotalMoves, "1"), 0);
     EXPECT_EQ(Stat(K::_StatisticsGamesWon, "2"), 1);
