@@ -247,7 +247,7 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
     w->Version->rect.anchorMin = w->Version->rect.anchorMax =
         w->Version->rect.pivot = {portrait ? 0.5f : 1, 0};
     w->Version->rect.sizeDelta = {300, 22};
-    w->Version->rect.anchoredPosition = {portrait ? 0 : -52, portrait ? 36 : 18};
+    w->Version->rect.anchoredPosition = {portrait ? 0.0f : -52.0f, portrait ? 36.0f : 18.0f};
     w->Version->hAlign = portrait ? HAlign::Center : HAlign::Right;
     w->playerCoinsText = nullptr;  // coins are not shown
 
