@@ -469,7 +469,7 @@ int main(int argc, char** argv) {
         std::ofstream out(script);
         out << "pref-set-int _Rule 0\npref-set-int _Difficulty 2\npref-set-int _Orientation 1\n"
             << "pref-set-int _AutoHint 0\npref-set-int _Animatioin 0\npref-set-int _AnimationSpeed 2\n"
-            << "seed 4242\nstart\n";
+            << "seed 4242\nstart\nbutton BoardHelp\n";  // the first run explains the table first
         int actions = 0;
         for (const auto& m : result.line) {
             out << (m.IsDeal() ? std::string("deal")
