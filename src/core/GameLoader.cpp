@@ -24,8 +24,14 @@ void GameLoader::LoadScene(const std::string& sceneName) { StartCoroutine(LoadSc
 
 engine::Routine GameLoader::LoadSceneRoutine(std::string sceneName) {
     GameManager* g = gm ? gm : GameManager::instance;
-    if (g && g->GetCurAnimation()) g->GetCurAnimation()->SetTrigger("ToBlack");
-    co_await engine::Seconds(kFadeSeconds);
+    auto* runtime = engine::Runtime::Instance();
+    // The loading screen gives way at once: the first scene fades in over it,
+    // so that nothing stands between the start and the first table.
+    const bool fromLoading = runtime && runtime->scenes().CurrentName() == "Loading";
+    if (!fromLoading) {
+        if (g && g->GetCurAnimation()) g->GetCurAnimation()->SetTrigger("ToBlack");
+        co_await engine::Seconds(kFadeSeconds);
+    }
     if (g) g->sceneLoadReported.Invoke(sceneName);
     auto* rt = engine::Runtime::Instance();
     if (!rt || !rt->scenes().LoadScene(sceneName)) co_return;

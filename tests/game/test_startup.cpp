@@ -211,3 +211,22 @@ TEST_F(GameTest, LanguageChangeFadesThenAnnounces) {
     run.Cmd("wait 0.1");
     EXPECT_EQ(heard, 1);
 }
+
+// The loading screen gives way to the first table at once, without a fade to
+// black of its own: the table fades in over it (game time of the headless run).
+TEST_F(GameTest, TheFirstTableFollowsTheLoadingScreenWithoutAFadeToBlack) {
+    GameRun run;
+    ASSERT_TRUE(run.runtime->scenes().LoadScene("Loading"));
+    double boardAt = -1;
+    for (int i = 0; i < 600 && boardAt < 0; ++i) {
+        run.runtime->Frame();
+        if (run.runtime->scenes().CurrentName() == "Board") boardAt = run.runtime->time().time;
+    }
+    ASSERT_GE(boardAt, 0) << "the board never came";
+    EXPECT_LT(boardAt, core::GameLoader::kFadeSeconds);
+    // Leaving the board for another scene still fades to black first.
+    run.gm()->loader->LoadScene("MainMenu");
+    run.runtime->Frame();
+    EXPECT_EQ(run.gm()->GetCurAnimation()->lastTrigger(), "ToBlack");
+    EXPECT_EQ(run.runtime->scenes().CurrentName(), "Board");
+}
