@@ -163,6 +163,8 @@ struct SdlBackend::Impl {
     Vec2 lastCanvas;
     bool presented = false;
     long presentedFrames = 0;
+    long presentedSeen = 0;  // presentedFrames at the last frame's end
+    int quietFrames = 0;     // frames in a row that showed nothing new
 
     bool minimized = false, focused = true, background = false, paused = false;
     bool fingerDown = false;
@@ -907,8 +909,22 @@ void SdlBackend::Present(const DrawList& list, Vec2 canvasSize) {
 long SdlBackend::PresentedFrames() const { return impl_->presentedFrames; }
 
 void SdlBackend::WaitForNextFrame(int targetFrameRate) {
+    Impl& d = *impl_;
+    const bool changed = d.presentedFrames != d.presentedSeen;
+    d.presentedSeen = d.presentedFrames;
+    d.quietFrames = changed ? 0 : d.quietFrames + 1;
     const auto now = std::chrono::steady_clock::now();
-    const auto deadline = impl_->pacer.NextDeadline(now, targetFrameRate);
+    const auto deadline = d.pacer.NextDeadline(now, targetFrameRate);
+    // A window that has shown nothing new for a few frames waits longer for the
+    // next one, but any input wakes it at once: an idle table costs next to
+    // nothing and a touch is still answered in the frame it comes.
+    if (d.savings && d.quietFrames > kQuietFrames) {
+        const auto quietDeadline = now + kQuietPeriod;
+        if (quietDeadline > deadline) {
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(kQuietPeriod.count()));
+            return;
+        }
+    }
     if (deadline > now) std::this_thread::sleep_until(deadline);
 }
 

@@ -13,6 +13,7 @@
 //   typed text -> TextInput with its UTF-8 text; Return or keypad Enter ->
 //     Submit; Backspace -> TextInput with the text "\b" (one character to erase,
 //     repeated while the key is held).
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,10 @@ struct SdlBackendOptions {
 
 class SdlBackend : public Backend {
 public:
+    // After this many frames that showed nothing new, the window waits up to
+    // kQuietPeriod between frames, or until input comes.
+    static constexpr int kQuietFrames = 6;
+    static constexpr std::chrono::milliseconds kQuietPeriod{50};
     // Opens a resizable window; throws std::runtime_error when SDL cannot start
     // or the main font cannot be opened.
     explicit SdlBackend(const SdlBackendOptions& options);
