@@ -51,10 +51,7 @@ ButtonView* Shade(View* parent, const std::string& name) {
     return shade;
 }
 
-std::string Phrase(const std::string& key) {
-    auto* gm = core::GameManager::instance;
-    return (gm && gm->localizationManager) ? gm->localizationManager->GetPhrase(key) : key;
-}
+using Spider::Phrase;
 
 void Corner(View* v, bool portrait, Vec2 landscapeAt, Vec2 portraitAt) {
     v->rect.anchorMin = v->rect.anchorMax = portrait ? Vec2{0.5f, 1} : Vec2{1, 1};

@@ -41,10 +41,7 @@ constexpr float kHeaderPortrait = 180;
 
 bool Portrait() { return core::GameManager::instance && core::GameManager::instance->isPortrait; }
 
-std::string Phrase(const std::string& key) {
-    auto* gm = core::GameManager::instance;
-    return gm && gm->localizationManager ? gm->localizationManager->GetPhrase(key) : key;
-}
+using Spider::Phrase;
 
 TextView* Localized(TextView* t, const std::string& key) {
     t->text = Phrase(key);

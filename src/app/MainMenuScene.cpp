@@ -30,10 +30,7 @@ constexpr Color kGlass{0, 0, 0, 0.35f};
 core::GameManager* Gm() { return core::GameManager::instance; }
 bool Portrait() { return Gm() && Gm()->isPortrait; }
 
-std::string Phrase(const std::string& key) {
-    auto* gm = Gm();
-    return gm && gm->localizationManager ? gm->localizationManager->GetPhrase(key) : key;
-}
+using Spider::Phrase;
 
 std::string Picture(const std::string& (Spider::ContentDeliveryManager::*get)() const) {
     auto* gm = Gm();

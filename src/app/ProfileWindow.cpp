@@ -22,9 +22,7 @@ constexpr Color kButton{0.93f, 0.93f, 0.95f, 1};
 
 core::GameManager* Gm() { return core::GameManager::instance; }
 
-std::string Phrase(const std::string& key) {
-    return Gm() && Gm()->localizationManager ? Gm()->localizationManager->GetPhrase(key) : key;
-}
+using Spider::Phrase;
 
 TextView* AddText(View* parent, const std::string& name, float size, Color color) {
     auto* t = parent->AddChild<TextView>(name);

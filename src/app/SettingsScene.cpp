@@ -31,10 +31,7 @@ constexpr float kBarOverhang = 60;
 
 bool Portrait() { return core::GameManager::instance && core::GameManager::instance->isPortrait; }
 
-std::string Phrase(const std::string& key) {
-    auto* gm = core::GameManager::instance;
-    return gm && gm->localizationManager ? gm->localizationManager->GetPhrase(key) : key;
-}
+using Spider::Phrase;
 
 std::string SquarePicture() {
     auto* gm = core::GameManager::instance;

@@ -26,9 +26,7 @@ constexpr Color kGold{0.95f, 0.8f, 0.3f, 1};
 core::GameManager* Gm() { return core::GameManager::instance; }
 bool Portrait() { return Gm() && Gm()->isPortrait; }
 
-std::string Phrase(const std::string& key) {
-    return Gm() && Gm()->localizationManager ? Gm()->localizationManager->GetPhrase(key) : key;
-}
+using Spider::Phrase;
 
 // A catalogue picture, or none when the catalogue is not there.
 std::string Picture(const std::string& (Spider::ContentDeliveryManager::*get)() const) {

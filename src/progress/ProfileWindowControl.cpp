@@ -37,9 +37,7 @@ ProfileWindowControl::~ProfileWindowControl() {
     for (const Listener& l : listeners_) l.event->Remove(l.handle);
 }
 
-std::string ProfileWindowControl::Phrase(const std::string& key) const {
-    return gm && gm->localizationManager ? gm->localizationManager->GetPhrase(key) : key;
-}
+std::string ProfileWindowControl::Phrase(const std::string& key) const { return Spider::Phrase(key); }
 
 bool ProfileWindowControl::SceneExists(const std::string& scene) const {
     return sceneExists && sceneExists(scene);

@@ -30,9 +30,7 @@ void StatsControl::Listen() {
     colorsHandle_ = colors_->Add([this] { Show(); });
 }
 
-std::string StatsControl::Phrase(const std::string& key) const {
-    return gm && gm->localizationManager ? gm->localizationManager->GetPhrase(key) : key;
-}
+std::string StatsControl::Phrase(const std::string& key) const { return Spider::Phrase(key); }
 
 engine::Color StatsControl::OptionColor() const {
     return gm && gm->colorManager ? gm->colorManager->GetOptionColor() : engine::Color::White();

@@ -26,10 +26,6 @@ void PlayTimer(BoardSPDR* board) {
     if (board && board->indicators && board->indicators->timer) board->indicators->timer->Play();
 }
 
-std::string PhraseOf(core::GameManager* gm, const std::string& key) {
-    return (gm && gm->localizationManager) ? gm->localizationManager->GetPhrase(key) : key;
-}
-
 }  // namespace
 
 // ================================================================== board menu
@@ -48,7 +44,7 @@ void BoardMenu::Initialize() {
     Hide();
 }
 
-std::string BoardMenu::Phrase(const std::string& key) const { return PhraseOf(gm, key); }
+std::string BoardMenu::Phrase(const std::string& key) const { return Spider::Phrase(key); }
 
 void BoardMenu::SetCaption(engine::ButtonView* b, const std::string& text) {
     if (!b) return;
@@ -188,7 +184,7 @@ bool BoardHelp::IsShown() const { return view() && view()->activeSelf(); }
 
 void BoardHelp::Show() {
     auto phrase = [&](engine::TextView* t, const std::string& key) {
-        if (t) t->text = PhraseOf(gm, key);
+        if (t) t->text = Spider::Phrase(key);
     };
     phrase(postponedCards, "BoardHelpPanel_PostponedCards");
     phrase(telekinesis, "MainMenu_GreetingText");
@@ -249,7 +245,7 @@ void BoardProfileMenu::OnButtonClick() {
 void BoardProfileMenu::Refresh() {
     if (!figures) return;
     const Figures f = figures();
-    if (level) level->text = PhraseOf(gm, "_Level") + " " + std::to_string(f.level);
+    if (level) level->text = Spider::Phrase("_Level") + " " + std::to_string(f.level);
     if (experience) experience->text = std::to_string(f.experience) + " / " + std::to_string(f.nextLevelAt);
     if (progress) progress->rect.anchorMax.x = std::clamp(f.share, 0.0f, 1.0f);
 }

@@ -15,6 +15,11 @@
 
 namespace Spider {
 
+std::string Phrase(const std::string& key) {
+    auto* gm = core::GameManager::instance;
+    return gm && gm->localizationManager ? gm->localizationManager->GetPhrase(key) : key;
+}
+
 namespace {
 
 constexpr const char* kLanguageKey = "_Language";

@@ -85,4 +85,8 @@ private:
     engine::Event<>::Handle handle_ = 0;
 };
 
+// The phrase of a key in the player's language through the game's
+// localization, or the key itself before it is there.
+std::string Phrase(const std::string& key);
+
 }  // namespace Spider

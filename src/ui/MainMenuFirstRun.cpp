@@ -66,11 +66,8 @@ void GreetingControl::ShowIfDue() {
 
 void GreetingControl::ShowTexts(const std::string& headerKey, const std::string& textKey) {
     core::GameManager* g = gm ? gm : core::GameManager::instance;
-    auto phrase = [&](const std::string& key) {
-        return g && g->localizationManager ? g->localizationManager->GetPhrase(key) : key;
-    };
-    if (header) header->text = phrase(headerKey);
-    if (text) text->text = phrase(textKey);
+    if (header) header->text = Spider::Phrase(headerKey);
+    if (text) text->text = Spider::Phrase(textKey);
     if (g && g->fonts && Panel()) g->fonts->SetMainFontForAllObjects(Panel());
     if (Panel()) {
         Panel()->SetActive(true);

@@ -31,9 +31,7 @@ void SettingsOptionPanel::ShowList(const Option& o) {
     inputField = nullptr;
     option = o;
     contentHeight = 0;
-    auto phrase = [this](const std::string& key) {
-        return gm && gm->localizationManager ? gm->localizationManager->GetPhrase(key) : key;
-    };
+    auto phrase = [](const std::string& key) { return Spider::Phrase(key); };
     if (title) {
         title->text = "<b>" + phrase(o.key) + "</b>";
         if (auto* localized = title->GetComponent<LocalizedText>()) {

@@ -62,9 +62,7 @@ void RuleControl::CheckIsSaveEffected() {
         PlayerPrefs::SetString(std::string("_currentDealID_") + rule, "");
 }
 
-std::string RuleControl::Phrase(const std::string& key) const {
-    return gm && gm->localizationManager ? gm->localizationManager->GetPhrase(key) : key;
-}
+std::string RuleControl::Phrase(const std::string& key) const { return Spider::Phrase(key); }
 
 engine::Color RuleControl::OptionColor() const {
     if (gm && gm->colorManager) return gm->colorManager->GetOptionColor();
