@@ -61,14 +61,11 @@ void Corner(View* v, bool portrait, Vec2 landscapeAt, Vec2 portraitAt) {
 
 // The caption of a button follows the player's language.
 void Localized(ButtonView* b, const std::string& key) {
-    if (!b) return;
-    for (auto& child : b->children())
-        if (auto* t = dynamic_cast<TextView*>(child.get())) {
-            t->text = Phrase(key);
-            t->wrap = false;  // a long word shrinks to fit rather than breaking
-            t->AddComponent<Spider::LocalizedText>(t, key);
-            return;
-        }
+    TextView* t = b ? b->Caption() : nullptr;
+    if (!t) return;
+    t->text = Phrase(key);
+    t->wrap = false;  // a long word shrinks to fit rather than breaking
+    t->AddComponent<Spider::LocalizedText>(t, key);
 }
 
 }  // namespace

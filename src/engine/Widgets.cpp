@@ -72,6 +72,12 @@ void TextView::Draw(DrawList& list) const {
 
 // ---------------------------------------------------------------- button
 
+TextView* ButtonView::Caption() const {
+    for (const auto& child : children())
+        if (auto* t = dynamic_cast<TextView*>(child.get())) return t;
+    return nullptr;
+}
+
 bool ButtonView::CanPress() const { return interactable && ActiveInHierarchy() && InteractableInHierarchy(); }
 
 bool ButtonView::Press() {

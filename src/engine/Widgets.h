@@ -53,6 +53,8 @@ public:
     // True when a press now would be taken: active, interactable, and no group
     // above forbids it.
     bool CanPress() const;
+    // The button's caption: its first text child, or null.
+    TextView* Caption() const;
     // Presses the button as the pointer would; false when it cannot be pressed.
     bool Press();
     PointerHandler* SelfHandler() override { return this; }

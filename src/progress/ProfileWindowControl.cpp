@@ -23,12 +23,7 @@ namespace Spider {
 namespace {
 
 void SetCaption(engine::ButtonView* b, const std::string& text) {
-    if (!b) return;
-    for (const auto& c : b->children())
-        if (auto* t = dynamic_cast<engine::TextView*>(c.get())) {
-            t->text = text;
-            return;
-        }
+    if (auto* t = b ? b->Caption() : nullptr) t->text = text;
 }
 
 }  // namespace

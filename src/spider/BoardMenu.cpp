@@ -47,12 +47,7 @@ void BoardMenu::Initialize() {
 std::string BoardMenu::Phrase(const std::string& key) const { return Spider::Phrase(key); }
 
 void BoardMenu::SetCaption(engine::ButtonView* b, const std::string& text) {
-    if (!b) return;
-    for (auto& child : b->children())
-        if (auto* t = dynamic_cast<engine::TextView*>(child.get())) {
-            t->text = text;
-            return;
-        }
+    if (auto* t = b ? b->Caption() : nullptr) t->text = text;
 }
 
 bool BoardMenu::IsOpen() const { return menuPanel && menuPanel->activeSelf(); }

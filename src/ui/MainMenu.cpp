@@ -61,12 +61,7 @@ const std::vector<MainMenu::ButtonRow>& MainMenu::Rows() {
 namespace {
 
 void SetCaption(engine::ButtonView* b, const std::string& text) {
-    if (!b) return;
-    for (auto& child : b->children())
-        if (auto* t = dynamic_cast<engine::TextView*>(child.get())) {
-            t->text = text;
-            return;
-        }
+    if (auto* t = b ? b->Caption() : nullptr) t->text = text;
 }
 
 }  // namespace

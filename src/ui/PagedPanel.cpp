@@ -13,11 +13,7 @@ namespace {
 constexpr float kEdgeGive = 0.35f;
 
 void SetCaption(engine::ButtonView* b, const std::string& text) {
-    for (const auto& c : b->children())
-        if (auto* t = dynamic_cast<engine::TextView*>(c.get())) {
-            t->text = text;
-            return;
-        }
+    if (auto* t = b->Caption()) t->text = text;
 }
 
 }  // namespace
