@@ -1,6 +1,7 @@
 #include "app/BoardControls.h"
 
 #include "app/ProfileWindow.h"
+#include "app/SceneFrame.h"
 #include "core/GameManager.h"
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
@@ -17,22 +18,9 @@ using namespace engine;
 
 namespace {
 
-constexpr Color kButton{0.1f, 0.18f, 0.12f, 0.85f};
 constexpr Color kPanel{0.07f, 0.12f, 0.09f, 1};
 constexpr Color kShade{0, 0, 0, 0.55f};
 constexpr Color kAccent{0.95f, 0.8f, 0.3f, 1};
-
-ButtonView* Button(View* parent, const std::string& name, const std::string& caption, Vec2 size,
-                   float fontSize = 24) {
-    auto* b = parent->AddChild<ButtonView>(name);
-    b->rect.sizeDelta = size;
-    b->color = kButton;
-    auto* t = b->AddChild<TextView>(name + "Caption");
-    t->text = caption;
-    t->fontSize = fontSize;
-    t->rect.Stretch();
-    return b;
-}
 
 TextView* Text(View* parent, const std::string& name, float size, Vec2 box, Vec2 at) {
     auto* t = parent->AddChild<TextView>(name);
@@ -75,9 +63,9 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre) 
 
     // ---- the buttons that open the menu and the profile: in the right strip
     // under the deal button in landscape, beside the top middle in portrait.
-    auto* menuButton = Button(panel, "btnBoardMenu", Phrase("BoardMenu_Menu"), {110, 56});
+    auto* menuButton = AddButton(panel, "btnBoardMenu", Phrase("BoardMenu_Menu"), {110, 56});
     Corner(menuButton, portrait, {-stripCentre, -290}, {-95, -14});
-    auto* profileButton = Button(panel, "btnProfile", Phrase("BoardMenu_Profile"), {110, 56}, 22);
+    auto* profileButton = AddButton(panel, "btnProfile", Phrase("BoardMenu_Profile"), {110, 56}, 22);
     Corner(profileButton, portrait, {-stripCentre, -360}, {95, -14});
 
     // ---- the menu: a shade and a drop-down column of six buttons.
@@ -109,7 +97,7 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre) 
     menu->back = menuShade;
     menu->menuPanel = menuPanel;
     menu->buttonTemplate = [list](View*, const std::string& name) {
-        return Button(list, name, "", {328, 72}, 28);
+        return AddButton(list, name, "", {328, 72}, 28);
     };
     menu->sceneExists = [](const std::string& scene) {
         auto* rt = Runtime::Instance();

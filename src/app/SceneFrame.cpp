@@ -36,4 +36,16 @@ void BuildSceneFrame(Scene& scene, Color background, const std::function<void(Vi
     root->AddComponent<core::SceneLoader>(&scene, content, fade)->Awake();
 }
 
+ButtonView* AddButton(View* parent, const std::string& name, const std::string& caption, Vec2 size,
+                      float fontSize) {
+    auto* b = parent->AddChild<ButtonView>(name);
+    b->rect.sizeDelta = size;
+    b->color = Color{0.1f, 0.18f, 0.12f, 0.85f};
+    auto* t = b->AddChild<TextView>(name + "Caption");
+    t->text = caption;
+    t->fontSize = fontSize;
+    t->rect.Stretch();
+    return b;
+}
+
 }  // namespace app

@@ -3,13 +3,20 @@
 // the game manager is there), the content area the scene fills, and over it the
 // shade of the scene's fades with the scene's loader.
 #include <functional>
+#include <string>
 
 #include "engine/Scene.h"
 #include "engine/View.h"
+#include "engine/Widgets.h"
 
 namespace app {
 
 void BuildSceneFrame(engine::Scene& scene, engine::Color background,
                      const std::function<void(engine::View* content)>& fill);
+
+// A button of the table's plain look with its caption, as the board's
+// buttons are made.
+engine::ButtonView* AddButton(engine::View* parent, const std::string& name, const std::string& caption,
+                              engine::Vec2 size, float fontSize = 24);
 
 }  // namespace app

@@ -194,17 +194,6 @@ P* AddPile(View* table, const std::string& name, Vec2 anchor, Vec2 at, Spider::B
     return pile;
 }
 
-ButtonView* AddButton(View* parent, const std::string& name, const std::string& caption, Vec2 size) {
-    auto* b = parent->AddChild<ButtonView>(name);
-    b->rect.sizeDelta = size;
-    b->color = Color{0.1f, 0.18f, 0.12f, 0.85f};
-    auto* t = b->AddChild<TextView>(name + "Caption");
-    t->text = caption;
-    t->fontSize = 24;
-    t->rect.Stretch();
-    return b;
-}
-
 Spider::Indicator* AddIndicator(View* group, const std::string& name, const std::string& prefsKey,
                                 const std::string& labelKey, int initValue, bool isTimer) {
     auto* text = group->AddChild<TextView>(name);
