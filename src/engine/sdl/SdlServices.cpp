@@ -47,6 +47,11 @@ void SdlAudio::Load() {
     } else {
         open = true;
         Mix_AllocateChannels(kMixChannels);
+        // SDL picks its sample converters on the first conversion, without a lock;
+        // two threads loading their first sounds at once may find them half set.
+        // One conversion here, before any other thread may load, settles them.
+        SDL_AudioCVT cvt;
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 44100);
     }
     {
         std::lock_guard lock(mutex_);
