@@ -1,5 +1,7 @@
 #include "ui/LocalizationManager.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -87,6 +89,26 @@ std::vector<std::string> LocalizationManager::Files() const {
     std::vector<std::string> files;
     for (size_t i = 0; i < LinkNames().size(); ++i)
         files.push_back(linked[i].empty() ? ShippedFile(LinkNames()[i]) : linked[i]);
+    for (std::string& extra : ExtraShippedFiles()) files.push_back(std::move(extra));
+    return files;
+}
+
+// Each part of the game that brings texts of its own (the adventure, the online
+// services, ...) ships them in a file of its own beside the five linked ones.
+std::vector<std::string> LocalizationManager::ExtraShippedFiles() {
+    const std::string suffix = "_localization.json";
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(core::AssetPath("localization"), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string link = name.substr(0, name.size() - std::string(".json").size());
+        if (std::find(LinkNames().begin(), LinkNames().end(), link) != LinkNames().end()) continue;
+        files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
     return files;
 }
 

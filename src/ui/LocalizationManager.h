@@ -53,6 +53,7 @@ public:
     // The shipped file of each link, by link name ("common_localization" ...).
     static std::string ShippedFile(const std::string& linkName);
     static const std::vector<std::string>& LinkNames();
+    static std::vector<std::string> ExtraShippedFiles();
 
     // The field of a phrase and the two-letter code of a language number;
     // an unknown number reads English.

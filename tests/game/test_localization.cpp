@@ -217,11 +217,10 @@ std::map<std::string, std::string> KeysUsedByTheCode() {
     return keys;
 }
 
-// Every phrase of the five shipped files by key, with the file it is in.
+// Every phrase of the shipped files by key, with the file it is in.
 std::map<std::string, std::pair<nlohmann::json, std::string>> ShippedPhrases() {
     std::map<std::string, std::pair<nlohmann::json, std::string>> phrases;
-    for (const std::string& link : LocalizationManager::LinkNames()) {
-        const std::string file = LocalizationManager::ShippedFile(link);
+    for (const std::string& file : LocalizationManager().Files()) {
         const nlohmann::json data = nlohmann::json::parse(ReadText(file));
         for (const nlohmann::json& p : data.at("phrases")) {
             const std::string key = p.at("key").get<std::string>();
