@@ -1,6 +1,7 @@
 #pragma once
 // Internal: the weights and shares of the search.
 #include <cstddef>
+#include <cstdint>
 
 namespace solver {
 
@@ -26,6 +27,19 @@ struct SearchTuning {
     size_t patienceDiv = 4;    // position to deal from (or budget / patienceDiv when larger)
     int patienceRounds = 1;    // ... in the first patienceRounds rounds only
     bool prune = true;         // drop moves between equivalent places (incomplete)
+    // Tie-breaking: a position's evaluation gets a pseudo-random 0..jitter-1 drawn from its
+    // hash and `seed`, so that searches with other seeds try equal positions in another order.
+    int jitter = 0;
+    uint64_t seed = 0;
+    // Restarts: the first cycle of attempts gets this many nodes each, the next twice as
+    // many, and so on (0 = one attempt with the whole budget).
+    uint64_t attemptNodes = 1000000;
 };
+
+struct SolveOptions;
+struct SolveResult;
+class Position;
+// The search with given weights and shares (Solve uses the defaults).
+SolveResult SolveTuned(const Position& start, const SolveOptions& options, const SearchTuning& tuning);
 
 }  // namespace solver

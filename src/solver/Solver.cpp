@@ -36,58 +36,67 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Open-addressing set of 64-bit keys (0 is stored as 1).
+// Open-addressing set of 64-bit keys (0 is stored as 1). Clearing a large table that
+// holds few keys only wipes the slots used.
 class KeySet {
 public:
     void Reset(size_t expected) {
         size_t cap = 1024;
         while (cap < expected * 2) cap <<= 1;
-        if (cap != table_.size()) {
+        if (cap > table_.size() || cap * 16 < table_.size()) {
             table_.assign(cap, 0);
             table_.shrink_to_fit();
+        } else if (count_ * 8 < table_.size()) {
+            for (uint32_t i : used_) table_[i] = 0;
         } else {
             std::fill(table_.begin(), table_.end(), 0);
         }
-        mask_ = cap - 1;
+        used_.clear();
+        mask_ = table_.size() - 1;
         count_ = 0;
     }
     // True when the key was not there before.
     bool Insert(uint64_t key) {
         if (key == 0) key = 1;
-        size_t i = (key ^ (key >> 29)) & mask_;
+        size_t i = Slot(key);
         while (table_[i] != 0) {
             if (table_[i] == key) return false;
             i = (i + 1) & mask_;
         }
         table_[i] = key;
+        if (count_ * 8 < table_.size()) used_.push_back(static_cast<uint32_t>(i));
         if (++count_ * 4 > table_.size() * 3) Grow();
         return true;
     }
     bool Contains(uint64_t key) const {
         if (key == 0) key = 1;
-        size_t i = (key ^ (key >> 29)) & mask_;
+        size_t i = Slot(key);
         while (table_[i] != 0) {
             if (table_[i] == key) return true;
             i = (i + 1) & mask_;
         }
         return false;
     }
-    size_t Bytes() const { return table_.size() * sizeof(uint64_t); }
+    size_t Size() const { return count_; }
+    size_t Bytes() const { return table_.size() * sizeof(uint64_t) + used_.capacity() * sizeof(uint32_t); }
 
 private:
+    size_t Slot(uint64_t key) const { return (key ^ (key >> 29)) & mask_; }
     void Grow() {
         std::vector<uint64_t> old;
         old.swap(table_);
         table_.assign(old.size() * 2, 0);
         mask_ = table_.size() - 1;
+        used_.clear();  // the table is too full now for a partial wipe to pay
         for (uint64_t k : old) {
             if (k == 0) continue;
-            size_t i = (k ^ (k >> 29)) & mask_;
+            size_t i = Slot(k);
             while (table_[i] != 0) i = (i + 1) & mask_;
             table_[i] = k;
         }
     }
     std::vector<uint64_t> table_;
+    std::vector<uint32_t> used_;  // slots filled while the table was sparse
     size_t mask_ = 0;
     size_t count_ = 0;
 };
@@ -109,6 +118,31 @@ struct Entry {
     }
 };
 
+// The weights of restart `attempt` (0 = `base` itself): a few sets of weights that
+// differ in what they value most, each cycle with another tie-breaking.
+constexpr int kVariants = 4;
+SearchTuning Variant(const SearchTuning& base, int attempt) {
+    SearchTuning t = base;
+    const int cycle = attempt / kVariants;
+    switch (attempt % kVariants) {
+        case 0:
+            break;
+        case 1:  // turning cards up and emptying columns count for less than order
+            t.faceDown = base.faceDown * 3 / 5;
+            t.empty = base.empty * 3 / 5;
+            break;
+        case 2:  // order within a suit before order across suits
+            t.softBreak = base.softBreak / 2;
+            break;
+        case 3:  // the base weights, equal positions in another order
+            t.jitter = std::max(base.jitter, 30);
+            break;
+    }
+    if (cycle > 0) t.jitter = std::max(t.jitter, 8);
+    t.seed = base.seed + static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull;
+    return t;
+}
+
 struct PoolNode {
     Position pos;
     int32_t parent;
@@ -125,14 +159,18 @@ struct StageNode {
 
 class Search {
 public:
-    Search(const Position& start, const SolveOptions& opt) : root_(start), opt_(opt), t0_(Clock::now()) {}
+    Search(const Position& start, const SolveOptions& opt, const SearchTuning& tune)
+        : root_(start), opt_(opt), t0_(Clock::now()), tune_(tune) {}
 
     SolveResult Run();
 
 private:
+    // One staged search with the current tuning, rounds growing until a win, a proof,
+    // the end of the budget or the attempt's node count `attemptStop_`.
+    SolveStatus RunAttempt();
     enum class StageOutcome { Win, Exhausted, Truncated, OutOfBudget };
 
-    int Evaluate(const Position& p) const;
+    int Evaluate(const Position& p, uint64_t key) const;
     void GenMoves(const Position& p, std::vector<Move>& out) const;
     bool Charge();  // counts one node; false when the budget is spent
     StageOutcome RunStage(int stageId, size_t expansions, int keep);
@@ -150,6 +188,8 @@ private:
     uint64_t nodes_ = 0;
     int round_ = 0;  // rounds of the staged search done
     bool outOfBudget_ = false;
+    uint64_t attemptStop_ = UINT64_MAX;  // the current attempt ends at this node count
+    bool triedExhaust_ = false;
     std::vector<Move> win_;
 
     std::vector<StageNode> stages_;
@@ -173,10 +213,10 @@ bool Search::Charge() {
         if (opt_.cancel && opt_.cancel->load(std::memory_order_relaxed)) outOfBudget_ = true;
     }
     if (opt_.maxNodes > 0 && nodes_ >= opt_.maxNodes) outOfBudget_ = true;
-    return !outOfBudget_;
+    return !outOfBudget_ && nodes_ < attemptStop_;
 }
 
-int Search::Evaluate(const Position& p) const {
+int Search::Evaluate(const Position& p, uint64_t key) const {
     const SearchTuning& w = tune_;
     int score = p.CompletedRuns() * w.run;
     for (int c = 0; c < kColumns; ++c) {
@@ -196,6 +236,11 @@ int Search::Evaluate(const Position& p) const {
             if (Follows(b, a)) continue;
             score -= Fits(b, a) ? w.softBreak : w.hardBreak;
         }
+    }
+    if (w.jitter > 1) {
+        uint64_t z = key ^ w.seed;
+        z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDull;
+        score += static_cast<int>((z ^ (z >> 33)) % static_cast<uint64_t>(w.jitter));
     }
     return score;
 }
@@ -269,7 +314,7 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
     visited_.Reset(std::min<size_t>(expansions * 8, size_t{1} << 22));
     postSeen_.Reset(256);
     pool_.push_back({start, -1, Move{}});
-    visited_.Insert(start.Hash());
+    visited_.Insert(start.Key());
 
     struct Cand {
         int64_t score;
@@ -299,9 +344,9 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
             dealt.Apply(Move::Deal());
             if (!Charge()) return StageOutcome::OutOfBudget;
             if (dealt.IsWon()) return win(current, Move::Deal());
-            const uint64_t h = dealt.Hash();
+            const uint64_t h = dealt.Key();
             if (!seenStarts_.Contains(h) && postSeen_.Insert(h)) {
-                const int64_t s = Evaluate(dealt);
+                const int64_t s = Evaluate(dealt, h);
                 if (static_cast<int>(cands.size()) < keep || s > cands.back().score) {
                     Cand c{s, current, h};
                     auto at =
@@ -321,8 +366,9 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
             child.Apply(m);
             if (!Charge()) return StageOutcome::OutOfBudget;
             if (child.IsWon()) return win(current, m);
-            if (!visited_.Insert(child.Hash())) continue;
-            heap_.push_back({Evaluate(child), current, PackedMove::Of(m)});
+            const uint64_t key = child.Key();
+            if (!visited_.Insert(key)) continue;
+            heap_.push_back({Evaluate(child, key), current, PackedMove::Of(m)});
             std::push_heap(heap_.begin(), heap_.end());
         }
         if (heap_.empty() || expanded >= expansions || expanded - lastGain > patience) break;
@@ -377,7 +423,7 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
         if (p.DealsLeft() > 0) f.moves.push_back(Move::Deal());
         stack.push_back(std::move(f));
     };
-    seen.Insert(root_.Hash());
+    seen.Insert(root_.Key());
     push(root_);
     while (!stack.empty()) {
         Frame& top = stack.back();
@@ -399,7 +445,7 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
             for (const Frame& f : stack) win_.push_back(f.moves[f.next - 1]);
             return SolveStatus::Won;
         }
-        if (!seen.Insert(child.Hash())) continue;
+        if (!seen.Insert(child.Key())) continue;
         if (++keys > maxKeys) {  // memory: cannot finish
             *capped = true;
             tune_.prune = prune;
@@ -408,6 +454,55 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
         push(child);
     }
     return SolveStatus::Unwinnable;
+}
+
+SolveStatus Search::RunAttempt() {
+    size_t expansions = tune_.stageExpansions;
+    int keep = tune_.keep;
+    round_ = 0;
+    while (true) {
+        stages_.clear();
+        stageQueue_ = {};
+        seenStarts_.Reset(1024);
+        bool truncated = false;
+        stages_.push_back({root_, -1, {}, 0});
+        seenStarts_.Insert(root_.Key());
+        stageQueue_.push({0, 0});
+        while (!stageQueue_.empty()) {
+            const int id = stageQueue_.top().second;
+            stageQueue_.pop();
+            const bool final = stages_[id].pos.DealsLeft() == 0;
+            const size_t budget = final ? expansions * tune_.finalFactor : expansions;
+            switch (RunStage(id, std::min(budget, tune_.maxExpansions), keep)) {
+                case StageOutcome::Win:
+                    return SolveStatus::Won;
+                case StageOutcome::OutOfBudget:
+                    return SolveStatus::NoWinFound;
+                case StageOutcome::Truncated:
+                    truncated = true;
+                    break;
+                case StageOutcome::Exhausted:
+                    break;
+            }
+        }
+        // A round none of whose stage searches ran out of its share means a small space:
+        // search all of it (that also proves a position dead), up to a share of the work.
+        // So does running out of larger rounds to try, with all that is left.
+        const bool lastRound = expansions >= tune_.maxExpansions && keep >= tune_.maxStages;
+        if ((!truncated && !triedExhaust_) || lastRound) {
+            triedExhaust_ = true;
+            bool capped = false;
+            const uint64_t stop = attemptStop_;
+            attemptStop_ = UINT64_MAX;  // the exhaustive search has a cap of its own
+            const SolveStatus st =
+                Exhaust(lastRound ? UINT64_MAX : std::max<uint64_t>(4 * nodes_, 2000000), &capped);
+            attemptStop_ = stop;
+            if (!capped || lastRound) return st;
+        }
+        expansions = std::min(expansions * 4, tune_.maxExpansions);
+        keep = std::min(keep * 2, tune_.maxStages);
+        ++round_;
+    }
 }
 
 SolveResult Search::Run() {
@@ -421,56 +516,30 @@ SolveResult Search::Run() {
     };
     if (root_.IsWon()) return finish(SolveStatus::Won);
 
-    size_t expansions = tune_.stageExpansions;
-    int keep = tune_.keep;
-    bool triedExhaust = false;
-    while (true) {
-        stages_.clear();
-        stageQueue_ = {};
-        seenStarts_.Reset(1024);
-        bool truncated = false;
-        stages_.push_back({root_, -1, {}, 0});
-        seenStarts_.Insert(root_.Hash());
-        stageQueue_.push({0, 0});
-        while (!stageQueue_.empty()) {
-            const int id = stageQueue_.top().second;
-            stageQueue_.pop();
-            const bool final = stages_[id].pos.DealsLeft() == 0;
-            const size_t budget = final ? expansions * tune_.finalFactor : expansions;
-            switch (RunStage(id, std::min(budget, tune_.maxExpansions), keep)) {
-                case StageOutcome::Win:
-                    return finish(SolveStatus::Won);
-                case StageOutcome::OutOfBudget:
-                    return finish(SolveStatus::NoWinFound);
-                case StageOutcome::Truncated:
-                    truncated = true;
-                    break;
-                case StageOutcome::Exhausted:
-                    break;
-            }
-        }
-        // A round none of whose stage searches ran out of its share means a small space:
-        // search all of it (that also proves a position dead), up to a share of the work.
-        // So does running out of larger rounds to try, with all that is left.
-        const bool lastRound = expansions >= tune_.maxExpansions && keep >= tune_.maxStages;
-        if ((!truncated && !triedExhaust) || lastRound) {
-            triedExhaust = true;
-            bool capped = false;
-            const SolveStatus st =
-                Exhaust(lastRound ? UINT64_MAX : std::max<uint64_t>(4 * nodes_, 2000000), &capped);
-            if (!capped || lastRound) return finish(st);
-        }
-        expansions = std::min(expansions * 4, tune_.maxExpansions);
-        keep = std::min(keep * 2, tune_.maxStages);
-        ++round_;
+    // Restarts: how long a staged search takes varies wildly with its weights, so the
+    // search runs as a series of attempts, each with other weights and tie-breaking,
+    // each given a node count that grows from one cycle of the weights to the next.
+    // The first attempt uses the given tuning.
+    const SearchTuning base = tune_;
+    for (int attempt = 0;; ++attempt) {
+        const int cycle = attempt / kVariants;
+        tune_ = Variant(base, attempt);
+        const uint64_t share = base.attemptNodes == 0 ? UINT64_MAX : base.attemptNodes << std::min(cycle, 40);
+        attemptStop_ = share > UINT64_MAX - nodes_ ? UINT64_MAX : nodes_ + share;
+        const SolveStatus st = RunAttempt();
+        if (st != SolveStatus::NoWinFound || outOfBudget_ || base.attemptNodes == 0) return finish(st);
     }
 }
 
 }  // namespace
 
-SolveResult Solve(const Position& start, const SolveOptions& options) {
-    auto search = std::make_unique<Search>(start, options);
+SolveResult SolveTuned(const Position& start, const SolveOptions& options, const SearchTuning& tuning) {
+    auto search = std::make_unique<Search>(start, options, tuning);
     return search->Run();
+}
+
+SolveResult Solve(const Position& start, const SolveOptions& options) {
+    return SolveTuned(start, options, SearchTuning{});
 }
 
 }  // namespace solver
