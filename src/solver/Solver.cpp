@@ -404,56 +404,71 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
 SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
     *capped = false;
     const uint64_t stopAt = nodeCap > UINT64_MAX - nodes_ ? UINT64_MAX : nodes_ + nodeCap;
-    const bool prune = tune_.prune;
+    const SearchTuning saved = tune_;
+    tune_.prune = false;  // every move, but for moves between equivalent empty columns
+    tune_.jitter = 0;
     struct Frame {
         Position pos;
-        std::vector<Move> moves;
-        size_t next = 0;
+        uint32_t begin, next, end;  // its moves arena[begin, end), those from `next` still to try
     };
-    tune_.prune = false;
+    struct Scored {
+        int score;
+        Move move;
+    };
     KeySet seen;
     seen.Reset(1 << 16);
-    const size_t maxKeys = tune_.maxExhaustKeys;
-    size_t keys = 0;
+    const size_t maxKeys = opt_.maxPositions > 0 ? opt_.maxPositions : tune_.maxExhaustKeys;
     std::vector<Frame> stack;
+    std::vector<Move> arena;  // the untried moves of every frame, one frame after the other
+    std::vector<Scored> scored;
+    // Pushes a frame for `p`, its moves best first: the order finds wins sooner, and
+    // as every move is tried in the end it changes nothing else.
     auto push = [&](const Position& p) {
-        Frame f;
-        f.pos = p;
-        GenMoves(p, f.moves);
-        if (p.DealsLeft() > 0) f.moves.push_back(Move::Deal());
-        stack.push_back(std::move(f));
+        GenMoves(p, moves_);
+        if (p.DealsLeft() > 0) moves_.push_back(Move::Deal());
+        scored.clear();
+        for (const Move& m : moves_) {
+            Position child = p;
+            child.Apply(m);
+            scored.push_back({child.IsWon() ? INT32_MAX : Evaluate(child, 0), m});
+        }
+        std::stable_sort(scored.begin(), scored.end(),
+                         [](const Scored& a, const Scored& b) { return a.score > b.score; });
+        const auto begin = static_cast<uint32_t>(arena.size());
+        for (const Scored& sc : scored) arena.push_back(sc.move);
+        stack.push_back({p, begin, begin, static_cast<uint32_t>(arena.size())});
+    };
+    auto stop = [&](SolveStatus st, bool cap) {
+        *capped = cap;
+        tune_ = saved;
+        return st;
     };
     seen.Insert(root_.Key());
     push(root_);
     while (!stack.empty()) {
         Frame& top = stack.back();
-        if (top.next == top.moves.size()) {
+        if (top.next == top.end) {
+            arena.resize(top.begin);
             stack.pop_back();
             continue;
         }
-        const Move m = top.moves[top.next++];
+        const Move m = arena[top.next++];
         Position child = top.pos;
         child.Apply(m);
-        if (!Charge()) return SolveStatus::NoWinFound;
-        if (nodes_ >= stopAt) {
-            *capped = true;
-            tune_.prune = prune;
-            return SolveStatus::NoWinFound;
-        }
+        if (!Charge()) return stop(SolveStatus::NoWinFound, false);
+        if (nodes_ >= stopAt) return stop(SolveStatus::NoWinFound, true);
         if (child.IsWon()) {
             win_.clear();
-            for (const Frame& f : stack) win_.push_back(f.moves[f.next - 1]);
-            return SolveStatus::Won;
+            for (const Frame& f : stack) win_.push_back(arena[f.next - 1]);
+            return stop(SolveStatus::Won, false);
         }
         if (!seen.Insert(child.Key())) continue;
-        if (++keys > maxKeys) {  // memory: cannot finish
-            *capped = true;
-            tune_.prune = prune;
-            return SolveStatus::NoWinFound;
-        }
+        // Memory: the positions remembered, and the frames on the way to this one.
+        if (seen.Size() > maxKeys || stack.size() > maxKeys / 16 + 1000)
+            return stop(SolveStatus::NoWinFound, true);
         push(child);
     }
-    return SolveStatus::Unwinnable;
+    return stop(SolveStatus::Unwinnable, false);
 }
 
 SolveStatus Search::RunAttempt() {
@@ -515,6 +530,10 @@ SolveResult Search::Run() {
         return result;
     };
     if (root_.IsWon()) return finish(SolveStatus::Won);
+    if (opt_.exhaustive) {
+        bool capped = false;
+        return finish(Exhaust(UINT64_MAX, &capped));
+    }
 
     // Restarts: how long a staged search takes varies wildly with its weights, so the
     // search runs as a series of attempts, each with other weights and tie-breaking,

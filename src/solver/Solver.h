@@ -16,6 +16,11 @@
 // budget is spent. A position whose whole space turns out small is searched
 // exhaustively without any pruning, which is what proves a position unwinnable;
 // for a full random deal the answer is a win or "no win found".
+//
+// How long a staged search takes varies wildly with its weights, so it runs as a
+// series of attempts (restarts), each with other weights and tie-breaking and a node
+// share that doubles with each cycle through the weights, until one wins or the
+// budget is spent. `SolveOptions::exhaustive` asks for the exhaustive search alone.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -31,6 +36,13 @@ struct SolveOptions {
     double maxSeconds = 30.0;  // wall-clock seconds
     // Set to true from another thread to stop the search early (reported as NoWinFound).
     const std::atomic<bool>* cancel = nullptr;
+    // Search the whole space depth-first instead (every move but those between equivalent
+    // empty columns, each position once): Won with a line, Unwinnable when every position
+    // reachable was searched, NoWinFound when the budget or the memory ran out first.
+    bool exhaustive = false;
+    // Positions the exhaustive search may remember, at most 32 bytes each (0 = 12 million).
+    // Also bounds the exhaustive proofs the staged search tries on small spaces.
+    size_t maxPositions = 0;
 };
 
 enum class SolveStatus {

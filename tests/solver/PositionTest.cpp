@@ -186,6 +186,46 @@ TEST(SolverPosition, HashSeesColumnOrderOnlyWhileDealsRemain) {
     EXPECT_NE(Make({"KS0 QH1"}).Hash(), Make({"KS1 QH1"}).Hash());
 }
 
+TEST(SolverPosition, KeyTreatsEquivalentPositionsAlike) {
+    // The key is what the search remembers positions by within one game: the deals done
+    // fix the stock still to come, so the key leaves it out.
+    struct Case {
+        const char* what;
+        Position a, b;
+        bool sameKey;
+    };
+    Position dealtOnce = Make({"KS1", "QH1"}, {"AS0 2S0", "5D0 6D0"});
+    dealtOnce.Apply(Move::Deal());
+    const Case cases[] = {
+        {"columns swapped, no deal left", Make({"KS1", "QH1 JH1"}), Make({"QH1 JH1", "", "KS1"}), true},
+        {"columns swapped with a deal left", Make({"KS1", "QH1"}, {"AS0"}), Make({"QH1", "KS1"}, {"AS0"}),
+         false},
+        {"same table, other stock", Make({"KS1", "QH1"}, {"AS0"}), Make({"KS1", "QH1"}, {"AH0"}), true},
+        {"same table, other deals done", dealtOnce, Make({"KS1 2S1", "QH1 AS1"}, {"5D0 6D0"}), false},
+        {"a card face down or up", Make({"KS0 QH1"}), Make({"KS1 QH1"}), false},
+        {"other completed runs", Make({"KS1"}, {}, 1), Make({"KS1"}, {}, 2), false},
+        {"cards in another order", Make({"KS1 QH1", "JD1"}), Make({"KS1 JD1", "QH1"}), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a.Key() == c.b.Key(), c.sameKey) << c.what;
+        // Equivalent positions of one game hash alike too; the hash tells games apart.
+        if (c.a.DealsLeft() == c.b.DealsLeft() && c.a.Stock() == c.b.Stock())
+            EXPECT_EQ(c.a.Hash() == c.b.Hash(), c.sameKey) << c.what;
+    }
+    EXPECT_NE(cases[2].a.Hash(), cases[2].b.Hash());
+
+    // Two orders of the same two moves reach one key.
+    const Position start = Make({"5S0 9H1", "8C1", "TD1", "4D0 7S1", "8H1"});
+    Position x = start, y = start;
+    x.ApplyChecked(Move::Run(1, 0, 0));  // 8C on 9H
+    x.ApplyChecked(Move::Run(3, 1, 4));  // 7S on 8H, turning up the 4D
+    y.ApplyChecked(Move::Run(3, 1, 4));
+    y.ApplyChecked(Move::Run(1, 0, 0));
+    EXPECT_TRUE(x == y);
+    EXPECT_EQ(x.Key(), y.Key());
+    EXPECT_NE(x.Key(), start.Key());
+}
+
 TEST(SolverPosition, LegalMovesMatchIsLegal) {
     const Position p = Make({"9S0 8H1 7S1 6S1 5S1", "8D1", "", "6C1 5H1", "KD1"}, {"AS0"});
     std::set<std::tuple<int, int, int>> listed;
