@@ -110,7 +110,7 @@ std::vector<ParsedCard> ParsePile(const std::string& text, bool stock, int pile)
 
 uint64_t Position::Key() const {
     const bool ordered = DealsLeft() > 0;  // deals land on given columns: order counts
-    uint64_t h = kKeys.deals[dealsDone_] ^ kKeys.runs[std::min<int>(completed_, kRuns + 1)];
+    uint64_t h = kKeys.deals[DealsLeft()] ^ kKeys.runs[std::min<int>(completed_, kRuns + 1)];
     for (int c = 0; c < kColumns; ++c) {
         uint64_t ch = kKeys.faceDown[faceDown_[c]];
         const Card* col = cards_.data() + start_[c];

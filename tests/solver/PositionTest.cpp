@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include "engine/Random.h"
+#include "solver/Dealer.h"
 #include "solver/Position.h"
 #include "solver/SolverTestUtil.h"
 
@@ -201,7 +203,8 @@ TEST(SolverPosition, KeyTreatsEquivalentPositionsAlike) {
         {"columns swapped with a deal left", Make({"KS1", "QH1"}, {"AS0"}), Make({"QH1", "KS1"}, {"AS0"}),
          false},
         {"same table, other stock", Make({"KS1", "QH1"}, {"AS0"}), Make({"KS1", "QH1"}, {"AH0"}), true},
-        {"same table, other deals done", dealtOnce, Make({"KS1 2S1", "QH1 AS1"}, {"5D0 6D0"}), false},
+        {"a deal done or the same table parsed", dealtOnce, Make({"KS1 2S1", "QH1 AS1"}, {"5D0 6D0"}), true},
+        {"other deals left", Make({"KS1", "QH1"}, {"AS0"}), Make({"KS1", "QH1"}, {"AS0", "AS0"}), false},
         {"a card face down or up", Make({"KS0 QH1"}), Make({"KS1 QH1"}), false},
         {"other completed runs", Make({"KS1"}, {}, 1), Make({"KS1"}, {}, 2), false},
         {"cards in another order", Make({"KS1 QH1", "JD1"}), Make({"KS1 JD1", "QH1"}), false},
@@ -224,6 +227,29 @@ TEST(SolverPosition, KeyTreatsEquivalentPositionsAlike) {
     EXPECT_TRUE(x == y);
     EXPECT_EQ(x.Key(), y.Key());
     EXPECT_NE(x.Key(), start.Key());
+}
+
+TEST(SolverPosition, KeyFollowsMovesDealsAndRemovedRuns) {
+    // The key is kept up to date move by move; a position parsed afresh from the same
+    // piles must get the same key, whatever moves, turn-ups, deals and removals led to it.
+    for (const int rule : {0, 2}) {
+        engine::Random rng(11 + rule);
+        Position p = DealRandom(rule, rng).ToPosition();
+        engine::Random pick(rule);
+        int checked = 0;
+        for (int step = 0; step < 400 && !p.IsWon(); ++step) {
+            const auto moves = p.LegalMoves();
+            if (moves.empty()) break;
+            p.Apply(moves[static_cast<size_t>(pick.Range(0, static_cast<int>(moves.size())))]);
+            const Position fresh = Position::FromPiles(p.Columns(), p.Stock(), p.CompletedRuns());
+            ASSERT_TRUE(fresh == p) << p.ToString();
+            ASSERT_EQ(fresh.Key(), p.Key()) << "rule " << rule << " step " << step << "\n" << p.ToString();
+            ASSERT_EQ(fresh.Hash(), p.Hash()) << "rule " << rule << " step " << step;
+            ++checked;
+        }
+        EXPECT_GT(checked, 50) << "rule " << rule;
+        EXPECT_LT(p.DealsLeft(), 5) << "the walk dealt";
+    }
 }
 
 TEST(SolverPosition, LegalMovesMatchIsLegal) {
