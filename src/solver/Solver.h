@@ -58,6 +58,9 @@ struct SolveResult {
     std::vector<Move> line;  // the winning moves, in order, when Won
     uint64_t nodes = 0;      // positions generated
     double seconds = 0;      // wall-clock time spent
+    // NoWinFound from the exhaustive search because the positions it may remember
+    // (SolveOptions::maxPositions) ran out, rather than the time or the nodes.
+    bool outOfMemory = false;
 };
 
 SolveResult Solve(const Position& start, const SolveOptions& options = {});

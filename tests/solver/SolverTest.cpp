@@ -165,11 +165,14 @@ TEST(SolverSearch, ExhaustiveSearchGivesUpWhenItsBoundsRunOut) {
     const SolveResult r = Solve(start, few);
     EXPECT_EQ(r.status, SolveStatus::NoWinFound);
     EXPECT_GE(r.nodes, 500u);
+    EXPECT_TRUE(r.outOfMemory);
     SolveOptions brief;
     brief.exhaustive = true;
     brief.maxNodes = 3000;
-    EXPECT_EQ(Solve(start, brief).status, SolveStatus::NoWinFound);
-    EXPECT_EQ(Solve(start, brief).nodes, 3000u);
+    const SolveResult b = Solve(start, brief);
+    EXPECT_EQ(b.status, SolveStatus::NoWinFound);
+    EXPECT_EQ(b.nodes, 3000u);
+    EXPECT_FALSE(b.outOfMemory);
 }
 
 }  // namespace

@@ -231,8 +231,8 @@ int Generate(const Args& a) {
 }
 
 // What an exhaustive search's answer means, for the report.
-const char* ExhaustiveVerdict(solver::SolveStatus s) {
-    switch (s) {
+const char* ExhaustiveVerdict(const solver::SolveResult& r) {
+    switch (r.status) {
         case solver::SolveStatus::Won:
             return "won";
         case solver::SolveStatus::Unwinnable:
@@ -240,7 +240,9 @@ const char* ExhaustiveVerdict(solver::SolveStatus s) {
         case solver::SolveStatus::NoWinFound:
             break;
     }
-    return "no win found (its budget or memory ran out before the whole space was searched)";
+    return r.outOfMemory
+               ? "no win found (the positions it may remember ran out before the whole space was searched)"
+               : "no win found (its budget ran out before the whole space was searched)";
 }
 
 int Solve(const Args& a) {
@@ -262,7 +264,7 @@ int Solve(const Args& a) {
         if (r.status == solver::SolveStatus::NoWinFound && tryExhaustive) {
             r = solver::Solve(start, exhaustive);
             std::printf("# deal %s exhaustive search: %s, %llu positions, %.3f s\n", d.id.c_str(),
-                        ExhaustiveVerdict(r.status), static_cast<unsigned long long>(r.nodes), r.seconds);
+                        ExhaustiveVerdict(r), static_cast<unsigned long long>(r.nodes), r.seconds);
         }
         for (const app::LineStep& s : ToSteps(r.line)) std::printf("%s\n", s.ToCommand().c_str());
     }
