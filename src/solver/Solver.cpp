@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <queue>
 
@@ -120,25 +121,32 @@ struct Entry {
 
 // The weights of restart `attempt` (0 = `base` itself): a few sets of weights that
 // differ in what they value most, each cycle with another tie-breaking.
-constexpr int kVariants = 4;
+// The restarts cycle through these. Hard deals differ in what they need: some fall to
+// weights that count turned-up cards and empty columns for less, some to a wide
+// spread of tie-breaking, some only to an attempt that starts with larger stage
+// searches and runs longer.
+struct Restart {
+    int faceDownPct, emptyPct;  // weights, in percent of the given ones
+    int jitter;                 // tie-breaking spread (at least)
+    int startRound;             // the attempt starts with the shares of this round
+    int share;                  // its node share, in SearchTuning::attemptNodes
+};
+constexpr Restart kRestarts[] = {
+    {60, 60, 8, 0, 1},
+    {36, 36, 8, 0, 1},
+    {100, 100, 60, 0, 1},
+    {60, 60, 8, 1, 4},
+};
+constexpr int kRestartKinds = static_cast<int>(std::size(kRestarts));
+
+// The tuning of restart `attempt`, each with a tie-breaking of its own.
 SearchTuning Variant(const SearchTuning& base, int attempt) {
+    const Restart& r = kRestarts[attempt % kRestartKinds];
     SearchTuning t = base;
-    const int cycle = attempt / kVariants;
-    switch (attempt % kVariants) {
-        case 0:
-            break;
-        case 1:  // turning cards up and emptying columns count for less than order
-            t.faceDown = base.faceDown * 3 / 5;
-            t.empty = base.empty * 3 / 5;
-            break;
-        case 2:  // order within a suit before order across suits
-            t.softBreak = base.softBreak / 2;
-            break;
-        case 3:  // the base weights, equal positions in another order
-            t.jitter = std::max(base.jitter, 30);
-            break;
-    }
-    if (cycle > 0) t.jitter = std::max(t.jitter, 8);
+    t.faceDown = base.faceDown * r.faceDownPct / 100;
+    t.empty = base.empty * r.emptyPct / 100;
+    t.jitter = std::max(base.jitter, r.jitter);
+    t.startRound = std::max(base.startRound, r.startRound);
     t.seed = base.seed + static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull;
     return t;
 }
@@ -190,6 +198,7 @@ private:
     bool outOfBudget_ = false;
     uint64_t attemptStop_ = UINT64_MAX;  // the current attempt ends at this node count
     bool triedExhaust_ = false;
+    bool outOfMemory_ = false;  // the last exhaustive search ran out of positions to remember
     std::vector<Move> win_;
 
     std::vector<StageNode> stages_;
@@ -464,8 +473,10 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
         }
         if (!seen.Insert(child.Key())) continue;
         // Memory: the positions remembered, and the frames on the way to this one.
-        if (seen.Size() > maxKeys || stack.size() > maxKeys / 16 + 1000)
+        if (seen.Size() > maxKeys || stack.size() > maxKeys / 4 + 1000) {
+            outOfMemory_ = true;
             return stop(SolveStatus::NoWinFound, true);
+        }
         push(child);
     }
     return stop(SolveStatus::Unwinnable, false);
@@ -474,7 +485,10 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
 SolveStatus Search::RunAttempt() {
     size_t expansions = tune_.stageExpansions;
     int keep = tune_.keep;
-    round_ = 0;
+    for (round_ = 0; round_ < tune_.startRound; ++round_) {
+        expansions = std::min(expansions * 4, tune_.maxExpansions);
+        keep = std::min(keep * 2, tune_.maxStages);
+    }
     while (true) {
         stages_.clear();
         stageQueue_ = {};
@@ -527,6 +541,7 @@ SolveResult Search::Run() {
         result.nodes = nodes_;
         result.seconds = std::chrono::duration<double>(Clock::now() - t0_).count();
         if (st == SolveStatus::Won) result.line = win_;
+        result.outOfMemory = st == SolveStatus::NoWinFound && opt_.exhaustive && outOfMemory_;
         return result;
     };
     if (root_.IsWon()) return finish(SolveStatus::Won);
@@ -535,15 +550,18 @@ SolveResult Search::Run() {
         return finish(Exhaust(UINT64_MAX, &capped));
     }
 
-    // Restarts: how long a staged search takes varies wildly with its weights, so the
-    // search runs as a series of attempts, each with other weights and tie-breaking,
-    // each given a node count that grows from one cycle of the weights to the next.
-    // The first attempt uses the given tuning.
+    // Restarts: how long a staged search takes varies wildly with its weights and the
+    // order it tries equal positions in, so it runs as a series of attempts (kRestarts). Each attempt gets a
+    // node share that doubles with each cycle through the kinds; with no share set, one attempt has the whole
+    // budget.
     const SearchTuning base = tune_;
     for (int attempt = 0;; ++attempt) {
-        const int cycle = attempt / kVariants;
-        tune_ = Variant(base, attempt);
-        const uint64_t share = base.attemptNodes == 0 ? UINT64_MAX : base.attemptNodes << std::min(cycle, 40);
+        const int cycle = attempt / kRestartKinds;
+        tune_ = base.attemptNodes == 0 ? base : Variant(base, attempt);
+        const uint64_t share = base.attemptNodes == 0
+                                   ? UINT64_MAX
+                                   : (base.attemptNodes * kRestarts[attempt % kRestartKinds].share)
+                                         << std::min(cycle, 30);
         attemptStop_ = share > UINT64_MAX - nodes_ ? UINT64_MAX : nodes_ + share;
         const SolveStatus st = RunAttempt();
         if (st != SolveStatus::NoWinFound || outOfBudget_ || base.attemptNodes == 0) return finish(st);

@@ -40,8 +40,10 @@ struct SolveOptions {
     // empty columns, each position once): Won with a line, Unwinnable when every position
     // reachable was searched, NoWinFound when the budget or the memory ran out first.
     bool exhaustive = false;
-    // Positions the exhaustive search may remember, at most 32 bytes each (0 = 12 million).
-    // Also bounds the exhaustive proofs the staged search tries on small spaces.
+    // Positions the exhaustive search may remember (0 = 4 million). Each costs up to about
+    // 75 bytes: its key, and a share of the line of positions that leads to the current
+    // one (a quarter as long at most). Also bounds the exhaustive proofs the staged
+    // search tries on small spaces.
     size_t maxPositions = 0;
 };
 
