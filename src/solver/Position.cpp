@@ -310,11 +310,15 @@ bool Position::IsLegal(const Move& m) const {
 int Position::Apply(const Move& m) {
     if (m.IsDeal()) {
         DealCards();
-    } else {
-        MoveRun(m.from, m.index, m.to);
-        TurnUp(m.from);
+        return RemoveRuns();
     }
-    return RemoveRuns();
+    MoveRun(m.from, m.index, m.to);
+    TurnUp(m.from);
+    // No other column changed, and none had a run on top (each was removed as it formed).
+    int removed = 0;
+    while (RemoveRunAt(m.to)) ++removed;
+    while (RemoveRunAt(m.from)) ++removed;
+    return removed;
 }
 
 int Position::ApplyChecked(const Move& m) {

@@ -17,10 +17,22 @@
 // exhaustively without any pruning, which is what proves a position unwinnable;
 // for a full random deal the answer is a win or "no win found".
 //
-// How long a staged search takes varies wildly with its weights, so it runs as a
-// series of attempts (restarts), each with other weights and tie-breaking and a node
-// share that doubles with each cycle through the weights, until one wins or the
-// budget is spent. `SolveOptions::exhaustive` asks for the exhaustive search alone.
+// How long a staged search takes varies wildly with its weights and with the order
+// it tries positions of equal worth in, so it runs as a series of attempts
+// (restarts), each with other weights and tie-breaking and a node share that
+// doubles with each cycle through the kinds of attempt, until one wins or the
+// budget is spent. Positions are remembered by a canonical key (Position::Key):
+// positions that only differ by the order of their columns once the stock is empty
+// count as one.
+//
+// `SolveOptions::exhaustive` asks for the exhaustive search alone: a depth-first
+// search of every move (but those between equivalent empty columns), best moves
+// first, each position once, bounded by the budget and by
+// `SolveOptions::maxPositions` (memory). It answers Won, Unwinnable, or NoWinFound
+// with `SolveResult::outOfMemory` telling whether memory or budget ran out.
+//
+// The budget and `SolveOptions::cancel` are looked at every 1024 positions, which is
+// well under a millisecond of work.
 #include <atomic>
 #include <cstdint>
 #include <string>

@@ -6,6 +6,7 @@
 
 #include "engine/Random.h"
 #include "solver/Dealer.h"
+#include "solver/SearchTuning.h"
 #include "solver/Solver.h"
 #include "solver/SolverTestUtil.h"
 
@@ -88,6 +89,23 @@ TEST(SolverSearch, SolvesRandomDealsOfEachRule) {
         // The line replays through the pile strings as well (as the game would store them).
         const Position reparsed = Position::FromPiles(start.Columns(), start.Stock(), 0);
         EXPECT_TRUE(ReplayWins(reparsed, r.line));
+    }
+}
+
+TEST(SolverSearch, WinsThroughManyShortAttempts) {
+    // Attempts so short that the win comes only after many restarts: nothing of an
+    // attempt given up may leak into the line of the one that wins.
+    for (int rule = 0; rule <= 1; ++rule) {
+        engine::Random rng(21);
+        const Position start = DealRandom(rule, rng).ToPosition();
+        SearchTuning tuning;
+        tuning.attemptNodes = 3000;
+        SolveOptions opt;
+        opt.maxSeconds = 60;
+        const SolveResult r = SolveTuned(start, opt, tuning);
+        ASSERT_EQ(r.status, SolveStatus::Won) << "rule " << rule;
+        EXPECT_GT(r.nodes, tuning.attemptNodes) << "rule " << rule << ": won in the first attempt";
+        ExpectLineWins(start, r.line);
     }
 }
 
