@@ -4,11 +4,11 @@
 // time and the peak memory of the rule. Then, as the game asks during play, it
 // solves the position halfway along each winning line with a one-second budget.
 // With --exhaustive S, each deal the search gave up on goes on to the exhaustive
-// search (S seconds) and its answer is printed. Figures only: nothing here passes
-// or fails.
+// search (S seconds, remembering at most N positions) and its answer is printed. Figures only: nothing here
+// passes or fails.
 //
 //   bench_solver [--deals N] [--first SEED] [--seconds S] [--nodes N] [--rules 0,1,2]
-//                [--exhaustive S] [--verbose]
+//                [--exhaustive S] [--positions N] [--verbose]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     std::vector<int> rules = {0, 1, 2};
     bool verbose = false;
     double exhaustiveSeconds = 0;
+    size_t exhaustivePositions = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -89,12 +90,14 @@ int main(int argc, char** argv) {
                 if (*s >= '0' && *s <= '2') rules.push_back(*s - '0');
         } else if (a == "--exhaustive")
             exhaustiveSeconds = std::atof(next());
+        else if (a == "--positions")
+            exhaustivePositions = std::strtoull(next(), nullptr, 10);
         else if (a == "--verbose")
             verbose = true;
         else {
             std::fprintf(stderr,
                          "usage: %s [--deals N] [--first SEED] [--seconds S] [--nodes N] [--rules 0,1,2] "
-                         "[--exhaustive S] [--verbose]\n",
+                         "[--exhaustive S] [--positions N] [--verbose]\n",
                          argv[0]);
             return 2;
         }
@@ -171,6 +174,7 @@ int main(int argc, char** argv) {
             solver::SolveOptions opt;
             opt.exhaustive = true;
             opt.maxSeconds = exhaustiveSeconds;
+            opt.maxPositions = exhaustivePositions;
             const solver::SolveResult r = solver::Solve(pos, opt);
             const bool replays = r.status != solver::SolveStatus::Won || solver::ReplayWins(pos, r.line);
             std::printf("  %s seed %llu, exhaustive search: %s%s, %.3f s, %llu positions%s\n", RuleName(rule),
