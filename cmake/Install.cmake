@@ -61,12 +61,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Spider solitaire card game\n"
-  "Two packs of cards dealt onto ten columns: build runs from king to ace in one\n"
-  "suit to clear them from the table. One, two or four suits, undo, hints,\n"
-  "statistics and player progress; the easiest games come from a table of deals\n"
-  "proven winnable.")
+# Under the summary line, the long description (one argument: a CMake list
+# would join its lines with semicolons).
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two packs of cards dealt onto ten columns: build runs from king to ace in
+one suit to clear them from the table. One, two or four suits, undo, hints,
+statistics and player progress; the easiest games come from a table of deals
+proven winnable.")
 # The libraries the programs link, found by dpkg-shlibdeps (dpkg-dev); the
 # fonts the game draws its texts with are read from the system.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
