@@ -15,6 +15,7 @@
 #include "engine/Runtime.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
+#include "progress/Player.h"
 #include "services/LoginManager.h"
 #include "services/RemoteConfigManager.h"
 #include "ui/MainMenu.h"
@@ -96,6 +97,7 @@ AnalyticsManager::~AnalyticsManager() {
     if (listened_ && core::GameManager::instance == listened_) {
         listened_->sceneLoadReported.Remove(sceneHandle_);
         listened_->sessionEnded.Remove(quitHandle_);
+        if (listened_->player) listened_->player->OnLevelUp.Remove(levelHandle_);
         if (listened_->remoteConfig) listened_->remoteConfig->LoadEvent.Remove(loadHandle_);
     }
 }
@@ -141,8 +143,14 @@ void AnalyticsManager::Initialize() {
             }
             sceneHandle_ = gm->sceneLoadReported.Add([this](const std::string& scene) { LoadScene(scene); });
             quitHandle_ = gm->sessionEnded.Add([this] { SessionEnd(); });
+            if (gm->player)
+                levelHandle_ = gm->player->OnLevelUp.Add([this] {
+                    if (gm && gm->player) LevelUP(gm->player->Level());
+                });
         }
         isInitialized = true;
+        // Every run of the game is a session of its own.
+        StartSession();
     } catch (...) {
         isEnabled = false;
         const std::string message = core::CurrentExceptionMessage();

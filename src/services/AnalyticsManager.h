@@ -173,6 +173,7 @@ private:
     engine::Event<>::Handle loadHandle_ = 0;
     engine::Event<const std::string&>::Handle sceneHandle_ = 0;
     engine::Event<>::Handle quitHandle_ = 0;
+    engine::Event<>::Handle levelHandle_ = 0;
     core::GameManager* listened_ = nullptr;
 };
 
