@@ -133,6 +133,20 @@ void AnalyticsManager::Initialize() {
             if (!warning.empty()) engine::Log::Warning("[Analytics Init] " + warning);
         }
         uploader.SetQueue(queue_.get());
+        if (gm && gm->httpClient && !uploader.HasTransport()) {
+            core::GameManager* g = gm;
+            uploader.SetTransport([g](const std::string& url, const std::string& body, AnalyticsUploader::Done done) {
+                if (!g->httpClient) throw std::runtime_error("no network client");
+                net::HttpRequest request;
+                request.method = "POST";
+                request.url = url;
+                request.headers = {{"Content-Type", "application/json"}};
+                request.body = body;
+                g->httpClient->Send(std::move(request), [done = std::move(done)](const net::HttpResponse& r) {
+                    done(static_cast<int>(r.status), r.error);
+                });
+            });
+        }
         if (gm) {
             listened_ = gm;
             if (gm->remoteConfig) {
