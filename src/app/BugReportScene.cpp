@@ -65,14 +65,21 @@ void BuildBugReport(Scene& scene) {
         panel->header->wrap = false;
 
         const float textTop = top - (portrait ? 130 : 110);
-        const float textHeight = portrait ? 400 : 200;
+        const float textHeight = portrait ? 300 : 140;
         panel->text = Text(sheet, "text", portrait ? 32 : 29, {inner, textHeight}, {0, textTop - textHeight / 2});
         panel->text->hAlign = HAlign::Left;
         panel->text->vAlign = VAlign::Top;
 
+        // ---- what the report carries: the date of the last failure
+        const float lastErrorY = textTop - textHeight - (portrait ? 40 : 30);
+        panel->lastError = Text(sheet, "lastError", portrait ? 28 : 26, {inner, portrait ? 80.0f : 40.0f},
+                                {0, lastErrorY});
+        panel->lastError->hAlign = HAlign::Left;
+        panel->lastError->color = Color{1, 1, 1, 0.75f};
+
         // ---- the agreement: a box with its mark, and its caption beside it
         const float boxSide = portrait ? 64 : 56;
-        const float rowY = textTop - textHeight - (portrait ? 90 : 60);
+        const float rowY = lastErrorY - (portrait ? 110 : 80);
         auto* agreement = sheet->AddChild<ButtonView>("btnAgreement");
         agreement->rect.sizeDelta = {inner, boxSide + 16};
         agreement->rect.anchoredPosition = {0, rowY};

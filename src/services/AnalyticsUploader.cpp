@@ -118,7 +118,17 @@ bool AnalyticsUploader::Pump(double now, const AnalyticsEndpoint& endpoint) {
     std::vector<AnalyticsQueue::Item> items = s.queue->Front(kBatchSize);
     std::vector<long long> ids;
     ids.reserve(items.size());
-    for (const auto& item : items) ids.push_back(item.id);
+    bool anyRecord = false;
+    for (const auto& item : items) {
+        ids.push_back(item.id);
+        AnalyticsRecord record;
+        anyRecord = anyRecord || AnalyticsRecord::FromText(item.text, record);
+    }
+    // Damaged rows alone are let go without asking the host about nothing.
+    if (!anyRecord) {
+        s.queue->Remove(ids);
+        return false;
+    }
     const std::string body = BatchBody(items, endpoint);
 
     s.inFlight = true;

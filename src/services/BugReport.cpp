@@ -166,6 +166,10 @@ void ReportPanel::LocalizeText() {
     if (header) header->text = Phrase("Report_Header");
     if (text) text->text = Phrase("Report_Description");
     if (agreementCaption) agreementCaption->text = Phrase("Report_Agreement");
+    if (lastError) {
+        const std::string date = PlayerPrefs::GetString(ErrorKey::LastDate, "");
+        lastError->text = date.empty() ? Phrase("Report_NoError") : Phrase("Report_LastError") + " " + date;
+    }
     caption(btnSend, "Report_Send");
     caption(btnCancel, "Report_Cancel");
 }

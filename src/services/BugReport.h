@@ -33,6 +33,8 @@ class ReportPanel : public core::PanelControl {
 public:
     engine::TextView* header = nullptr;
     engine::TextView* text = nullptr;
+    // When the last failure the report carries was recorded, or that there is none.
+    engine::TextView* lastError = nullptr;
     // The check box: a button whose mark shows while ticked.
     engine::ButtonView* agreement = nullptr;
     engine::View* agreementMark = nullptr;

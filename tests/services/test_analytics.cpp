@@ -173,6 +173,13 @@ TEST_F(Upload, ALongQueueGoesInBatchesAndOnlyWithAnAddress) {
     EXPECT_EQ(batches, 3);
     EXPECT_EQ(host.Requests().size(), 120u);
     EXPECT_EQ(host.Actions().back(), "E119");
+
+    // Rows that are no events any more are let go without a word to the host.
+    big.Push("damaged");
+    big.Push("{}");
+    EXPECT_FALSE(uploader.Pump(now, endpoint));
+    EXPECT_EQ(big.Size(), 0u);
+    EXPECT_EQ(host.Bodies().size(), 3u);
 }
 
 // ------------------------------------------------------------------ the game's events
