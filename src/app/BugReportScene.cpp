@@ -59,21 +59,23 @@ void BuildBugReport(Scene& scene) {
         const float top = sheetSize.y / 2, bottom = -sheetSize.y / 2;
         const float inner = sheetSize.x - (portrait ? 70.0f : 100.0f);
 
-        panel->header = Text(sheet, "header", portrait ? 50 : 46, {inner, 80}, {0, top - (portrait ? 70 : 60)});
+        panel->header =
+            Text(sheet, "header", portrait ? 50 : 46, {inner, 80}, {0, top - (portrait ? 70 : 60)});
         panel->header->bold = true;
         panel->header->color = kAccent;
         panel->header->wrap = false;
 
         const float textTop = top - (portrait ? 130 : 110);
         const float textHeight = portrait ? 300 : 140;
-        panel->text = Text(sheet, "text", portrait ? 32 : 29, {inner, textHeight}, {0, textTop - textHeight / 2});
+        panel->text =
+            Text(sheet, "text", portrait ? 32 : 29, {inner, textHeight}, {0, textTop - textHeight / 2});
         panel->text->hAlign = HAlign::Left;
         panel->text->vAlign = VAlign::Top;
 
         // ---- what the report carries: the date of the last failure
         const float lastErrorY = textTop - textHeight - (portrait ? 40 : 30);
-        panel->lastError = Text(sheet, "lastError", portrait ? 28 : 26, {inner, portrait ? 80.0f : 40.0f},
-                                {0, lastErrorY});
+        panel->lastError =
+            Text(sheet, "lastError", portrait ? 28 : 26, {inner, portrait ? 80.0f : 40.0f}, {0, lastErrorY});
         panel->lastError->hAlign = HAlign::Left;
         panel->lastError->color = Color{1, 1, 1, 0.75f};
 

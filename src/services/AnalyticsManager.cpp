@@ -135,7 +135,8 @@ void AnalyticsManager::Initialize() {
         uploader.SetQueue(queue_.get());
         if (gm && gm->httpClient && !uploader.HasTransport()) {
             core::GameManager* g = gm;
-            uploader.SetTransport([g](const std::string& url, const std::string& body, AnalyticsUploader::Done done) {
+            uploader.SetTransport([g](const std::string& url, const std::string& body,
+                                      AnalyticsUploader::Done done) {
                 if (!g->httpClient) throw std::runtime_error("no network client");
                 net::HttpRequest request;
                 request.method = "POST";
@@ -277,7 +278,8 @@ void AnalyticsManager::Common() {
     Add(K::gameId, std::to_string(PlayerPrefs::GetInt(K::GameID, 0)));
 }
 
-void AnalyticsManager::Record(const std::string& category, const std::string& name, const std::string& value) {
+void AnalyticsManager::Record(const std::string& category, const std::string& name,
+                              const std::string& value) {
     if (!isEnabled) {
         engine::Log::Info("[Analytics] off: " + name);
         return;

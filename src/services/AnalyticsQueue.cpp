@@ -23,7 +23,8 @@ std::vector<AnalyticsQueue::Item> MemoryAnalyticsQueue::Front(size_t count) {
 }
 
 void MemoryAnalyticsQueue::Remove(const std::vector<long long>& ids) {
-    std::erase_if(items_, [&](const Item& item) { return std::find(ids.begin(), ids.end(), item.id) != ids.end(); });
+    std::erase_if(items_,
+                  [&](const Item& item) { return std::find(ids.begin(), ids.end(), item.id) != ids.end(); });
 }
 
 // ================================================================== in the store's file

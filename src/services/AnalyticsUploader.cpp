@@ -147,7 +147,8 @@ bool AnalyticsUploader::Pump(double now, const AnalyticsEndpoint& endpoint) {
             } catch (const std::exception& e) {
                 // Sent but still queued: they go again, which the host counts twice,
                 // rather than being lost.
-                engine::Log::Warning(std::string("[AnalyticsUploader] the sent events stay queued: ") + e.what());
+                engine::Log::Warning(std::string("[AnalyticsUploader] the sent events stay queued: ") +
+                                     e.what());
             }
             return;
         }

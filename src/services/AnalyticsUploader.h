@@ -62,13 +62,14 @@ public:
     bool Pump(double now, const AnalyticsEndpoint& endpoint);
 
     bool InFlight() const;
-    double NextAttempt() const;     // the earliest time of the next try
+    double NextAttempt() const;  // the earliest time of the next try
     int ConsecutiveFailures() const;
-    long long SentEvents() const;   // events the endpoint took in this run
+    long long SentEvents() const;  // events the endpoint took in this run
     long long FailedBatches() const;
 
     // The bulk body of a batch (damaged rows are left out).
-    static std::string BatchBody(const std::vector<AnalyticsQueue::Item>& items, const AnalyticsEndpoint& endpoint);
+    static std::string BatchBody(const std::vector<AnalyticsQueue::Item>& items,
+                                 const AnalyticsEndpoint& endpoint);
     // One tracking request of a record: "?idsite=..&rec=1&_id=..&e_c=..&e_a=..[&e_n=..][&e_v=..]".
     static std::string RequestOf(const AnalyticsRecord& record, const AnalyticsEndpoint& endpoint);
     // Percent-encoding of a query value: everything but letters, digits and "-._~".

@@ -27,7 +27,7 @@ using core::PlayerPrefs;
 namespace {
 
 // Settings the report leaves out: names the player typed and the pictures chosen.
-constexpr std::array<const char*, 6> kLeftOut = {"_YourName", "_Background", "_Back",
+constexpr std::array<const char*, 6> kLeftOut = {"_YourName", "_Background",  "_Back",
                                                  "_Deck",     "_NamesOfBots", "_CardSorting"};
 
 bool LeftOut(const std::string& key) {
@@ -75,8 +75,10 @@ std::string BugReport::Body(core::GameManager* gm) {
         body += "======= foundations  ===========\n";
         body += " deal ID:   \n" + PlayerPrefs::GetString("_currentDealID_" + n, "") + "\n";
         body += " deal body:\n" + PlayerPrefs::GetString("_currentDeal_" + n, "") + "\n";
-        body += "savePoints_dfclt_" + n + ":" + std::to_string(PlayerPrefs::GetInt("savePoints" + n, 0)) + "\n";
-        body += "saveSeconds_dfclt_" + n + ":" + std::to_string(PlayerPrefs::GetInt("saveSecond" + n, 0)) + "\n";
+        body +=
+            "savePoints_dfclt_" + n + ":" + std::to_string(PlayerPrefs::GetInt("savePoints" + n, 0)) + "\n";
+        body +=
+            "saveSeconds_dfclt_" + n + ":" + std::to_string(PlayerPrefs::GetInt("saveSecond" + n, 0)) + "\n";
         body += "saveMoves_dfclt_" + n + ":" + std::to_string(PlayerPrefs::GetInt("saveMoves" + n, 0)) + "\n";
     }
     return body;
@@ -195,7 +197,8 @@ void ReportPanel::SendReport() {
 void ReportPanel::SendEmail(const std::string& subject, const std::string& body) {
     auto* rt = engine::Runtime::Instance();
     if (!rt) return;
-    rt->platform().OpenURL(BugReport::MailtoAddress(core::AppSettings::Current().supportEmail, subject, body));
+    rt->platform().OpenURL(
+        BugReport::MailtoAddress(core::AppSettings::Current().supportEmail, subject, body));
     ++sent;
 }
 

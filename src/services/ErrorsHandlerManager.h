@@ -45,7 +45,7 @@ public:
     // The local date and time in the general form ("12/22/2026 11:05:09 PM").
     static std::string NowText();
 
-    int reported = 0;    // reports of this run
+    int reported = 0;     // reports of this run
     int chainsEnded = 0;  // reports that came back while their error event was being sent
 
 private:

@@ -95,8 +95,7 @@ public:
     // The actions received, in order.
     std::vector<std::string> Actions() const {
         std::vector<std::string> actions;
-        for (const Request& r : Requests())
-            actions.push_back(r.count("e_a") ? r.at("e_a") : std::string());
+        for (const Request& r : Requests()) actions.push_back(r.count("e_a") ? r.at("e_a") : std::string());
         return actions;
     }
 
@@ -110,7 +109,8 @@ public:
             const std::string pair = q.substr(start, end - start);
             const size_t eq = pair.find('=');
             if (!pair.empty())
-                values[Decode(pair.substr(0, eq))] = eq == std::string::npos ? "" : Decode(pair.substr(eq + 1));
+                values[Decode(pair.substr(0, eq))] =
+                    eq == std::string::npos ? "" : Decode(pair.substr(eq + 1));
             start = end + 1;
         }
         return values;

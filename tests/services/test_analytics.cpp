@@ -59,7 +59,9 @@ AnalyticsUploader::Transport Through(Spider::net::HttpClient& client) {
         r.url = url;
         r.body = body;
         r.timeoutMs = 3000;
-        client.Send(std::move(r), [done](const Spider::net::HttpResponse& a) { done(static_cast<int>(a.status), a.error); });
+        client.Send(std::move(r), [done](const Spider::net::HttpResponse& a) {
+            done(static_cast<int>(a.status), a.error);
+        });
     };
 }
 
@@ -115,8 +117,9 @@ TEST_F(Upload, AHostThatNeverComesUpKeepsTheNewestEventsAndIsAskedLessAndLessOft
     ASSERT_GE(tries.size(), 6u);
     for (size_t i = 1; i < tries.size(); ++i) {
         const double wait = tries[i] - tries[i - 1];
-        const double expected = std::min(AnalyticsUploader::kFirstRetrySeconds * (1 << std::min<size_t>(i - 1, 10)),
-                                         AnalyticsUploader::kLongestRetrySeconds);
+        const double expected =
+            std::min(AnalyticsUploader::kFirstRetrySeconds * (1 << std::min<size_t>(i - 1, 10)),
+                     AnalyticsUploader::kLongestRetrySeconds);
         EXPECT_GE(wait, expected) << "try " << i;
         EXPECT_LT(wait, expected + 20) << "try " << i;
     }
@@ -218,7 +221,8 @@ protected:
             AnalyticsRecord r;
             if (!AnalyticsRecord::FromText(item.text, r)) continue;
             Queued q{r.category, r.action, r.value, {}, {}};
-            const auto named = r.name.empty() ? nlohmann::ordered_json::object() : nlohmann::ordered_json::parse(r.name);
+            const auto named =
+                r.name.empty() ? nlohmann::ordered_json::object() : nlohmann::ordered_json::parse(r.name);
             for (const auto& [k, v] : named.items()) {
                 q.params[k] = v.get<std::string>();
                 q.order.push_back(k);
@@ -363,14 +367,16 @@ TEST_F(GameAnalytics, CoinsAndLevelsAreToldWithTheAmountAndThePlayer) {
     const auto level = EventsNamed("LevelUp");
     ASSERT_EQ(level.size(), 1u);
     EXPECT_EQ(level[0].params.at("level"), "4");
-    EXPECT_EQ(level[0].order, (std::vector<std::string>{"userId", "dayAfterFirstRun", "sessionID", "gameId", "level"}));
+    EXPECT_EQ(level[0].order,
+              (std::vector<std::string>{"userId", "dayAfterFirstRun", "sessionID", "gameId", "level"}));
 }
 
 // ------------------------------------------------------------------ across runs
 
 TEST_F(GameAnalytics, EventsOfARunWithoutTheHostGoOutOnceInTheNextRun) {
-    const fs::path folder = fs::path(std::getenv("SPIDER_TEST_TMP") ? std::getenv("SPIDER_TEST_TMP") : "/tmp") /
-                            ("analytics-runs-" + std::to_string(std::random_device{}()));
+    const fs::path folder =
+        fs::path(std::getenv("SPIDER_TEST_TMP") ? std::getenv("SPIDER_TEST_TMP") : "/tmp") /
+        ("analytics-runs-" + std::to_string(std::random_device{}()));
     const std::string file = (folder / "prefs.db").string();
     core::AppSettings::Current().analyticsAddress.clear();  // this run has no host
     {
@@ -393,7 +399,8 @@ TEST_F(GameAnalytics, EventsOfARunWithoutTheHostGoOutOnceInTheNextRun) {
         ASSERT_TRUE(FramesUntil([&] { return Analytics()->Queue()->Size() == 0; }));
         run->Cmd("wait 2");
         const auto actions = host.Actions();
-        EXPECT_EQ(std::count(actions.begin(), actions.end(), "SessionEnd"), 1) << "the last run's end, sent once";
+        EXPECT_EQ(std::count(actions.begin(), actions.end(), "SessionEnd"), 1)
+            << "the last run's end, sent once";
         EXPECT_EQ(std::count(actions.begin(), actions.end(), "NewSessionStart"), 2) << "both runs' starts";
         run.reset();
         core::PlayerPrefs::Use(&store);

@@ -96,7 +96,8 @@ TEST_P(BothQueues, KeepTheirOrderAndDropTheOldestWhenFull) {
     EXPECT_EQ(queue->Front(2).at(1).text, odd);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BothQueues, ::testing::Values(QueueKind{"Memory", false}, QueueKind{"File", true}),
+INSTANTIATE_TEST_SUITE_P(Kinds, BothQueues,
+                         ::testing::Values(QueueKind{"Memory", false}, QueueKind{"File", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ the file's queue
@@ -168,7 +169,8 @@ TEST(BulkForm, EachRequestCarriesSiteVisitorAndEscapedEventValues) {
          "?idsite=7&rec=1&_id=0123456789abcdef&e_c=Game&e_a=SingleGameStart"},
         {"a name and a value",
          {"Game", "SingleGameEnd", R"({"rule":"2"})", "95", 0},
-         "?idsite=7&rec=1&_id=0123456789abcdef&e_c=Game&e_a=SingleGameEnd&e_n=%7B%22rule%22%3A%222%22%7D&e_v=95"},
+         "?idsite=7&rec=1&_id=0123456789abcdef&e_c=Game&e_a=SingleGameEnd&e_n=%7B%22rule%22%3A%222%22%7D&e_v="
+         "95"},
         {"blanks, separators and signs of the query",
          {"Error", "a b&c=d?e+f%g#h/i", "", "", 0},
          "?idsite=7&rec=1&_id=0123456789abcdef&e_c=Error&e_a=a%20b%26c%3Dd%3Fe%2Bf%25g%23h%2Fi"},
@@ -176,7 +178,8 @@ TEST(BulkForm, EachRequestCarriesSiteVisitorAndEscapedEventValues) {
          {"Error", "\xC3\xA9t\xC3\xA9\n", "", "", 0},
          "?idsite=7&rec=1&_id=0123456789abcdef&e_c=Error&e_a=%C3%A9t%C3%A9%0A"},
     };
-    for (const Case& c : cases) EXPECT_EQ(AnalyticsUploader::RequestOf(c.record, endpoint), c.query) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(AnalyticsUploader::RequestOf(c.record, endpoint), c.query) << c.what;
 
     // The time goes along only for a sender that has the host's token.
     AnalyticsRecord timed{"Game", "SingleGameStart", "", "", 1766534400};
@@ -205,7 +208,8 @@ TEST(BulkForm, TheBodyListsTheRequestsLeavesOutDamagedRowsAndCarriesTheTokenOnly
     const auto withToken = nlohmann::json::parse(AnalyticsUploader::BatchBody(items, endpoint));
     EXPECT_EQ(withToken["token_auth"], "secret-token");
     for (const auto& r : withToken["requests"])
-        EXPECT_EQ(r.get<std::string>().find("secret"), std::string::npos) << "the token stays out of the queries";
+        EXPECT_EQ(r.get<std::string>().find("secret"), std::string::npos)
+            << "the token stays out of the queries";
 }
 
 TEST(BulkForm, ARecordReadsBackAsItWasWritten) {

@@ -83,8 +83,9 @@ TEST_F(BugReportTest, TheBodyHoldsTheFailureTheSettingsAndEverySavedGame) {
     store.SetInt("saveMoves1", 21);
     const std::string body = BugReport::Body(run->gm());
 
-    const std::string head = "\n\n\n\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91---" + Phrase("BugReport_Description") +
-                             "---\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91\n" + Phrase("BugReport_DebugInfo") +
+    const std::string head = "\n\n\n\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91---" +
+                             Phrase("BugReport_Description") + "---\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91\n" +
+                             Phrase("BugReport_DebugInfo") +
                              ": \nApp version: 5.10_510.7\n\nError Date: 12/24/2026 01:02:03 AM\n"
                              "Error Text: [StartNewGame] the deck is short\n\n";
     ASSERT_EQ(body.substr(0, head.size()), head);
@@ -96,15 +97,16 @@ TEST_F(BugReportTest, TheBodyHoldsTheFailureTheSettingsAndEverySavedGame) {
 
     const std::string saved1 =
         "======= dfclt 1===========\n======= foundations  ===========\n deal ID:   \nd-17\n"
-        " deal body:\n{\"id\":\"d-17\"}\nsavePoints_dfclt_1:480\nsaveSeconds_dfclt_1:95\nsaveMoves_dfclt_1:21\n";
+        " deal "
+        "body:\n{\"id\":\"d-17\"}\nsavePoints_dfclt_1:480\nsaveSeconds_dfclt_1:95\nsaveMoves_dfclt_1:21\n";
     EXPECT_NE(body.find(saved1), std::string::npos);
     // A difficulty with no saved game shows empty texts and zeros; the body ends with it.
     const std::string saved2 =
         "======= dfclt 2===========\n======= foundations  ===========\n deal ID:   \n" +
         store.GetString("_currentDealID_2") + "\n deal body:\n" + store.GetString("_currentDeal_2") +
-        "\nsavePoints_dfclt_2:" + std::to_string(store.GetInt("savePoints2")) + "\nsaveSeconds_dfclt_2:" +
-        std::to_string(store.GetInt("saveSecond2")) + "\nsaveMoves_dfclt_2:" +
-        std::to_string(store.GetInt("saveMoves2")) + "\n";
+        "\nsavePoints_dfclt_2:" + std::to_string(store.GetInt("savePoints2")) +
+        "\nsaveSeconds_dfclt_2:" + std::to_string(store.GetInt("saveSecond2")) +
+        "\nsaveMoves_dfclt_2:" + std::to_string(store.GetInt("saveMoves2")) + "\n";
     ASSERT_GE(body.size(), saved2.size());
     EXPECT_EQ(body.substr(body.size() - saved2.size()), saved2);
     EXPECT_LT(body.find("dfclt 0="), body.find("dfclt 1="));
@@ -144,7 +146,8 @@ TEST_F(BugReportTest, TheScreenSendsOnlyOnceAgreedAndLeadsBackToTheHelpOfTheMenu
     EXPECT_TRUE(panel->agreementMark->activeSelf());
     ASSERT_TRUE(Cmd("button btnSend")["ok"]);
     ASSERT_EQ(opened.size(), before + 1);
-    EXPECT_EQ(opened.back(), BugReport::MailtoAddress("help@spider.test", "Spider bug report", BugReport::Body(run->gm())));
+    EXPECT_EQ(opened.back(),
+              BugReport::MailtoAddress("help@spider.test", "Spider bug report", BugReport::Body(run->gm())));
     const std::string query = opened.back().substr(opened.back().find('?'));
     const auto values = spider_test::RecordingEndpoint::ParseQuery(query);
     EXPECT_EQ(values.at("subject"), "Spider bug report");
