@@ -738,7 +738,9 @@ SqliteEventQueue::SqliteEventQueue(const std::string& filePath, size_t capacity,
     sqlite3_extended_result_codes(db_->db.get(), 1);
     sqlite3_busy_timeout(db_->db.get(), busyTimeoutMs);
     // The store has put the file in WAL mode; synchronous is a setting of each connection.
-    for (const char* sql : {"PRAGMA synchronous=NORMAL",
+    // The queue is written on the game's thread, so it leaves the checkpoints, which
+    // sync the file, to the store's writer thread.
+    for (const char* sql : {"PRAGMA synchronous=NORMAL", "PRAGMA wal_autocheckpoint=0",
                             "CREATE TABLE IF NOT EXISTS event_queue ("
                             " id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT NOT NULL)",
                             "CREATE TABLE IF NOT EXISTS event_queue_dropped ("

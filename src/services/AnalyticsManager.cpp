@@ -296,8 +296,6 @@ void AnalyticsManager::Record(const std::string& category, const std::string& na
     record.value = value;
     record.time = nowSeconds();
     queue_->Push(record.ToText());
-    ++eventsQueued;
-    eventQueued.Invoke(name, parameters);
 }
 
 void AnalyticsManager::CustomEventSingle(const std::string& name) {

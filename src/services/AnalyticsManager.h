@@ -152,10 +152,6 @@ public:
     std::function<std::chrono::sys_days()> today;
     std::function<long long()> nowSeconds;
 
-    // Raised with each event put in the queue (name, parameters).
-    engine::Event<const std::string&, const Parameters&> eventQueued;
-    long long eventsQueued = 0;  // in this run
-
     // The analytics of a game manager, or null.
     static AnalyticsManager* Of(core::GameManager* gm);
 
