@@ -23,6 +23,7 @@
 #include "progress/Indicator.h"
 #include "services/AnalyticsManager.h"
 #include "services/ErrorsHandlerManager.h"
+#include "services/LoginManager.h"
 #include "services/RecordingEndpoint.h"
 #include "services/RemoteConfigManager.h"
 #include "services/net/HttpClient.h"
@@ -369,6 +370,26 @@ TEST_F(GameAnalytics, CoinsAndLevelsAreToldWithTheAmountAndThePlayer) {
     EXPECT_EQ(level[0].params.at("level"), "4");
     EXPECT_EQ(level[0].order,
               (std::vector<std::string>{"userId", "dayAfterFirstRun", "sessionID", "gameId", "level"}));
+}
+
+TEST_F(GameAnalytics, TheVisitorIsThePlayersIdentifierOnceSignedInAndNothingGoesWithoutConsent) {
+    Start();
+    EXPECT_EQ(Analytics()->Endpoint().address, "") << "no consent yet";
+    store.SetInt("_HasConsented", 1);
+    const std::string device = Analytics()->Endpoint().visitorId;
+    EXPECT_EQ(device, store.GetString("_AnalyticsVisitorId"));
+    EXPECT_EQ(Analytics()->Endpoint().visitorId, device) << "the device keeps its visitor";
+
+    run->gm()->login->playerId = "0123456789ABCDEF";
+    EXPECT_EQ(Analytics()->Endpoint().visitorId, "0123456789abcdef");
+    run->gm()->login->playerId = "player-42";
+    const std::string named = Analytics()->Endpoint().visitorId;
+    ASSERT_EQ(named.size(), 16u);
+    EXPECT_EQ(named.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(named, AnalyticsManager::VisitorIdOf("player-42"));
+    EXPECT_NE(named, AnalyticsManager::VisitorIdOf("player-43"));
+    EXPECT_EQ(Analytics()->Endpoint().address, host.Url());
+    EXPECT_EQ(Analytics()->Endpoint().siteId, "5");
 }
 
 // ------------------------------------------------------------------ across runs
