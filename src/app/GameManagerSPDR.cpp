@@ -29,6 +29,7 @@
 namespace Spider {
 
 void GameManagerSPDR::CreateManagers() {
+    httpClient = std::make_unique<net::HttpClient>();
     errors = CreateManager<ErrorsHandlerManager>();
     errorReporter = errors;
     login = CreateManager<LoginManager>();

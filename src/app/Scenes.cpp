@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/BoardControls.h"
+#include "app/BugReportScene.h"
 #include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
 #include "app/MainMenuScene.h"
@@ -442,6 +443,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Gallery", BuildGallery);
     scenes.Register("Settings", BuildSettings);
     scenes.Register("Statistics", BuildStatistics);
+    scenes.Register("BugReport", BuildBugReport);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)

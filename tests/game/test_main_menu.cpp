@@ -106,7 +106,7 @@ TEST_F(MainMenuTest, EachLevelShowsItsButtonsLessThoseWhoseScreenIsMissing) {
          {},
          false,
          {"btnPlay", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
-         {"btnHowToPlay", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
+         {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {}},
         {"every screen, no cloud backup",
          {"Settings", "Statistics", "BugReport", "CloudUserData"},
@@ -124,7 +124,7 @@ TEST_F(MainMenuTest, EachLevelShowsItsButtonsLessThoseWhoseScreenIsMissing) {
          {"Statistics"},
          true,
          {"btnPlay", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
-         {"btnHowToPlay", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
+         {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {}},
     };
     for (const Case& c : cases) {
