@@ -7,6 +7,7 @@
 #include "app/SceneFrame.h"
 #include "app/SettingsScene.h"
 #include "app/StatisticsScene.h"
+#include "app/CloudUserDataScene.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
@@ -442,6 +443,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Gallery", BuildGallery);
     scenes.Register("Settings", BuildSettings);
     scenes.Register("Statistics", BuildStatistics);
+    scenes.Register("CloudUserData", BuildCloudUserData);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)
