@@ -211,6 +211,9 @@ void CloudDataPanel::OnCloudErrorEvent() {
         case F::NoAddress:
             line = Phrase(CloudDataKeys::NoAddress);
             break;
+        case F::NotSecure:
+            line = Phrase(CloudDataKeys::NotSecure);
+            break;
         case F::WrongCredentials:
             line = Phrase(CloudDataKeys::WrongCredentials);
             break;

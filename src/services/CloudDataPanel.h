@@ -27,6 +27,7 @@ struct CloudDataKeys {
     static constexpr const char* User = "_CloudData_User";
     static constexpr const char* Password = "_CloudData_Password";
     static constexpr const char* NoAddress = "_CloudData_NoAddress";
+    static constexpr const char* NotSecure = "_CloudData_NotSecure";
     static constexpr const char* WrongCredentials = "_CloudData_WrongCredentials";
     static constexpr const char* Refused = "_CloudData_Refused";
 };

@@ -1,5 +1,6 @@
 #include "services/CloudDataService.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -126,6 +127,12 @@ bool CloudDataService::Send(const std::string& method, const std::string& url, s
     net::HttpClient* c = Client();
     if (url.empty() || !c) {
         Fail(Failure::NoAddress);
+        return false;
+    }
+    if (url.size() < 8 || !std::equal(url.begin(), url.begin() + 8, "https://", [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        })) {
+        Fail(Failure::NotSecure);
         return false;
     }
     net::HttpRequest r;

@@ -44,7 +44,8 @@ std::string TodayRecordDate();
 
 class CloudDataService : public core::GameComponent {
 public:
-    enum class Failure { None, NoAddress, WrongCredentials, Unreachable, Refused, BadRecord };
+    // NotSecure: the address is not https, and credentials never travel in the clear.
+    enum class Failure { None, NoAddress, NotSecure, WrongCredentials, Unreachable, Refused, BadRecord };
 
     std::optional<UserDataObject> userData;
     bool dataIsLoaded = false;

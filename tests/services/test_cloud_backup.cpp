@@ -159,8 +159,10 @@ TEST_F(CloudBackup, FailuresAreReportedOnThePanelAndLeaveOnlyExit) {
     };
     const Case cases[] = {
         {"wrong password (401)", server.DavUrl(), "not-the-password", CloudDataKeys::WrongCredentials},
-        {"nothing listening", LocalServer::UnreachableUrl(), LocalServer::kPassword, CloudDataKeys::Error},
+        {"nothing listening", "https" + LocalServer::UnreachableUrl().substr(4), LocalServer::kPassword,
+         CloudDataKeys::Error},
         {"no address", "", LocalServer::kPassword, CloudDataKeys::NoAddress},
+        {"an address without TLS", server.HttpUrl("dav"), LocalServer::kPassword, CloudDataKeys::NotSecure},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
