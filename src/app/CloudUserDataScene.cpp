@@ -81,8 +81,8 @@ void BuildCloudUserData(Scene& scene) {
         auto* sheet = panelView->AddChild<ImageView>("Sheet");
         sheet->color = Color{0, 0, 0, 0.42f};
         sheet->raycastTarget = false;
-        Place(sheet, {0.5f, 0.5f}, {0.5f, 0.5f}, portrait ? Vec2{0, 10} : Vec2{0, -12},
-              portrait ? Vec2{660, 960} : Vec2{1000, 500});
+        Place(sheet, {0.5f, 0.5f}, {0.5f, 0.5f}, portrait ? Vec2{0, 40} : Vec2{0, 0},
+              portrait ? Vec2{660, 900} : Vec2{1000, 480});
 
         // ---- the folder's address and credentials: label beside the field in
         // landscape, above it in portrait
@@ -105,12 +105,12 @@ void BuildCloudUserData(Scene& scene) {
             TextView* label = AddText(sheet, std::string(row.name) + "Label", 26, row.key);
             InputFieldView* field = nullptr;
             if (portrait) {
-                const float y = 400 - i * 130.0f;
+                const float y = 360 - i * 130.0f;
                 Place(label, {0.5f, 0.5f}, {0, 0.5f}, {-300, y + 34}, {600, 40});
                 label->hAlign = HAlign::Left;
                 field = AddField(sheet, row.name, {0, y - 16}, {600, 64});
             } else {
-                const float y = 190 - i * 84.0f;
+                const float y = 180 - i * 84.0f;
                 Place(label, {0.5f, 0.5f}, {1, 0.5f}, {-250, y}, {220, 60});
                 label->hAlign = HAlign::Right;
                 field = AddField(sheet, row.name, {120, y}, {700, 64});
