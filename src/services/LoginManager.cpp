@@ -37,6 +37,8 @@ std::string LoginManager::AnonymousId() {
 void LoginManager::SignInAnonymously(const std::string& caller) {
     SetGameManagerLink();
     lastCaller = caller;
+    // Signed in already: the run has its identifier and its fetch.
+    if (isSignedIn && IsAnonymousId(playerId)) return;
     try {
         playerId = AnonymousId();
     } catch (const std::exception& e) {

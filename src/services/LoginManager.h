@@ -18,6 +18,7 @@ public:
     // Raised once signed in, before the configuration is fetched (the player takes its identifier).
     engine::Event<> signedIn;
 
+    // Signs in once a run; a second call while signed in does nothing.
     void SignInAnonymously(const std::string& caller);
 
     // The identifier kept in the store, made and kept first when there is none

@@ -5,6 +5,7 @@
 
 #include "core/MemoryPreferenceStore.h"
 #include "core/PlayerPrefs.h"
+#include "progress/Player.h"
 #include "services/AdsManager.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/ErrorsHandlerManager.h"
@@ -123,6 +124,33 @@ TEST_F(PromoMessage, DatesOfTheThreePatterns) {
         {"", today},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(promo->GetDateTime(text), expected) << text;
+}
+
+}  // namespace
+
+namespace {
+
+class SignIn : public testsupport::GameTest {};
+
+TEST_F(SignIn, TheIdentifierLastsFromRunToRunAndASecondSignInChangesNothing) {
+    store.SetInt("isFirstRun", 1);
+    store.SetInt("isFirstRun5.10", 1);
+    std::string first;
+    {
+        testsupport::GameRun run;
+        ASSERT_TRUE(run.Cmd("start")["ok"]);
+        first = run.gm()->login->playerId;
+        EXPECT_TRUE(LoginManager::IsAnonymousId(first)) << first;
+        EXPECT_EQ(run.gm()->player->ID, first);
+        int again = 0;
+        run.gm()->login->signedIn.Add([&] { ++again; });
+        run.gm()->login->SignInAnonymously("test");
+        EXPECT_EQ(again, 0);
+        EXPECT_EQ(run.gm()->login->playerId, first);
+    }
+    testsupport::GameRun next;
+    ASSERT_TRUE(next.Cmd("start")["ok"]);
+    EXPECT_EQ(next.gm()->login->playerId, first);
 }
 
 }  // namespace
