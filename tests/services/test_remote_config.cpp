@@ -10,6 +10,7 @@
 #include "services/AdsManager.h"
 #include "services/CloudManager.h"
 #include "services/DefaultSettingsKeys.h"
+#include "services/PromoMessageManager.h"
 #include "services/RemoteConfigManager.h"
 #include "services/ServerFixture.h"
 #include "support/GameFixture.h"
@@ -21,7 +22,8 @@ using Spider::net::HttpClient;
 namespace {
 
 const char* kDocument = R"({"_isXPEnabled": true, "_backgroundIndex": 9, "_freeDecks": "1,2,3",
-  "_isCloudUserDataEnable": true, "_isAdsEnabled": true, "_adv_easy": {"points": 12}})";
+  "_isCloudUserDataEnable": true, "_isAdsEnabled": true, "_adv_easy": {"points": 12},
+  "PromoMessage": {"isEnabled": "true", "messageNumber": 1, "date": "2020-01-01", "en": "Welcome back"}})";
 
 class RemoteConfigFetch : public spider_test::ServerTest {
 protected:
@@ -165,6 +167,11 @@ TEST_F(RemoteConfigAtStart, TheFetchOfTheRunReachesTheListeners) {
     EXPECT_TRUE(gm->cloudManager->isEnable);
     EXPECT_TRUE(gm->ads->isEnabled);
     EXPECT_EQ(store.GetInt(Spider::DefaultSettingsKeys::DefaultBackgroundIndex), 9);
+    // The promotional message is due and shown on the table.
+    const auto state = run.Cmd("state");
+    ASSERT_TRUE(state["dialog"].is_object()) << state.dump();
+    EXPECT_EQ(state["dialog"]["text"], "Welcome back");
+    EXPECT_EQ(store.GetString(Spider::PromoKey::lastMessageDate), "2020-01-01");
     // Nothing more is asked in this run.
     EXPECT_TRUE(gm->httpClient->Idle());
 }
