@@ -90,6 +90,8 @@ void GameManagerSPDR::InitManagers() {
     parameters->Initialize();
     Advance();
     ads->Initialize();
+    cloudManager->Initialize();
+    promo->Listen();
     Advance();
     dataBaseManager->Initialize();
     // The deals file is read when a new game first needs the table, not here:

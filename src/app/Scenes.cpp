@@ -2,6 +2,7 @@
 
 #include "app/BoardControls.h"
 #include "app/BugReportScene.h"
+#include "app/CloudUserDataScene.h"
 #include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
 #include "app/MainMenuScene.h"
@@ -444,6 +445,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Settings", BuildSettings);
     scenes.Register("Statistics", BuildStatistics);
     scenes.Register("BugReport", BuildBugReport);
+    scenes.Register("CloudUserData", BuildCloudUserData);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)

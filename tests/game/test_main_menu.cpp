@@ -63,6 +63,9 @@ protected:
         else
             store.DeleteKey("isFirstRun5.10");
         run = std::make_unique<GameRun>();
+        // The backup screen is one of the game's own; a case without it takes it away.
+        if (std::find(extraScenes.begin(), extraScenes.end(), "CloudUserData") == extraScenes.end())
+            run->runtime->scenes().Unregister("CloudUserData");
         for (const std::string& name : extraScenes)
             run->runtime->scenes().Register(name, [](engine::Scene&) {});
         auto r = run->Cmd("start");

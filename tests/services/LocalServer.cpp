@@ -177,68 +177,75 @@ bool LocalServer::Start() {
         for (const char* d : {"dav", "lock", "run"}) chown((root_ / d).c_str(), pw->pw_uid, gr->gr_gid);
     }
 
-    httpPort_ = FreePort();
-    httpsPort_ = FreePort();
-    const std::string mods = "/usr/lib/apache2/modules/";
-    std::ostringstream conf;
-    conf << "ServerRoot " << dir << "\n"
-         << "DefaultRuntimeDir " << dir << "/run\n"
-         << "PidFile " << dir << "/run/httpd.pid\n"
-         << "Mutex file:" << dir << "/run default\n"
-         << "ErrorLog " << dir << "/error.log\n"
-         << "LogLevel warn\n";
-    for (const char* m : {"mpm_prefork", "authz_core", "authn_core", "auth_basic", "authn_file", "authz_user",
-                          "mime", "alias", "dav", "dav_fs", "ssl", "socache_shmcb", "cgi"})
-        conf << "LoadModule " << m << "_module " << mods << "mod_" << m << ".so\n";
-    conf << runAs << "ServerName 127.0.0.1\n"
-         << "StartServers 2\nMinSpareServers 1\nMaxSpareServers 4\nMaxRequestWorkers 16\n"
-         << "TypesConfig /etc/mime.types\n"
-         << "Listen 127.0.0.1:" << httpPort_ << "\n"
-         << "Listen 127.0.0.1:" << httpsPort_ << "\n"
-         << "DocumentRoot " << dir << "/www\n"
-         << "<Directory " << dir << "/www>\n  Require all granted\n</Directory>\n"
-         << "ScriptAlias /cgi/ " << dir << "/cgi/\n"
-         << "<Directory " << dir << "/cgi>\n  Require all granted\n</Directory>\n"
-         << "DavLockDB " << dir << "/lock/DavLock\n"
-         << "<VirtualHost 127.0.0.1:" << httpsPort_ << ">\n"
-         << "  SSLEngine on\n"
-         << "  SSLCertificateFile " << dir << "/server.crt\n"
-         << "  SSLCertificateKeyFile " << dir << "/server.key\n"
-         << "  Alias /dav " << dir << "/dav\n"
-         << "  <Directory " << dir << "/dav>\n"
-         << "    Dav On\n    AuthType Basic\n    AuthName \"Spider\"\n"
-         << "    AuthBasicProvider file\n    AuthUserFile " << dir << "/htpasswd\n"
-         << "    Require valid-user\n  </Directory>\n"
-         << "</VirtualHost>\n";
-    Write(root_ / "httpd.conf", conf.str());
+    // Another program may take a port between its choice and Apache's start:
+    // then Apache stops at once and the start is tried again on other ports.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        httpPort_ = FreePort();
+        httpsPort_ = FreePort();
+        const std::string mods = "/usr/lib/apache2/modules/";
+        std::ostringstream conf;
+        conf << "ServerRoot " << dir << "\n"
+             << "DefaultRuntimeDir " << dir << "/run\n"
+             << "PidFile " << dir << "/run/httpd.pid\n"
+             << "Mutex file:" << dir << "/run default\n"
+             << "ErrorLog " << dir << "/error.log\n"
+             << "LogLevel warn\n";
+        for (const char* m : {"mpm_prefork", "authz_core", "authn_core", "auth_basic", "authn_file",
+                              "authz_user", "mime", "alias", "dav", "dav_fs", "ssl", "socache_shmcb", "cgi"})
+            conf << "LoadModule " << m << "_module " << mods << "mod_" << m << ".so\n";
+        conf << runAs << "ServerName 127.0.0.1\n"
+             << "StartServers 2\nMinSpareServers 1\nMaxSpareServers 4\nMaxRequestWorkers 16\n"
+             << "TypesConfig /etc/mime.types\n"
+             << "Listen 127.0.0.1:" << httpPort_ << "\n"
+             << "Listen 127.0.0.1:" << httpsPort_ << "\n"
+             << "DocumentRoot " << dir << "/www\n"
+             << "<Directory " << dir << "/www>\n  Require all granted\n</Directory>\n"
+             << "ScriptAlias /cgi/ " << dir << "/cgi/\n"
+             << "<Directory " << dir << "/cgi>\n  Require all granted\n</Directory>\n"
+             << "DavLockDB " << dir << "/lock/DavLock\n"
+             << "<VirtualHost 127.0.0.1:" << httpsPort_ << ">\n"
+             << "  SSLEngine on\n"
+             << "  SSLCertificateFile " << dir << "/server.crt\n"
+             << "  SSLCertificateKeyFile " << dir << "/server.key\n"
+             << "  Alias /dav " << dir << "/dav\n"
+             << "  <Directory " << dir << "/dav>\n"
+             << "    Dav On\n    AuthType Basic\n    AuthName \"Spider\"\n"
+             << "    AuthBasicProvider file\n    AuthUserFile " << dir << "/htpasswd\n"
+             << "    Require valid-user\n  </Directory>\n"
+             << "</VirtualHost>\n";
+        Write(root_ / "httpd.conf", conf.str());
 
-    pid_ = fork();
-    if (pid_ == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        setpgid(0, 0);
-        const std::string confPath = dir + "/httpd.conf";
-        execl(apache.c_str(), apache.c_str(), "-DFOREGROUND", "-f", confPath.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // Up to ten seconds for both ports to take connections.
-    for (int i = 0; i < 200; ++i) {
-        if (Listening(httpPort_) && Listening(httpsPort_)) return true;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            std::ifstream log(root_ / "error.log");
-            std::ostringstream text;
-            text << log.rdbuf();
-            error = "apache2 stopped at start: " + text.str();
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            setpgid(0, 0);
+            const std::string confPath = dir + "/httpd.conf";
+            execl(apache.c_str(), apache.c_str(), "-DFOREGROUND", "-f", confPath.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Up to ten seconds for both ports to take connections.
+        for (int i = 0; i < 200; ++i) {
+            if (Listening(httpPort_) && Listening(httpsPort_)) return true;
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                std::ifstream log(root_ / "error.log");
+                std::ostringstream text;
+                text << log.rdbuf();
+                error = "apache2 stopped at start: " + text.str();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (pid_ > 0) {
+            error = "apache2 did not start listening";
+            Stop();
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    error = "apache2 did not start listening";
-    Stop();
     return false;
 }
 
