@@ -21,6 +21,7 @@
 #include "gallery/BackgroundControl.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
+#include "settings/ColorControl.h"
 #include "settings/KeySPDR.h"
 #include "spider/BoardActions.h"
 #include "spider/BoardSPDR.h"
@@ -205,6 +206,10 @@ Spider::Indicator* AddIndicator(View* group, const std::string& name, const std:
     auto* text = group->AddChild<TextView>(name);
     text->rect.sizeDelta = {130, 40};
     text->fontSize = 22;
+    // Light on a dark table, dark on a light one.
+    auto* colour = text->AddComponent<Spider::ColorControl>();
+    colour->darkScheme = {1, 1, 1, 1};
+    colour->lightScheme = {0.07f, 0.12f, 0.09f, 1};
     auto* ind = text->AddComponent<Spider::Indicator>();
     ind->displayFiled = text;
     ind->prefsKey = prefsKey;
