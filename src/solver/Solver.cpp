@@ -320,7 +320,7 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
     const bool final = start.DealsLeft() == 0;
     pool_.clear();
     heap_.clear();
-    visited_.Reset(std::min<size_t>(expansions * 8, size_t{1} << 22));
+    visited_.Reset(std::min<size_t>(expansions, size_t{1} << 16));  // grows as the search needs
     postSeen_.Reset(256);
     pool_.push_back({start, -1, Move{}});
     visited_.Insert(start.Key());
@@ -425,7 +425,7 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
         Move move;
     };
     KeySet seen;
-    seen.Reset(1 << 16);
+    seen.Reset(1 << 12);
     const size_t maxKeys = opt_.maxPositions > 0 ? opt_.maxPositions : tune_.maxExhaustKeys;
     std::vector<Frame> stack;
     std::vector<Move> arena;  // the untried moves of every frame, one frame after the other
