@@ -119,8 +119,6 @@ struct Entry {
     }
 };
 
-// The weights of restart `attempt` (0 = `base` itself): a few sets of weights that
-// differ in what they value most, each cycle with another tie-breaking.
 // The restarts cycle through these. Hard deals differ in what they need: some fall to
 // weights that count turned-up cards and empty columns for less, some to a wide
 // spread of tie-breaking, some only to an attempt that starts with larger stage
