@@ -1,6 +1,7 @@
 #include "app/Automation.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -27,6 +28,10 @@
 #include "spider/CardControl.h"
 #include "spider/Pile.h"
 #include "ui/DialogControl.h"
+#include "deals/DealOfTheDay.h"
+#include "spider/AutoFinish.h"
+#include "spider/SolverHint.h"
+#include "spider/WinnableCheck.h"
 
 namespace app {
 
@@ -270,6 +275,11 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     if (cmd == "hint") return PressButton({"btnHelp", "btnSideBarLeftHelp", "btnSideBarRightHelp"}, args);
     if (cmd == "button") return PressButton({OneWord(args, "button name")}, "");
     if (cmd == "menu") return PressButton({"btnBoardMenu"}, args);
+    if (cmd == "solver-hint")
+        return PressButton({"btnSolverHint", "btnSideBarLeftSolverHint", "btnSideBarRightSolverHint"}, args);
+    if (cmd == "finish") return PressButton({"btnFinish"}, args);
+    if (cmd == "solver-wait" || cmd == "type" || cmd == "daily-date" || cmd == "clipboard")
+        return SolverFeature(cmd, args);
     if (cmd == "key") {
         // A key of the keyboard, as the window delivers it; Escape is the back key.
         const std::string name = OneWord(args, "key name");
@@ -585,6 +595,91 @@ Automation::json Automation::State() {
     else
         r["dialog"] = nullptr;
     r["tinted"] = b->TintedCards();
+    if (auto* hint = b->view() ? b->view()->GetComponent<Spider::SolverHint>() : nullptr) {
+        r["solverHint"] = Spider::SolverHint::StatusName(hint->status());
+        r["solverMove"] = hint->shownMove();
+        r["undoSteps"] = hint->undoSteps();
+        r["notice"] = hint->noticeText();
+    }
+    if (auto* check = b->view() ? b->view()->GetComponent<Spider::WinnableCheck>() : nullptr)
+        r["winnable"] = Spider::WinnableCheck::MarkName(check->mark());
+    if (auto* finish = b->view() ? b->view()->GetComponent<Spider::AutoFinish>() : nullptr)
+        r["finishShown"] = finish->button && finish->button->ActiveInHierarchy();
+    return r;
+}
+
+// ------------------------------------------------------------------ the solver's features
+
+Automation::json Automation::SolverFeature(const std::string& cmd, const std::string& args) {
+    json r = json::object();
+    if (cmd == "clipboard") {
+        if (!args.empty()) throw CommandError("clipboard takes no arguments");
+        r["text"] = rt_.platform().clipboardText;
+        return r;
+    }
+    if (cmd == "daily-date") {
+        const std::string day = OneWord(args, "date");
+        if (day == "off") {
+            Spider::CalendarDay::PinToday(std::nullopt);
+        } else {
+            const auto d = Spider::CalendarDay::Parse(day);
+            if (!d) throw CommandError("not a date of the form 2026-12-23: " + day);
+            Spider::CalendarDay::PinToday(*d);
+        }
+        r["today"] = Spider::CalendarDay::Today().ToString();
+        return r;
+    }
+    if (cmd == "type") {
+        // A press on the field, as a hand gives it, then the typed text.
+        auto [name, text] = Head(args);
+        if (name.empty()) throw CommandError("missing field name");
+        Settle();
+        engine::View* root = rt_.SceneRoot();
+        if (!root) throw CommandError("no scene is loaded");
+        engine::InputFieldView* field = nullptr;
+        std::function<void(engine::View*)> find = [&](engine::View* v) {
+            if (field || !v->activeSelf()) return;
+            if (auto* f = dynamic_cast<engine::InputFieldView*>(v); f && v->name == name && f->ActiveInHierarchy())
+                field = f;
+            for (auto& c : v->children()) find(c.get());
+        };
+        find(root);
+        if (!field) throw CommandError("no text field named " + name + " is shown");
+        const auto at = VisiblePoint(root, field);
+        if (!at) throw CommandError("the text field " + name + " is covered");
+        Click(*at);
+        if (!field->focused()) throw CommandError("the text field " + name + " does not take typing");
+        engine::InputEvent e;
+        e.kind = engine::InputEvent::Kind::TextInput;
+        e.text = text;
+        rt_.Inject(e);
+        rt_.Frame();
+        r["field"] = name;
+        r["text"] = field->text();
+        return r;
+    }
+    // solver-wait [SECONDS]: frames until no search of the table is under way
+    // (the search runs in real time beside the frames), at most that long.
+    const double limit = args.empty() ? 30.0 : ParseFloat(OneWord(args, "seconds"), "seconds");
+    auto busy = [] {
+        auto* gm = core::GameManager::instance;
+        engine::View* v = gm && gm->board ? gm->board->view() : nullptr;
+        if (!v) return false;
+        auto* hint = v->GetComponent<Spider::SolverHint>();
+        auto* check = v->GetComponent<Spider::WinnableCheck>();
+        auto* finish = v->GetComponent<Spider::AutoFinish>();
+        return (hint && hint->Thinking()) || (check && check->mark() == Spider::WinnableCheck::Mark::Checking) ||
+               (finish && finish->Busy());
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    bool done = false;
+    while (!(done = !busy())) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > limit) break;
+        rt_.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    rt_.Frame();  // the answer is shown on the frame after it came
+    if (!done) throw CommandError("the solver was still at work after " + std::to_string(limit) + " seconds");
     return r;
 }
 

@@ -13,7 +13,7 @@ namespace app {
 namespace fs = std::filesystem;
 
 std::string UsageText() {
-    return "usage: spider [--headless] [--data DIR] [--seed N] [--script FILE|-] [--hidden]\n";
+    return "usage: spider [--headless] [--data DIR] [--seed N] [--script FILE|-] [--hidden] [--deal ID]\n";
 }
 
 bool ParseArgs(int argc, char** argv, Options& out, std::string& error) {
@@ -49,6 +49,10 @@ bool ParseArgs(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.seed = s;
+        } else if (a == "--deal") {
+            const char* v = value("--deal");
+            if (!v) return false;
+            out.deal = v;
         } else if (a == "--help" || a == "-h") {
             error = "";
             return false;

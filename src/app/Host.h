@@ -15,6 +15,7 @@ struct Options {
     std::optional<uint64_t> seed;
     std::string script;  // a file, "-" for standard input, empty for none
     bool hiddenWindow = false;
+    std::string deal;  // a deal to play by its number, empty for none
 };
 
 // Reads the command line; false with a message for a wrong one.

@@ -1,11 +1,13 @@
 #include "app/Scenes.h"
 
 #include "app/BoardControls.h"
+#include "app/DailyDealScene.h"
 #include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
 #include "app/MainMenuScene.h"
 #include "app/SceneFrame.h"
 #include "app/SettingsScene.h"
+#include "app/SolverControls.h"
 #include "app/StatisticsScene.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
@@ -366,6 +368,7 @@ void BuildBoard(Scene& scene) {
                   board->btnFoundDeal};
         for (const auto& child : panel->children())
             if (dynamic_cast<ButtonView*>(child.get())) floors.push_back(child.get());
+        AddSolverControls(panel, board, kStripCentre);
     });
 }
 
@@ -442,6 +445,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Gallery", BuildGallery);
     scenes.Register("Settings", BuildSettings);
     scenes.Register("Statistics", BuildStatistics);
+    scenes.Register("DailyDeal", BuildDailyDeal);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)

@@ -125,11 +125,18 @@ void BoardSPDR::EscapePressed() {
 }
 
 bool BoardSPDR::OverlayOpen() const {
+    for (const Overlay& o : overlays)
+        if (o.isOpen && o.isOpen()) return true;
     return (dialog && dialog->current) || (boardMenu && boardMenu->IsOpen()) || (help && help->IsShown()) ||
            (profileMenu && profileMenu->IsOpen());
 }
 
 bool BoardSPDR::CloseOverlay() {
+    for (const Overlay& o : overlays)
+        if (o.isOpen && o.isOpen() && o.close) {
+            o.close();
+            return true;
+        }
     if (dialog && dialog->current) {
         dialog->Close();
         return true;
@@ -162,6 +169,8 @@ void BoardSPDR::HandleKeys(const std::vector<std::string>& keys) {
             if (dealEnabled()) DealFoundation();
         } else if (k == "N") {
             AskNewGame();
+        } else if (auto extra = extraKeys.find(k); extra != extraKeys.end() && extra->second) {
+            extra->second();
         }
     }
 }
@@ -958,6 +967,7 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         }
         if (isWin && !animated && dialog) dialog->ShowWinGame(indicators, rule);
         DeleteSaves();
+        gameEnded.Invoke(isWin);
     });
 }
 
