@@ -149,10 +149,16 @@ void DealByIdControl::Start() {
     if (field) field->onEndEdit.Add([](const std::string&) {});
     if (panel) panel->SetActive(false);
     if (board) {
-        board->overlays.push_back({[this] { return IsOpen(); }, [this] { Close(); }});
+        std::weak_ptr<DealByIdControl*> self = alive_;
+        board->overlays.push_back({[self] {
+                                       auto p = self.lock();
+                                       return p && *p && (*p)->IsOpen();
+                                   },
+                                   [self] {
+                                       if (auto p = self.lock(); p && *p) (*p)->Close();
+                                   }});
         BoardSPDR* b = board;
-        endedHandle_ = board->gameEnded.Add(
-            [b](bool won) { DealOfTheDay::GameEnded(b->rule, b->deal.id, won); });
+        board->gameEnded.Add([b](bool won) { DealOfTheDay::GameEnded(b->rule, b->deal.id, won); });
     }
 }
 

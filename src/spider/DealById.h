@@ -6,6 +6,7 @@
 // starts that deal: from the shipped table, from a record the player kept, or
 // from a saved game. An id that names no deal gets a clear message, and the
 // game in progress goes on untouched.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -70,6 +71,7 @@ public:
     engine::ButtonView* copyButton = nullptr;
     SolverHint* hint = nullptr;               // its notice line tells of a deal asked for at start
 
+    ~DealByIdControl() override { *alive_ = nullptr; }
     void Start() override;
     void Update() override;
 
@@ -87,7 +89,8 @@ private:
     void Say(const std::string& text, bool fault);
     std::string lastMessage_;
     std::string shownId_;
-    int endedHandle_ = 0;
+    // The board holds this link, which dies with this component.
+    std::shared_ptr<DealByIdControl*> alive_ = std::make_shared<DealByIdControl*>(this);
 };
 
 }  // namespace Spider

@@ -26,18 +26,20 @@ std::string WithNumber(const std::string& key, int n) {
 
 }  // namespace
 
-SolverHint::~SolverHint() {
-    if (board) {
-        auto it = board->extraKeys.find(kShiftH);
-        if (it != board->extraKeys.end()) board->extraKeys.erase(it);
-    }
-}
+// The board may go before this component when the scene ends: the key holds a
+// link that dies with this component instead of a bare pointer.
+SolverHint::~SolverHint() { *alive_ = nullptr; }
 
 void SolverHint::Start() {
     SetGameManagerLink();
     for (auto* b : buttons)
         if (b) b->onClick.Add([this] { Request(); });
-    if (board) board->extraKeys[kShiftH] = [this] { Request(); };
+    if (board) {
+        std::weak_ptr<SolverHint*> self = alive_;
+        board->extraKeys[kShiftH] = [self] {
+            if (auto p = self.lock(); p && *p) (*p)->Request();
+        };
+    }
     HideNoticeNow();
 }
 

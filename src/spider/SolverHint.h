@@ -85,7 +85,7 @@ private:
     int undoSteps_ = 0;
     int noticeSerial_ = 0;
     std::unique_ptr<IDialogResult> answer_;
-    int keyHandle_ = 0;
+    std::shared_ptr<SolverHint*> alive_ = std::make_shared<SolverHint*>(this);
 };
 
 }  // namespace Spider
