@@ -72,11 +72,13 @@ public:
             if (rules[r]) rules[r]->onClick.Add([this, r] { Choose(std::to_string(r)); });
         if (play) play->onClick.Add([this] { Play(); });
         if (back) back->onClick.Add([this] { EscapePressed(); });
-        if (gm && gm->eventManager) languageHandle_ = gm->eventManager->languageChanged.Add([this] { Fill(); });
+        if (gm && gm->eventManager)
+            languageHandle_ = gm->eventManager->languageChanged.Add([this] { Fill(); });
         Fill();
     }
     ~DailyDealPanel() override {
-        if (languageHandle_ && gm && gm->eventManager) gm->eventManager->languageChanged.Remove(languageHandle_);
+        if (languageHandle_ && gm && gm->eventManager)
+            gm->eventManager->languageChanged.Remove(languageHandle_);
     }
 
     void Choose(const std::string& r) {
@@ -97,9 +99,12 @@ public:
         for (int r = 0; r < 3; ++r)
             if (rules[r]) rules[r]->color = std::to_string(r) == rule ? kAccent : Color::White();
         if (date) date->text = today.ToString();
-        if (number) number->text = todayId.empty() ? Phrase("DailyDeal_NoDeal") : WithValue("DailyDeal_Number", todayId);
+        if (number)
+            number->text =
+                todayId.empty() ? Phrase("DailyDeal_NoDeal") : WithValue("DailyDeal_Number", todayId);
         if (streak)
-            streak->text = WithValue("DailyDeal_Streak", std::to_string(DealOfTheDay::CurrentStreak(today, rule)));
+            streak->text =
+                WithValue("DailyDeal_Streak", std::to_string(DealOfTheDay::CurrentStreak(today, rule)));
         if (longest)
             longest->text = WithValue("DailyDeal_Longest", std::to_string(DealOfTheDay::LongestStreak(rule)));
         if (todayState) {
@@ -108,7 +113,8 @@ public:
         }
         if (play) {
             play->interactable = !todayId.empty();
-            if (auto* t = play->Caption()) t->text = Phrase(wonToday ? "DailyDeal_PlayAgain" : "DailyDeal_Play");
+            if (auto* t = play->Caption())
+                t->text = Phrase(wonToday ? "DailyDeal_PlayAgain" : "DailyDeal_Play");
         }
         for (size_t i = 0; i < days.size(); ++i) {
             const Spider::CalendarDay d = today.Plus(-static_cast<int>(i));
@@ -160,7 +166,8 @@ void BuildDailyDeal(Scene& scene) {
         for (int r = 0; r < 3; ++r) {
             const std::string key = "_Rule" + std::to_string(r);
             screen->rules[r] = AddButton(row, "btnDailyRule" + std::to_string(r), Phrase(key), {210, 60}, 24);
-            screen->rules[r]->Caption()->AddComponent<Spider::LocalizedText>(screen->rules[r]->Caption(), key);
+            screen->rules[r]->Caption()->AddComponent<Spider::LocalizedText>(screen->rules[r]->Caption(),
+                                                                             key);
             Spider::ClickSound::AddTo(screen->rules[r]);
         }
 
@@ -202,7 +209,8 @@ void BuildDailyDeal(Scene& scene) {
         const float rowH = (lh - 80) / 15;
         for (int i = 0; i < Spider::DealOfTheDay::kListedDays; ++i) {
             const float x = (i < 15 ? -1.0f : 1.0f) * lw / 4;
-            auto* t = Text(list, "Day" + std::to_string(i), 19, {lw / 2 - 20, rowH}, {x, lh / 2 - 70 - rowH * (i % 15)});
+            auto* t = Text(list, "Day" + std::to_string(i), 19, {lw / 2 - 20, rowH},
+                           {x, lh / 2 - 70 - rowH * (i % 15)});
             t->hAlign = HAlign::Left;
             t->wrap = false;
             screen->days.push_back(t);
@@ -211,7 +219,8 @@ void BuildDailyDeal(Scene& scene) {
         screen->back = AddButton(panel, "btnBack", Phrase("MainMenu_Back"), {260, 72}, 28);
         screen->back->rect.anchorMin = screen->back->rect.anchorMax = screen->back->rect.pivot = {0.5f, 0};
         screen->back->rect.anchoredPosition = {0, portrait ? 40.0f : 14.0f};
-        screen->back->Caption()->AddComponent<Spider::LocalizedText>(screen->back->Caption(), "MainMenu_Back");
+        screen->back->Caption()->AddComponent<Spider::LocalizedText>(screen->back->Caption(),
+                                                                     "MainMenu_Back");
         Spider::ClickSound::AddTo(screen->back);
     });
 }

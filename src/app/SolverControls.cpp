@@ -31,7 +31,8 @@ void Localized(ButtonView* b, const std::string& key) {
     t->AddComponent<Spider::LocalizedText>(t, key);
 }
 
-TextView* Label(View* parent, const std::string& name, const std::string& key, float size, Vec2 box, Vec2 at) {
+TextView* Label(View* parent, const std::string& name, const std::string& key, float size, Vec2 box,
+                Vec2 at) {
     auto* t = parent->AddChild<TextView>(name);
     t->fontSize = size;
     t->rect.sizeDelta = box;
@@ -63,7 +64,8 @@ std::vector<ButtonView*> SolverHintButtons(View* panel, Spider::BoardSPDR* board
         bar->spacing = 14;
         bar->rect.sizeDelta.y = 3 * 70 + 2 * 14;
         auto* b = AddButton(bar, std::string("btn") + name + "SolverHint", "", {110, 70});
-        ButtonView* undo = std::string(name) == "SideBarLeft" ? board->btnSideBarLeftUndo : board->btnSideBarRightUndo;
+        ButtonView* undo =
+            std::string(name) == "SideBarLeft" ? board->btnSideBarLeftUndo : board->btnSideBarRightUndo;
         if (undo) undo->SetAsLastSibling();
         for (auto& c : bar->children()) c->rect.sizeDelta.y = 70;
         buttons.push_back(b);
@@ -73,8 +75,8 @@ std::vector<ButtonView*> SolverHintButtons(View* panel, Spider::BoardSPDR* board
         Spider::ClickSound::AddTo(b);
     }
     // The test build's end-game button stands above the taller left bar.
-    if (auto* end = panel->FindChild("btnEndGame"); end && board->sideBar && !(core::GameManager::instance &&
-                                                                                 core::GameManager::instance->isPortrait))
+    if (auto* end = panel->FindChild("btnEndGame");
+        end && board->sideBar && !(core::GameManager::instance && core::GameManager::instance->isPortrait))
         end->rect.anchoredPosition.y = 20 + 3 * 70 + 2 * 14 + 12;
     return buttons;
 }
@@ -183,7 +185,8 @@ void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre)
         board->boardMenu->Initialize();
         byId->menuEntry = board->boardMenu->dealbynumber;
     }
-    if (View* box = board->help && board->help->panel ? board->help->panel->FindChild("BoardHelpBox") : nullptr) {
+    if (View* box =
+            board->help && board->help->panel ? board->help->panel->FindChild("BoardHelpBox") : nullptr) {
         const float w = box->rect.sizeDelta.x, h = box->rect.sizeDelta.y;
         const float y = -h / 2 + (portrait ? 110.0f : 70.0f);
         auto* number = Label(box, "DealNumber", "", portrait ? 24 : 22, {w - 300, 56}, {-100, y});

@@ -119,7 +119,8 @@ std::vector<std::string> DealOfTheDay::IdsInFile(const std::string& text, const 
     return ids;
 }
 
-const std::vector<std::string>& DealOfTheDay::ShippedIds(const std::string& backupFile, const std::string& rule) {
+const std::vector<std::string>& DealOfTheDay::ShippedIds(const std::string& backupFile,
+                                                         const std::string& rule) {
     static std::mutex mutex;
     static std::map<std::string, std::vector<std::string>> cache;
     std::lock_guard<std::mutex> lock(mutex);

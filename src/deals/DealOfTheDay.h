@@ -47,7 +47,8 @@ public:
     // The ids of the shipped table of a rule (the file is read once).
     static const std::vector<std::string>& ShippedIds(const std::string& backupFile, const std::string& rule);
     // The day's deal among those ids; "" when there are none.
-    static std::string IdFor(const CalendarDay& day, const std::string& rule, const std::vector<std::string>& ids);
+    static std::string IdFor(const CalendarDay& day, const std::string& rule,
+                             const std::vector<std::string>& ids);
 
     // ---- wins, by day ----
     static std::vector<CalendarDay> DaysWon(const std::string& rule);

@@ -18,7 +18,8 @@ AutoFinish::~AutoFinish() {
 void AutoFinish::Start() {
     SetGameManagerLink();
     if (button) button->onClick.Add([this] { Finish(); });
-    if (gm && gm->eventManager) settingsHandle_ = gm->eventManager->settingsClosed.Add([this] { ReadSetting(); });
+    if (gm && gm->eventManager)
+        settingsHandle_ = gm->eventManager->settingsClosed.Add([this] { ReadSetting(); });
     ReadSetting();
     if (button) button->SetActive(false);
 }
@@ -42,7 +43,8 @@ bool AutoFinish::Settled() const {
     if (board->inDrop || board->inUndo || board->InMove) return false;
     for (const Pile* c : board->colomns)
         for (const Card* card : c->cards)
-            if (card->cardControl && (card->cardControl->isMove || card->cardControl->followedCard)) return false;
+            if (card->cardControl && (card->cardControl->isMove || card->cardControl->followedCard))
+                return false;
     return true;
 }
 

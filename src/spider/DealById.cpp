@@ -146,7 +146,6 @@ void DealByIdControl::Start() {
     if (ok) ok->onClick.Add([this] { Confirm(); });
     if (cancel) cancel->onClick.Add([this] { Close(); });
     if (copyButton) copyButton->onClick.Add([this] { CopyId(); });
-    if (field) field->onEndEdit.Add([](const std::string&) {});
     if (panel) panel->SetActive(false);
     if (board) {
         std::weak_ptr<DealByIdControl*> self = alive_;
@@ -174,7 +173,11 @@ void DealByIdControl::Open() {
 }
 
 void DealByIdControl::Close() {
-    if (field) field->EndEdit();
+    if (field) {
+        field->EndEdit();
+        if (auto* rt = engine::Runtime::Instance(); rt && rt->input().FocusedInput() == field)
+            rt->input().SetFocusedInput(nullptr);
+    }
     if (panel) panel->SetActive(false);
 }
 
@@ -228,13 +231,19 @@ void DealByIdControl::CopyId() {
 
 void DealByIdControl::Update() {
     if (!board) return;
+    // A press on the field focuses the field; the typed text follows the focus
+    // of the input system, which the field is handed here.
+    if (field && field->focused())
+        if (auto* rt = engine::Runtime::Instance(); rt && rt->input().FocusedInput() != field)
+            rt->input().SetFocusedInput(field);
     // A deal asked for before the table opened starts once the table is ready.
     if (DealById::HasRequest() && !board->Busy()) {
         const auto request = DealById::TakeRequest();
         if (!StartId(request->id, request->day) && hint) hint->SayText(lastMessage_);
     }
     // The help shows the id of the deal on the table.
-    if (helpId && helpId->ActiveInHierarchy() && shownId_ != board->deal.id && shownId_ != board->deal.id + "*") {
+    if (helpId && helpId->ActiveInHierarchy() && shownId_ != board->deal.id &&
+        shownId_ != board->deal.id + "*") {
         shownId_ = board->deal.id;
         helpId->text = Phrase("DealById_Number") + " " + board->deal.id;
     }

@@ -67,9 +67,9 @@ public:
     engine::TextView* message = nullptr;
     engine::ButtonView* ok = nullptr;
     engine::ButtonView* cancel = nullptr;
-    engine::TextView* helpId = nullptr;       // "Deal number ..." in the help
+    engine::TextView* helpId = nullptr;  // "Deal number ..." in the help
     engine::ButtonView* copyButton = nullptr;
-    SolverHint* hint = nullptr;               // its notice line tells of a deal asked for at start
+    SolverHint* hint = nullptr;  // its notice line tells of a deal asked for at start
 
     ~DealByIdControl() override { *alive_ = nullptr; }
     void Start() override;

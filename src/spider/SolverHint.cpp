@@ -80,13 +80,15 @@ void SolverHint::Request() {
     board->ResetAutoHintCounter();
     status_ = Status::Thinking;
     shownMove_.clear();
+    line_.clear();
     undoSteps_ = 0;
     SayNotice("SolverHint_Thinking");
     const SearchBudget first = budget, each = backBudget;
     const double walk = backSeconds;
-    search_.Start([table, back = std::move(back), startWins, first, each, walk](const std::atomic<bool>& cancel) {
-        return Search(table, back, startWins, first, each, walk, cancel);
-    });
+    search_.Start(
+        [table, back = std::move(back), startWins, first, each, walk](const std::atomic<bool>& cancel) {
+            return Search(table, back, startWins, first, each, walk, cancel);
+        });
 }
 
 SolverHint::Answer SolverHint::Search(const SolverTable& table, const std::vector<UndoTable>& back,
@@ -98,7 +100,7 @@ SolverHint::Answer SolverHint::Search(const SolverTable& table, const std::vecto
     const solver::SolveResult r = solver::Solve(*pos, budget.Options(&cancel));
     a.status = r.status;
     if (r.status == solver::SolveStatus::Won) {
-        if (!r.line.empty()) a.first = r.line.front();
+        a.line = r.line;
         return a;
     }
     if (r.status != solver::SolveStatus::Unwinnable) return a;
@@ -145,7 +147,8 @@ void SolverHint::Show(const Answer& a) {
     switch (a.status) {
         case solver::SolveStatus::Won:
             status_ = Status::Found;
-            ShowMove(a.first);
+            line_ = a.line;
+            if (!line_.empty()) ShowMove(line_.front());
             break;
         case solver::SolveStatus::Unwinnable:
             status_ = Status::Lost;

@@ -55,6 +55,8 @@ public:
     // The move last shown, as the solver writes it ("c3#5>c7", "deal").
     const std::string& shownMove() const { return shownMove_; }
     int undoSteps() const { return undoSteps_; }
+    // The whole winning line the shown move begins.
+    const std::vector<solver::Move>& line() const { return line_; }
     bool Thinking() const { return search_.Running(); }
     std::string noticeText() const;
     // Shows the phrase of a key on the notice line for a few seconds.
@@ -65,7 +67,7 @@ public:
 private:
     struct Answer {
         solver::SolveStatus status = solver::SolveStatus::NoWinFound;
-        solver::Move first;
+        std::vector<solver::Move> line;
         int presses = 0;  // for a lost table: undo steps back to one that wins, 0 none found
     };
     static Answer Search(const SolverTable& table, const std::vector<UndoTable>& back, bool startWins,
@@ -82,6 +84,7 @@ private:
     TableMark mark_;
     Status status_ = Status::Idle;
     std::string shownMove_;
+    std::vector<solver::Move> line_;
     int undoSteps_ = 0;
     int noticeSerial_ = 0;
     std::unique_ptr<IDialogResult> answer_;

@@ -80,7 +80,8 @@ struct Model {
         if (e.type == "0") {
             if (source >= kStock) return false;
             for (auto& pile : piles) {
-                auto it = std::find_if(pile.begin(), pile.end(), [&](const Entry& x) { return x.card == e.card; });
+                auto it =
+                    std::find_if(pile.begin(), pile.end(), [&](const Entry& x) { return x.card == e.card; });
                 if (it == pile.end()) continue;
                 if (&pile == &src) return false;
                 src.insert(src.end(), it, pile.end());

@@ -155,8 +155,8 @@ private:
 
 // The solver's budget for one search.
 struct SearchBudget {
-    uint64_t maxNodes = 0;     // 0: no limit
-    double maxSeconds = 1.0;   // 0: no limit
+    uint64_t maxNodes = 0;    // 0: no limit
+    double maxSeconds = 1.0;  // 0: no limit
     solver::SolveOptions Options(const std::atomic<bool>* cancel) const {
         solver::SolveOptions o;
         o.maxNodes = maxNodes;

@@ -14,7 +14,8 @@ WinnableCheck::~WinnableCheck() {
 
 void WinnableCheck::Start() {
     SetGameManagerLink();
-    if (gm && gm->eventManager) settingsHandle_ = gm->eventManager->settingsClosed.Add([this] { ReadSetting(); });
+    if (gm && gm->eventManager)
+        settingsHandle_ = gm->eventManager->settingsClosed.Add([this] { ReadSetting(); });
     ReadSetting();
 }
 
