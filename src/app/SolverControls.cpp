@@ -164,15 +164,19 @@ void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre)
     winnable->board = board;
     winnable->markText = mark;
 
-    // ---- Finish: over the deal button, which has nothing left to deal then.
-    if (board->btnFoundDeal) {
-        auto* finish = AddButton(board->btnFoundDeal, "btnFinish", "", {0, 0}, portrait ? 26 : 22);
-        finish->rect.Stretch();
+    // ---- Finish: in the deal button's place, which has nothing left to deal then.
+    if (ButtonView* deal = board->btnFoundDeal; deal && deal->parent()) {
+        auto* finish = AddButton(deal->parent(), "btnFinish", "", deal->rect.sizeDelta, portrait ? 26 : 22);
+        finish->rect.anchorMin = deal->rect.anchorMin;
+        finish->rect.anchorMax = deal->rect.anchorMax;
+        finish->rect.pivot = deal->rect.pivot;
+        finish->rect.anchoredPosition = deal->rect.anchoredPosition;
         Localized(finish, "AutoFinish_Button");
         Spider::ClickSound::AddTo(finish);
         auto* autoFinish = panel->AddComponent<Spider::AutoFinish>();
         autoFinish->board = board;
         autoFinish->button = finish;
+        autoFinish->replaces = deal;
         autoFinish->hint = hint;
     }
 

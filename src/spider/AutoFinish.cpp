@@ -79,6 +79,7 @@ void AutoFinish::Update() {
     if (button) {
         const bool shown = !playing_ && Offered();
         if (button->activeSelf() != shown) button->SetActive(shown);
+        if (replaces && replaces->activeSelf() == shown) replaces->SetActive(!shown);
         button->interactable = !search_.Running();
     }
 }
