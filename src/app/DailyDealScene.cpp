@@ -69,7 +69,11 @@ public:
         rule = std::to_string(core::PlayerPrefs::GetInt("_Rule", 0));
         if (rule != "0" && rule != "1" && rule != "2") rule = "0";
         for (int r = 0; r < 3; ++r)
-            if (rules[r]) rules[r]->onClick.Add([this, r] { Choose(std::to_string(r)); });
+            if (rules[r]) {
+                rules[r]->onClick.Add([this, r] { Choose(std::to_string(r)); });
+                plain_ = rules[r]->color;
+                if (auto* t = rules[r]->Caption()) caption_ = t->color;
+            }
         if (play) play->onClick.Add([this] { Play(); });
         if (back) back->onClick.Add([this] { EscapePressed(); });
         if (gm && gm->eventManager)
@@ -96,8 +100,13 @@ public:
         const auto& ids = DealOfTheDay::ShippedIds(BackupFile(), rule);
         todayId = DealOfTheDay::IdFor(today, rule, ids);
         const bool wonToday = DealOfTheDay::WonOn(today, rule);
+        // The chosen rule stands out in gold with dark ink.
         for (int r = 0; r < 3; ++r)
-            if (rules[r]) rules[r]->color = std::to_string(r) == rule ? kAccent : Color::White();
+            if (rules[r]) {
+                const bool chosen = std::to_string(r) == rule;
+                rules[r]->color = chosen ? kAccent : plain_;
+                if (auto* t = rules[r]->Caption()) t->color = chosen ? Color{0.08f, 0.12f, 0.09f, 1} : caption_;
+            }
         if (date) date->text = today.ToString();
         if (number)
             number->text =
@@ -137,6 +146,7 @@ public:
 
 private:
     int languageHandle_ = 0;
+    Color plain_ = Color::White(), caption_ = Color::White();
 };
 
 void BuildDailyDeal(Scene& scene) {
@@ -176,7 +186,7 @@ void BuildDailyDeal(Scene& scene) {
         today->color = kGlass;
         today->raycastTarget = false;
         top(today);
-        today->rect.sizeDelta = portrait ? Vec2{660, 380} : Vec2{520, 430};
+        today->rect.sizeDelta = portrait ? Vec2{660, 350} : Vec2{520, 430};
         today->rect.anchoredPosition = portrait ? Vec2{0, -220} : Vec2{-300, -190};
         const float tw = today->rect.sizeDelta.x - 40, th = today->rect.sizeDelta.y;
         float y = th / 2 - 40;
@@ -192,7 +202,7 @@ void BuildDailyDeal(Scene& scene) {
         screen->streak = line("Streak", 24, 40);
         screen->longest = line("Longest", 24, 40);
         screen->play = AddButton(today, "btnDailyPlay", "", {300, 80}, 32);
-        screen->play->rect.anchoredPosition = {0, -th / 2 + 64};
+        screen->play->rect.anchoredPosition = {0, -th / 2 + (portrait ? 52.0f : 64.0f)};
         Spider::ClickSound::AddTo(screen->play);
 
         // The last 30 days, in two columns of 15, today first.
@@ -200,8 +210,8 @@ void BuildDailyDeal(Scene& scene) {
         list->color = kGlass;
         list->raycastTarget = false;
         top(list);
-        list->rect.sizeDelta = portrait ? Vec2{660, 530} : Vec2{600, 430};
-        list->rect.anchoredPosition = portrait ? Vec2{0, -620} : Vec2{290, -190};
+        list->rect.sizeDelta = portrait ? Vec2{660, 500} : Vec2{600, 430};
+        list->rect.anchoredPosition = portrait ? Vec2{0, -590} : Vec2{290, -190};
         const float lw = list->rect.sizeDelta.x, lh = list->rect.sizeDelta.y;
         auto* heading = Text(list, "Heading", 26, {lw - 30, 40}, {0, lh / 2 - 30}, kAccent);
         heading->text = Phrase("DailyDeal_LastDays");
@@ -218,7 +228,7 @@ void BuildDailyDeal(Scene& scene) {
 
         screen->back = AddButton(panel, "btnBack", Phrase("MainMenu_Back"), {260, 72}, 28);
         screen->back->rect.anchorMin = screen->back->rect.anchorMax = screen->back->rect.pivot = {0.5f, 0};
-        screen->back->rect.anchoredPosition = {0, portrait ? 40.0f : 14.0f};
+        screen->back->rect.anchoredPosition = {0, portrait ? 24.0f : 14.0f};
         screen->back->Caption()->AddComponent<Spider::LocalizedText>(screen->back->Caption(),
                                                                      "MainMenu_Back");
         Spider::ClickSound::AddTo(screen->back);

@@ -192,9 +192,10 @@ void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre)
     if (View* box =
             board->help && board->help->panel ? board->help->panel->FindChild("BoardHelpBox") : nullptr) {
         const float w = box->rect.sizeDelta.x, h = box->rect.sizeDelta.y;
-        const float y = -h / 2 + (portrait ? 110.0f : 70.0f);
-        auto* number = Label(box, "DealNumber", "", portrait ? 24 : 22, {w - 300, 56}, {-100, y});
+        const float y = -h / 2 + (portrait ? 56.0f : 70.0f);
+        auto* number = Label(box, "DealNumber", "", 22, {w - 290, 56}, {-105, y});
         number->hAlign = HAlign::Left;
+        number->wrap = false;  // a long number shrinks rather than breaks
         number->color = kAccent;
         byId->helpId = number;
         auto* copy = AddButton(box, "btnCopyDealId", "", {220, 60}, 24);
