@@ -1,8 +1,8 @@
 #include "app/Automation.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -19,19 +19,19 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "deals/Deal.h"
+#include "deals/DealOfTheDay.h"
 #include "engine/Random.h"
 #include "engine/Widgets.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
+#include "spider/AutoFinish.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
 #include "spider/Pile.h"
-#include "ui/DialogControl.h"
-#include "deals/DealOfTheDay.h"
-#include "spider/AutoFinish.h"
 #include "spider/SolverHint.h"
 #include "spider/WinnableCheck.h"
+#include "ui/DialogControl.h"
 
 namespace app {
 
@@ -639,7 +639,8 @@ Automation::json Automation::SolverFeature(const std::string& cmd, const std::st
         engine::InputFieldView* field = nullptr;
         std::function<void(engine::View*)> find = [&](engine::View* v) {
             if (field || !v->activeSelf()) return;
-            if (auto* f = dynamic_cast<engine::InputFieldView*>(v); f && v->name == name && f->ActiveInHierarchy())
+            if (auto* f = dynamic_cast<engine::InputFieldView*>(v);
+                f && v->name == name && f->ActiveInHierarchy())
                 field = f;
             for (auto& c : v->children()) find(c.get());
         };
@@ -668,7 +669,8 @@ Automation::json Automation::SolverFeature(const std::string& cmd, const std::st
         auto* hint = v->GetComponent<Spider::SolverHint>();
         auto* check = v->GetComponent<Spider::WinnableCheck>();
         auto* finish = v->GetComponent<Spider::AutoFinish>();
-        return (hint && hint->Thinking()) || (check && check->mark() == Spider::WinnableCheck::Mark::Checking) ||
+        return (hint && hint->Thinking()) ||
+               (check && check->mark() == Spider::WinnableCheck::Mark::Checking) ||
                (finish && finish->Busy());
     };
     const auto t0 = std::chrono::steady_clock::now();

@@ -105,7 +105,8 @@ public:
             if (rules[r]) {
                 const bool chosen = std::to_string(r) == rule;
                 rules[r]->color = chosen ? kAccent : plain_;
-                if (auto* t = rules[r]->Caption()) t->color = chosen ? Color{0.08f, 0.12f, 0.09f, 1} : caption_;
+                if (auto* t = rules[r]->Caption())
+                    t->color = chosen ? Color{0.08f, 0.12f, 0.09f, 1} : caption_;
             }
         if (date) date->text = today.ToString();
         if (number)

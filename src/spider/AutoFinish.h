@@ -24,7 +24,7 @@ public:
     BoardSPDR* board = nullptr;
     engine::ButtonView* button = nullptr;
     engine::View* replaces = nullptr;  // the deal button, whose place it takes while shown
-    SolverHint* hint = nullptr;  // its notice line tells when no line was found
+    SolverHint* hint = nullptr;        // its notice line tells when no line was found
     SearchBudget budget{0, 2.0};
 
     ~AutoFinish() override;

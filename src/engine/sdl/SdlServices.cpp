@@ -22,7 +22,8 @@ bool SdlPlatform::OpenURL(const std::string& url) {
 
 void SdlPlatform::SetClipboardText(const std::string& text) {
     Platform::SetClipboardText(text);
-    if (SDL_SetClipboardText(text.c_str()) != 0) Log::Warning(std::string("cannot copy to the clipboard: ") + LastError());
+    if (SDL_SetClipboardText(text.c_str()) != 0)
+        Log::Warning(std::string("cannot copy to the clipboard: ") + LastError());
 }
 
 void SdlPlatform::SetOrientation(ScreenOrientation o) {
