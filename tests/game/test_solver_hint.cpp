@@ -235,6 +235,15 @@ TEST_F(SolverBoardTest, FinishPlaysTheLineOutToANormalWin) {
     NodeBudgets(100000, 0);
     Cmd("frames 1");
     ASSERT_TRUE(State()["finishShown"]);
+    EXPECT_FALSE(board->btnFoundDeal->activeSelf());  // it stands in the deal button's place
+    store.SetInt(Spider::AutoFinish::kSetting, 0);    // the player's choice: no Finish
+    Get<Spider::AutoFinish>()->ReadSetting();
+    Cmd("frames 1");
+    EXPECT_FALSE(State()["finishShown"]);
+    EXPECT_TRUE(board->btnFoundDeal->activeSelf());
+    store.SetInt(Spider::AutoFinish::kSetting, 1);
+    Get<Spider::AutoFinish>()->ReadSetting();
+    Cmd("frames 1");
     auto* stats = run->gm()->statisticsManager;
     const int played = stats->GetStatisticInt("_StatisticsGamesPlayed", "2", 0);
     const int won = stats->GetStatisticInt("_StatisticsGamesWon", "2", 0);
