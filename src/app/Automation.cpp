@@ -278,7 +278,7 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     if (cmd == "solver-hint")
         return PressButton({"btnSolverHint", "btnSideBarLeftSolverHint", "btnSideBarRightSolverHint"}, args);
     if (cmd == "finish") return PressButton({"btnFinish"}, args);
-    if (cmd == "solver-wait" || cmd == "type" || cmd == "daily-date" || cmd == "clipboard")
+    if (cmd == "solver-wait" || cmd == "daily-date" || cmd == "clipboard")
         return SolverFeature(cmd, args);
     if (cmd == "key") {
         // A key of the keyboard, as the window delivers it; Escape is the back key.
@@ -286,6 +286,8 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         engine::InputEvent e;
         if (name == "Escape" || name == "Back") {
             e.kind = engine::InputEvent::Kind::Back;
+        } else if (name == "Enter" || name == "Return") {
+            e.kind = engine::InputEvent::Kind::Submit;  // ends the edit of a text field
         } else {
             e.kind = engine::InputEvent::Kind::Key;
             e.text = name;
@@ -296,7 +298,44 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         r["key"] = name;
         return r;
     }
+    if (cmd == "focus") return FocusField(OneWord(args, "field name"));
+    if (cmd == "type") {
+        // Typed text goes to the focused field as the keyboard's would; the
+        // answer tells only how much, since the field may hold a password.
+        Settle();
+        if (!dynamic_cast<engine::InputFieldView*>(rt_.input().FocusedInput()))
+            throw CommandError("no text field has the focus");
+        if (args.empty()) throw CommandError("missing text");
+        engine::InputEvent e;
+        e.kind = engine::InputEvent::Kind::TextInput;
+        e.text = args;
+        rt_.Inject(e);
+        rt_.Frame();
+        r["typed"] = args.size();
+        return r;
+    }
     throw CommandError("unknown command: " + cmd);
+}
+
+Automation::json Automation::FocusField(const std::string& name) {
+    Settle();
+    engine::View* root = rt_.SceneRoot();
+    if (!root) throw CommandError("no scene is loaded");
+    engine::InputFieldView* found = nullptr;
+    std::function<void(engine::View*)> find = [&](engine::View* v) {
+        if (found || !v->activeSelf()) return;
+        if (v->name == name)
+            if (auto* f = dynamic_cast<engine::InputFieldView*>(v); f && f->InteractableInHierarchy())
+                found = f;
+        for (const auto& c : v->children()) find(c.get());
+    };
+    find(root);
+    if (!found) throw CommandError("no text field named " + name);
+    found->Focus();
+    rt_.Frame();
+    json r = json::object();
+    r["field"] = name;
+    return r;
 }
 
 // ------------------------------------------------------------------ the table
@@ -627,36 +666,6 @@ Automation::json Automation::SolverFeature(const std::string& cmd, const std::st
             Spider::CalendarDay::PinToday(*d);
         }
         r["today"] = Spider::CalendarDay::Today().ToString();
-        return r;
-    }
-    if (cmd == "type") {
-        // A press on the field, as a hand gives it, then the typed text.
-        auto [name, text] = Head(args);
-        if (name.empty()) throw CommandError("missing field name");
-        Settle();
-        engine::View* root = rt_.SceneRoot();
-        if (!root) throw CommandError("no scene is loaded");
-        engine::InputFieldView* field = nullptr;
-        std::function<void(engine::View*)> find = [&](engine::View* v) {
-            if (field || !v->activeSelf()) return;
-            if (auto* f = dynamic_cast<engine::InputFieldView*>(v);
-                f && v->name == name && f->ActiveInHierarchy())
-                field = f;
-            for (auto& c : v->children()) find(c.get());
-        };
-        find(root);
-        if (!field) throw CommandError("no text field named " + name + " is shown");
-        const auto at = VisiblePoint(root, field);
-        if (!at) throw CommandError("the text field " + name + " is covered");
-        Click(*at);
-        if (!field->focused()) throw CommandError("the text field " + name + " does not take typing");
-        engine::InputEvent e;
-        e.kind = engine::InputEvent::Kind::TextInput;
-        e.text = text;
-        rt_.Inject(e);
-        rt_.Frame();
-        r["field"] = name;
-        r["text"] = field->text();
         return r;
     }
     // solver-wait [SECONDS]: frames until no search of the table is under way

@@ -57,7 +57,8 @@ private:
     json BoardPointer(const std::string& cmd, const std::string& args);
     std::string WhyNotPressable(const engine::ButtonView* b) const;
     json PressButton(const std::vector<std::string>& names, const std::string& args);
-    // solver-wait, type, daily-date and clipboard.
+    json FocusField(const std::string& name);
+    // solver-wait, daily-date and clipboard.
     json SolverFeature(const std::string& cmd, const std::string& args);
     engine::Runtime& rt_;
     bool quit_ = false;

@@ -118,7 +118,7 @@ void DealByNumberPanel(View* panel, Spider::DealByIdControl* control, bool portr
 
 }  // namespace
 
-void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre) {
+void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre, bool dealsByNumber) {
     const bool portrait = core::GameManager::instance && core::GameManager::instance->isPortrait;
 
     // ---- the notice line: low over the table, above the strips and the footer.
@@ -181,14 +181,11 @@ void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre)
     }
 
     // ---- a deal by its number: the question, and the number in the help.
+    if (!dealsByNumber) return;
     auto* byId = panel->AddComponent<Spider::DealByIdControl>();
     byId->board = board;
     byId->hint = hint;
     DealByNumberPanel(panel, byId, portrait);
-    if (board->boardMenu) {
-        board->boardMenu->Initialize();
-        byId->menuEntry = board->boardMenu->dealbynumber;
-    }
     if (View* box =
             board->help && board->help->panel ? board->help->panel->FindChild("BoardHelpBox") : nullptr) {
         const float w = box->rect.sizeDelta.x, h = box->rect.sizeDelta.y;

@@ -11,6 +11,8 @@ class BoardSPDR;
 
 namespace app {
 
-void AddSolverControls(engine::View* panel, Spider::BoardSPDR* board, float stripCentre);
+// dealsByNumber: the question of a deal by number, the number in the help and
+// the deal asked for at start (the plain game's table, not an adventure point's).
+void AddSolverControls(engine::View* panel, Spider::BoardSPDR* board, float stripCentre, bool dealsByNumber);
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
+#include "services/AnalyticsManager.h"
 #include "spider/BoardSPDR.h"
 #include "ui/ClickSound.h"
 #include "ui/LocalizationManager.h"
@@ -151,7 +152,7 @@ void BoardMenuSPDR::OnRedealClick() {
 void BoardMenuSPDR::LeaveFor(const std::string& scene) {
     Hide();
     if (board) board->SaveGame();
-    core::CrossSceneParameters::PreviousScene = "Board";
+    core::CrossSceneParameters::PreviousScene = boardScene;
     if (gm && gm->loader) gm->loader->LoadScene(scene);
 }
 
@@ -174,6 +175,7 @@ void BoardHelp::Start() {
     if (gm && gm->isFirstRun) {
         gm->isFirstRun = false;
         Show();
+        if (auto* a = AnalyticsManager::Of(gm)) a->LoadScene("BoardHelp");
     }
 }
 

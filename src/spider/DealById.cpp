@@ -142,6 +142,11 @@ bool HasRequest() { return Pending().has_value(); }
 
 void DealByIdControl::Start() {
     SetGameManagerLink();
+    // The menu makes its entries when it starts, which may come after this.
+    if (!menuEntry && board && board->boardMenu) {
+        board->boardMenu->Initialize();
+        menuEntry = board->boardMenu->dealbynumber;
+    }
     if (menuEntry) menuEntry->onClick.Add([this] { Open(); });
     if (ok) ok->onClick.Add([this] { Confirm(); });
     if (cancel) cancel->onClick.Add([this] { Close(); });
@@ -170,6 +175,7 @@ void DealByIdControl::Open() {
     Say(Phrase("DealById_Prompt"), false);
     panel->SetActive(true);
     panel->SetAsLastSibling();
+    if (field) field->Focus();  // the number can be typed at once
 }
 
 void DealByIdControl::Close() {

@@ -60,7 +60,8 @@ protected:
     nlohmann::json Ask(const std::string& typed) {
         EXPECT_TRUE(Cmd("menu")["ok"]);
         EXPECT_TRUE(Cmd("button btnDealByNumber")["ok"]);
-        if (!typed.empty()) EXPECT_TRUE(Cmd("type inputDealId " + typed)["ok"]);
+        // The question hands the field the focus: the number is typed at once.
+        if (!typed.empty()) EXPECT_TRUE(Cmd("type " + typed)["ok"]);
         auto r = Cmd("button btnDealByIdOK");
         Wait(0.3);
         return r;

@@ -313,7 +313,8 @@ TEST_F(ProfileWindowTest, TheButtonsDoWhatTheySayAndOnlyScreensThatExistAreOffer
     auto* w = Window();
     OpenProfile();
     EXPECT_TRUE(w->statistics->activeSelf());
-    for (auto* b : {w->achievements, w->adventure, w->bugReport}) EXPECT_FALSE(b->activeSelf()) << b->name;
+    for (auto* b : {w->achievements, w->adventure}) EXPECT_FALSE(b->activeSelf()) << b->name;
+    EXPECT_TRUE(w->bugReport->activeSelf());
     EXPECT_EQ(w->settings->activeSelf(), run->runtime->scenes().Has("Settings"));
 
     // The sound switches and its sign follows.
