@@ -4,11 +4,13 @@
 #include "app/BoardControls.h"
 #include "app/BugReportScene.h"
 #include "app/CloudUserDataScene.h"
+#include "app/DailyDealScene.h"
 #include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
 #include "app/MainMenuScene.h"
 #include "app/SceneFrame.h"
 #include "app/SettingsScene.h"
+#include "app/SolverControls.h"
 #include "app/StatisticsScene.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
@@ -379,6 +381,8 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
                   board->btnFoundDeal};
         for (const auto& child : panel->children())
             if (dynamic_cast<ButtonView*>(child.get())) floors.push_back(child.get());
+        // A point of the adventure plays its own deal: no other deal by number there.
+        AddSolverControls(panel, board, kStripCentre, /*dealsByNumber=*/!parts.board);
     });
 }
 
@@ -462,6 +466,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Statistics", BuildStatistics);
     scenes.Register("BugReport", BuildBugReport);
     scenes.Register("CloudUserData", BuildCloudUserData);
+    scenes.Register("DailyDeal", BuildDailyDeal);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)
