@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
         ResetPeak();
         std::vector<double> times;
         std::vector<uint64_t> givenUp;
-        std::vector<double> midTimes;  // from halfway along each winning line, one second each
-        int midWon = 0;
+        std::vector<solver::Position> halfway;  // halfway along each winning line
         std::vector<uint64_t> nodeCounts;
         std::vector<size_t> lineLengths;
         int won = 0, unwinnable = 0, replayed = 0;
@@ -133,11 +132,7 @@ int main(int argc, char** argv) {
                 if (solver::ReplayWins(pos, r.line)) ++replayed;
                 solver::Position mid = pos;
                 for (size_t i = 0; i < r.line.size() / 2; ++i) mid.Apply(r.line[i]);
-                solver::SolveOptions hint;
-                hint.maxSeconds = 1.0;
-                const solver::SolveResult m = solver::Solve(mid, hint);
-                midTimes.push_back(m.seconds);
-                if (m.status == solver::SolveStatus::Won && solver::ReplayWins(mid, m.line)) ++midWon;
+                halfway.push_back(mid);
             } else if (r.status == solver::SolveStatus::Unwinnable) {
                 ++unwinnable;
             } else {
@@ -161,11 +156,23 @@ int main(int argc, char** argv) {
             static_cast<unsigned long long>(Quantile(nodeCounts, 0.95)),
             static_cast<unsigned long long>(Quantile(nodeCounts, 1.0)), Quantile(lineLengths, 0.5),
             PeakKiB() / 1024.0);
+        // As the game asks during play: from halfway along each winning line, a second each.
+        ResetPeak();
+        std::vector<double> midTimes;
+        int midWon = 0;
+        for (const solver::Position& mid : halfway) {
+            solver::SolveOptions hint;
+            hint.maxSeconds = 1.0;
+            hint.maxNodes = nodes;
+            const solver::SolveResult m = solver::Solve(mid, hint);
+            midTimes.push_back(m.seconds);
+            if (m.status == solver::SolveStatus::Won && solver::ReplayWins(mid, m.line)) ++midWon;
+        }
         std::printf(
             "  halfway along the winning lines, 1 s budget: solved %d/%zu, time median %.4f s  p95 %.4f s  "
-            "max %.3f s\n",
+            "max %.3f s, peak memory %.1f MiB\n",
             midWon, midTimes.size(), Quantile(midTimes, 0.5), Quantile(midTimes, 0.95),
-            Quantile(midTimes, 1.0));
+            Quantile(midTimes, 1.0), PeakKiB() / 1024.0);
         std::fflush(stdout);
         for (const uint64_t seed : givenUp) {
             if (exhaustiveSeconds <= 0) break;
