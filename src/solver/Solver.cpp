@@ -317,6 +317,8 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
     const Position start = stages_[stageId].pos;
     const bool final = start.DealsLeft() == 0;
     pool_.clear();
+    // One node per expansion at most: no copying as it fills (and pages never filled cost nothing).
+    pool_.reserve(expansions + 1);
     heap_.clear();
     visited_.Reset(std::min<size_t>(expansions, size_t{1} << 16));  // grows as the search needs
     postSeen_.Reset(256);
