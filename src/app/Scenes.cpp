@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/AdventureScene.h"
 #include "app/BoardControls.h"
 #include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
@@ -442,6 +443,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Gallery", BuildGallery);
     scenes.Register("Settings", BuildSettings);
     scenes.Register("Statistics", BuildStatistics);
+    scenes.Register("Adventure", BuildAdventure);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)
