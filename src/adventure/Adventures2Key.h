@@ -25,8 +25,6 @@ struct Adventures2Key {
     static constexpr const char* _Adventure_LoseMessageText = "_Adventure_LoseMessageText";
     static constexpr const char* _Adventure_HelpPanel_mainRule = "_Adventure_HelpPanel_mainRule";
     static constexpr const char* _Adventure_HelpPanel_menu = "_Adventure_HelpPanel_menu";
-    // A dialog button's caption is this prefix and the button type's name.
-    static constexpr const char* DialogButtonPrefix = "Adventure_Dialog_btn_";
 
     // ---- stored values
     struct Prefs {

@@ -8,6 +8,11 @@
 
 namespace Spider {
 
+namespace {
+// A dialog button's caption is the text of this prefix and the button type's name.
+const std::string kCaptionPrefix = "Adventure_Dialog_btn_";
+}  // namespace
+
 const char* BtnTypeName(BtnType type) {
     static const char* const kNames[] = {"OK",     "YES",    "NO",   "CANCEL",  "LEVEL1",
                                          "LEVEL2", "LEVEL3", "PLAY", "CONTINUE"};
@@ -43,7 +48,7 @@ engine::ButtonView* DialogAdventure::CreateButton(BtnType type, std::function<vo
     if (!btnsRoot || !buttonTemplate) return nullptr;
     const std::string name = BtnTypeName(type);
     engine::ButtonView* b =
-        buttonTemplate(btnsRoot, "btn_" + name, Phrase(Adventures2Key::DialogButtonPrefix + name));
+        buttonTemplate(btnsRoot, "btn_" + name, Phrase(kCaptionPrefix + name));
     b->onClick.Add(std::move(action));
     ClickSound::AddTo(b);
     return b;
