@@ -232,6 +232,12 @@ void Adventures2Control::PlayPoint(PointControl* point) {
             std::to_string(point->mineControl.id), point->mineControl.rule, point->mineControl.dealID};
     // The point and the map are saved before the board's scene takes the screen.
     SaveMap();
+    auto* rt = engine::Runtime::Instance();
+    if (rt && !rt->scenes().Has("AdventureBoard")) {
+        // A game without the adventure board stays on the map rather than fade into nothing.
+        if (gm) gm->Report("[PlayPoint]", "the adventure board is not part of this game", core::LogWarning);
+        return;
+    }
     if (gm && gm->loader) gm->loader->LoadScene("AdventureBoard");
 }
 

@@ -39,7 +39,9 @@ void DialogAdventure::ClearAllBtns() {
     buttons.clear();
     actions_.clear();
     if (!btnsRoot) return;
-    while (!btnsRoot->children().empty()) btnsRoot->children().back()->Destroy();
+    // The buttons are kept and only put away: the one pressed may be the one
+    // whose action opens the next dialog.
+    for (const auto& child : btnsRoot->children()) child->SetActive(false);
 }
 
 engine::ButtonView* DialogAdventure::CreateButton(BtnType type, std::function<void()> action) {
@@ -47,10 +49,16 @@ engine::ButtonView* DialogAdventure::CreateButton(BtnType type, std::function<vo
     actions_.emplace_back(type, action);
     if (!btnsRoot || !buttonTemplate) return nullptr;
     const std::string name = BtnTypeName(type);
-    engine::ButtonView* b =
-        buttonTemplate(btnsRoot, "btn_" + name, Phrase(kCaptionPrefix + name));
-    b->onClick.Add(std::move(action));
-    ClickSound::AddTo(b);
+    auto* b = dynamic_cast<engine::ButtonView*>(btnsRoot->FindChild("btn_" + name));
+    if (!b) {
+        b = buttonTemplate(btnsRoot, "btn_" + name, "");
+        ClickSound::AddTo(b);
+        // The button does what the dialog now open asks of its type.
+        b->onClick.Add([this, type] { Press(type); });
+    }
+    if (b->Caption()) b->Caption()->text = Phrase(kCaptionPrefix + name);
+    b->SetActive(true);
+    b->SetAsLastSibling();  // in the order the dialog asks for them
     return b;
 }
 

@@ -103,7 +103,13 @@ void GridMapControl::Clear() {
             for (auto& p : row) p->views = {};
         for (engine::View* root : {_mapRoot, wayRoot}) {
             if (!root) continue;
-            while (!root->children().empty()) root->children().back()->Destroy();
+            // Destroyed at the end of the frame; hidden from now on.
+            std::vector<engine::View*> old;
+            for (const auto& child : root->children()) old.push_back(child.get());
+            for (engine::View* v : old) {
+                v->SetActive(false);
+                v->Destroy();
+            }
         }
         _ways.clear();
         _points.clear();
@@ -271,7 +277,10 @@ WayControl* GridMapControl::AddWay(PointControl* parent, PointControl* child) {
 void GridMapControl::DestroyWay(WayControl* way) {
     std::erase(way->ParentPoint->outWays, way);
     std::erase(way->ChildePoint->inWays, way);
-    if (way->lr) way->lr->Destroy();
+    if (way->lr) {
+        way->lr->SetActive(false);
+        way->lr->Destroy();
+    }
     std::erase_if(_ways, [way](const std::unique_ptr<WayControl>& w) { return w.get() == way; });
 }
 

@@ -72,8 +72,9 @@ void ExpectNoCrossing(const GridMapControl& map, const PointControl& p) {
             for (const auto& other : map._ways)
                 if (other->ParentPoint->_row == mine->ParentPoint->_row)
                     EXPECT_FALSE(PointControl::CheckCrossBetweenWays(mine, other.get()))
-                        << mine->ParentPoint->_row << mine->ParentPoint->_col << "-" << mine->ChildePoint->_col
-                        << " crosses " << other->ParentPoint->_col << "-" << other->ChildePoint->_col;
+                        << mine->ParentPoint->_row << mine->ParentPoint->_col << "-"
+                        << mine->ChildePoint->_col << " crosses " << other->ParentPoint->_col << "-"
+                        << other->ChildePoint->_col;
 }
 
 SettingItem Record(int rows, int cols = 5) {
@@ -95,14 +96,14 @@ TEST_F(GameTest, PresetsGiveTheirRecordAndTheDefaultStandsInForAnUnusableOne) {
         int rows, cols, chance;
     };
     const Case cases[] = {
-        {nullptr, 7, 5, 60},                         // nothing stored
-        {"{}", 7, 5, 60},                            // a record of zeros: rowCount 0
-        {R"({"rowCount":6})", 6, 0, 0},              // the other fields are not filled in
+        {nullptr, 7, 5, 60},             // nothing stored
+        {"{}", 7, 5, 60},                // a record of zeros: rowCount 0
+        {R"({"rowCount":6})", 6, 0, 0},  // the other fields are not filled in
         {R"({"rowCount":4,"colCount":3,"pointGenerationChance":99,"extra":1})", 4, 3, 99},
-        {"{\"rowCount\":", 7, 5, 60},                // not JSON
-        {R"({"rowCount":"seven"})", 7, 5, 60},       // not a number
-        {R"([7,5])", 7, 5, 60},                      // not an object
-        {R"({"rowCount":99999999999})", 7, 5, 60},   // beyond 32 bits
+        {"{\"rowCount\":", 7, 5, 60},               // not JSON
+        {R"({"rowCount":"seven"})", 7, 5, 60},      // not a number
+        {R"([7,5])", 7, 5, 60},                     // not an object
+        {R"({"rowCount":99999999999})", 7, 5, 60},  // beyond 32 bits
     };
     for (const Case& c : cases) {
         if (c.stored)
@@ -147,7 +148,8 @@ TEST_F(GameTest, AMapHasTheFinishAloneAtTheTopTheBaseAloneAtTheBottomAndAPointIn
             ExpectWaysWhole(map);
             // Playable from the start: the bottom two rows, the base aside.
             for (PointControl* p : f.Active())
-                if (!p->_isBase && !p->_isFin) EXPECT_EQ(p->isEnableForMining(), p->_row >= rows - 2) << p->_row;
+                if (!p->_isBase && !p->_isFin)
+                    EXPECT_EQ(p->isEnableForMining(), p->_row >= rows - 2) << p->_row;
 
             const PointControl* fin = map.GetRowPoints(0)[0];
             const PointControl* base = map.GetRowPoints(rows - 1)[0];
@@ -213,7 +215,8 @@ TEST_F(GameTest, CheckMineWaysLeavesAPointWithoutCrossingsAndMakesNoWayTwice) {
     MapFixture f(record);
     GridMapControl& map = *f.map;
     map.CreateGrid(4, 3);
-    for (auto [r, c] : {std::pair{0, 1}, {1, 0}, {1, 2}, {2, 0}, {2, 2}, {3, 1}}) map.GetPoint(r, c)->SetActive(true);
+    for (auto [r, c] : {std::pair{0, 1}, {1, 0}, {1, 2}, {2, 0}, {2, 2}, {3, 1}})
+        map.GetPoint(r, c)->SetActive(true);
     PointControl* a = map.GetPoint(1, 0);
     PointControl* b = map.GetPoint(1, 2);
     a->CreateWayTo(map.GetPoint(2, 2));
@@ -247,7 +250,12 @@ TEST_F(GameTest, TheRuleCodeFollowsTheWeightsAndADrawTheyLeaveKeepsTheCode) {
     // Weights of 90: the draws 0..9 are left without a code.
     for (int x = 0; x < 100; ++x) {
         const char* code = Mine2Control::RuleFor(x, 40, 20, 10, 10, 10);
-        const char* expected = x < 10 ? nullptr : x < 50 ? "00" : x < 70 ? "01" : x < 80 ? "02" : x < 90 ? "10" : "11";
+        const char* expected = x < 10   ? nullptr
+                               : x < 50 ? "00"
+                               : x < 70 ? "01"
+                               : x < 80 ? "02"
+                               : x < 90 ? "10"
+                                        : "11";
         if (expected)
             EXPECT_STREQ(code, expected) << x;
         else
@@ -278,7 +286,8 @@ TEST_F(GameTest, AWonPointOpensItsParentsAndALostOneClosesThoseWithNoWonChild) {
     map.CreateGrid(4, 3);
     map.HideAllPoints();
     auto point = [&](int r, int c) { return map.GetPoint(r, c); };
-    for (auto [r, c] : {std::pair{0, 1}, {1, 0}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 1}}) point(r, c)->Activate();
+    for (auto [r, c] : {std::pair{0, 1}, {1, 0}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 1}})
+        point(r, c)->Activate();
     point(0, 1)->SetAsFin();
     point(3, 1)->SetAsBase();
     point(0, 1)->CreateWayTo(point(1, 0));
@@ -348,8 +357,9 @@ TEST_F(GameTest, ThePointRecordReadsAndWritesTheExample) {
     struct Flags {
         bool done, blockage, disabled, ads, base, fin;
     };
-    for (const Flags fl : {Flags{true, false, false, true, false, false}, Flags{false, true, false, false, false, false},
-                           Flags{false, false, true, false, false, true}, Flags{false, false, true, false, true, false}}) {
+    for (const Flags fl :
+         {Flags{true, false, false, true, false, false}, Flags{false, true, false, false, false, false},
+          Flags{false, false, true, false, false, true}, Flags{false, false, true, false, true, false}}) {
         PointControl source;
         source._map = &map;
         source._row = 4;
@@ -419,7 +429,8 @@ TEST_F(GameTest, ASavedMapComesBackWholeInTheSizeItWasMadeIn) {
     ExpectWaysWhole(*restored.map);
 
     map.DeleteSave();
-    for (const char* key : {Adventures2Key::Prefs::points, Adventures2Key::Prefs::ways, Adventures2Key::Prefs::currPoint})
+    for (const char* key :
+         {Adventures2Key::Prefs::points, Adventures2Key::Prefs::ways, Adventures2Key::Prefs::currPoint})
         EXPECT_EQ(core::PlayerPrefs::GetString(key, "?"), "");
     EXPECT_EQ(core::PlayerPrefs::GetInt(Adventures2Key::Prefs::mapIndex, 0), 0);
 }
@@ -446,7 +457,8 @@ TEST_F(GameTest, ADamagedStoredMapDoesNotRead) {
         {"too few records", Keys::points, points.substr(points.find('|') + 1)},
         {"no closing bar", Keys::points, points.substr(0, points.size() - 1)},
         {"a way to nowhere", Keys::ways, "0x/|" + ways},
-        {"a way that skips a row", Keys::ways, "0" + std::to_string(fin->_col) + "/2" + std::to_string(base->_col) + "/|" + ways},
+        {"a way that skips a row", Keys::ways,
+         "0" + std::to_string(fin->_col) + "/2" + std::to_string(base->_col) + "/|" + ways},
         {"ways without their bars", Keys::ways, "01/1"},
         {"a current point off the map", Keys::currPoint, "9/9"},
         {"a current point that is no cell", Keys::currPoint, "one/two"},
