@@ -313,8 +313,9 @@ TEST_F(ProfileWindowTest, TheButtonsDoWhatTheySayAndOnlyScreensThatExistAreOffer
     auto* w = Window();
     OpenProfile();
     EXPECT_TRUE(w->statistics->activeSelf());
-    for (auto* b : {w->achievements, w->adventure, w->bugReport}) EXPECT_FALSE(b->activeSelf()) << b->name;
+    for (auto* b : {w->achievements, w->bugReport}) EXPECT_FALSE(b->activeSelf()) << b->name;
     EXPECT_EQ(w->settings->activeSelf(), run->runtime->scenes().Has("Settings"));
+    EXPECT_EQ(w->adventure->activeSelf(), run->runtime->scenes().Has("Adventure"));
 
     // The sound switches and its sign follows.
     const bool sound = store.GetInt("_Sound", 1) != 0;
