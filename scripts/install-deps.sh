@@ -10,6 +10,8 @@ PACKAGES=(
   libcurl4-openssl-dev libcairo2-dev libfmt-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
+  # the Debian package and the checks of its desktop entry and metainfo
+  dpkg-dev desktop-file-utils appstream
 )
 
 SUDO=""

@@ -1,5 +1,8 @@
 #include "app/Host.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +16,32 @@ namespace app {
 namespace fs = std::filesystem;
 
 std::string UsageText() {
-    return "usage: spider [--headless] [--data DIR] [--seed N] [--script FILE|-] [--hidden]\n";
+    return "usage: spider [--headless] [--data DIR] [--seed N] [--script FILE|-] [--hidden]\n"
+           "       spider --help | --version\n";
+}
+
+std::string HelpText() {
+    return "Spider solitaire: two packs on ten columns; build runs from king to ace in one\n"
+           "suit to clear them from the table.\n\n" +
+           UsageText() +
+           "\n"
+           "  --data DIR       keep the saved game, statistics and settings in DIR\n"
+           "                   (else $SPIDER_DATA_DIR, else $XDG_DATA_HOME/spider,\n"
+           "                   else ~/.local/share/spider)\n"
+           "  --headless       play without a window, driven by the --script commands\n"
+           "  --script FILE|-  run the automation commands of FILE (- reads standard input),\n"
+           "                   answering each with one line of JSON on standard output\n"
+           "  --seed N         seed the deals and every random pick, to repeat a run\n"
+           "  --hidden         keep the window hidden\n"
+           "  -h, --help       print this help and exit\n"
+           "  --version        print the version and exit\n"
+           "\n"
+           "An installed game reads its pictures, sounds, texts and deals from\n"
+           "../share/spider beside its program's folder; $SPIDER_ASSET_DIR overrides it.\n";
+}
+
+std::string VersionText(const core::AppSettings& settings) {
+    return "spider " + settings.version + " (build " + settings.build + ")\n";
 }
 
 bool ParseArgs(int argc, char** argv, Options& out, std::string& error) {
@@ -50,8 +78,9 @@ bool ParseArgs(int argc, char** argv, Options& out, std::string& error) {
             }
             out.seed = s;
         } else if (a == "--help" || a == "-h") {
-            error = "";
-            return false;
+            out.showHelp = true;
+        } else if (a == "--version") {
+            out.showVersion = true;
         } else {
             error = "unknown option: " + a;
             return false;
@@ -60,15 +89,27 @@ bool ParseArgs(int argc, char** argv, Options& out, std::string& error) {
     return true;
 }
 
+namespace {
+
+// $HOME, else the home folder of the user's account entry.
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
+}  // namespace
+
 std::string ResolveDataFolder(const std::string& option) {
     fs::path dir;
     if (!option.empty()) {
         dir = option;
     } else if (const char* env = std::getenv("SPIDER_DATA_DIR"); env && *env) {
         dir = env;
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {
+        // A relative $XDG_DATA_HOME is not valid and is passed over.
         dir = fs::path(xdg) / "spider";
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
+    } else if (const std::string home = HomeFolder(); !home.empty()) {
         dir = fs::path(home) / ".local" / "share" / "spider";
     } else {
         dir = fs::current_path() / "spider-data";

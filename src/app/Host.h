@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/AppSettings.h"
 #include "core/PreferenceStore.h"
 
 namespace app {
@@ -15,14 +16,21 @@ struct Options {
     std::optional<uint64_t> seed;
     std::string script;  // a file, "-" for standard input, empty for none
     bool hiddenWindow = false;
+    bool showHelp = false;     // --help: print HelpText() and leave
+    bool showVersion = false;  // --version: print VersionText() and leave
 };
 
 // Reads the command line; false with a message for a wrong one.
 bool ParseArgs(int argc, char** argv, Options& out, std::string& error);
 std::string UsageText();
+// The usage with every option explained, for --help.
+std::string HelpText();
+// "spider VERSION (build LABEL)" from the build's settings, for --version.
+std::string VersionText(const core::AppSettings& settings);
 
-// The data folder: the option, else $SPIDER_DATA_DIR, else
-// $XDG_DATA_HOME/spider or ~/.local/share/spider. Created when missing.
+// The data folder: the option, else $SPIDER_DATA_DIR, else $XDG_DATA_HOME/spider
+// when that is an absolute path, else ~/.local/share/spider ($HOME, else the
+// account's home folder). Created when missing.
 std::string ResolveDataFolder(const std::string& option);
 
 // Opens the store file in the data folder; a damaged file is set aside (never

@@ -23,9 +23,19 @@ int main(int argc, char** argv) {
     app::Options options;
     std::string error;
     if (!app::ParseArgs(argc, argv, options, error)) {
-        if (!error.empty()) std::fprintf(stderr, "spider: %s\n", error.c_str());
+        std::fprintf(stderr, "spider: %s\n", error.c_str());
         std::fputs(app::UsageText().c_str(), stderr);
-        return error.empty() ? 0 : 2;
+        return 2;
+    }
+    if (options.showHelp) {
+        std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.showVersion) {
+        app::LoadAppSettings();  // a missing settings file is logged
+        if (core::AppSettings::Current().version.empty()) return 1;
+        std::fputs(app::VersionText(core::AppSettings::Current()).c_str(), stdout);
+        return 0;
     }
     try {
         app::LoadAppSettings();

@@ -75,36 +75,64 @@ std::string ExecutableDir() {
     return ec ? std::string() : exe.parent_path().string();
 }
 
+namespace {
+
+// An installed game keeps its assets, pictures and sounds in ../share/spider
+// beside the folder of its executable.
+fs::path InstalledDataDir() {
+    const std::string exeDir = ExecutableDir();
+    if (exeDir.empty()) return fs::path("share") / "spider";
+    return (fs::path(exeDir).parent_path() / "share" / "spider").lexically_normal();
+}
+
+bool LooksInstalled() {
+    std::error_code ec;
+    return fs::is_regular_file(InstalledDataDir() / "config" / "settings.json", ec);
+}
+
+// A build tree leaves the marker beside the programs it builds, naming the
+// source assets and the build's generated folder; its tests and benchmarks
+// lie one folder below. Read once: the executable does not move.
+struct BuildTreeFolders {
+    std::string assets, generated;
+};
+
+const BuildTreeFolders& BuildTree() {
+    static const BuildTreeFolders folders = [] {
+        BuildTreeFolders found;
+        const std::string exeDir = ExecutableDir();
+        if (exeDir.empty()) return found;
+        for (const fs::path& dir : {fs::path(exeDir), fs::path(exeDir).parent_path()}) {
+            std::ifstream in(dir / kBuildTreeMarker);
+            if (!in) continue;
+            for (std::string line; std::getline(in, line);) {
+                const size_t eq = line.find('=');
+                if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+                const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+                if (key == "assets") found.assets = value;
+                if (key == "generated") found.generated = value;
+            }
+            break;
+        }
+        return found;
+    }();
+    return folders;
+}
+
+}  // namespace
+
 std::string AssetDir() {
     if (const char* env = std::getenv("SPIDER_ASSET_DIR"); env && *env) return env;
-    const std::string exeDir = ExecutableDir();
-    if (!exeDir.empty()) {
-        std::error_code ec;
-        const fs::path beside = fs::path(exeDir) / "assets";
-        if (fs::is_directory(beside / "config", ec)) return beside.string();
-    }
-#ifdef SPIDER_ASSET_DIR
-    return SPIDER_ASSET_DIR;
-#else
-    return "assets";
-#endif
+    if (!LooksInstalled() && !BuildTree().assets.empty()) return BuildTree().assets;
+    return InstalledDataDir().string();
 }
 
 std::string AssetPath(const std::string& relative) { return (fs::path(AssetDir()) / relative).string(); }
 
 std::string GeneratedDir() {
     if (const char* env = std::getenv("SPIDER_GENERATED_DIR"); env && *env) return env;
-    const std::string exeDir = ExecutableDir();
-    if (!exeDir.empty()) {
-        std::error_code ec;
-        const fs::path beside = fs::path(exeDir) / "generated";
-        if (fs::is_directory(beside, ec)) return beside.string();
-    }
-#ifdef SPIDER_GENERATED_DIR
-    return SPIDER_GENERATED_DIR;
-#else
-    return "generated";
-#endif
+    if (!LooksInstalled() && !BuildTree().generated.empty()) return BuildTree().generated;
+    return InstalledDataDir().string();
 }
 
 std::string GeneratedPath(const std::string& relative) {

@@ -35,15 +35,20 @@ struct AppSettings {
     static AppSettings& Current();
 };
 
-// Where the game's assets are: $SPIDER_ASSET_DIR, else "assets" beside the
-// executable, else the source tree's folder the build was made from.
+// Where the game's assets are: $SPIDER_ASSET_DIR; else, for an installed game,
+// ../share/spider beside the executable's folder; else, in a build tree, the
+// folder its marker names (kBuildTreeMarker beside the executable or one folder
+// up); else ../share/spider all the same.
 std::string AssetDir();
 std::string AssetPath(const std::string& relative);
 // Where the pictures and sounds drawn and synthesized by the build are:
-// $SPIDER_GENERATED_DIR, else "generated" beside the executable, else the
-// build tree's folder.
+// $SPIDER_GENERATED_DIR; else ../share/spider of an installed game (art/ and
+// sounds/ lie beside the assets there); else the build tree's generated folder.
 std::string GeneratedDir();
 std::string GeneratedPath(const std::string& relative);
+// The marker a build tree writes beside its programs: lines "assets=DIR" and
+// "generated=DIR". An installed game has none.
+inline constexpr const char* kBuildTreeMarker = "spider-build-tree.txt";
 // The folder of the running executable ("" when unknown).
 std::string ExecutableDir();
 

@@ -25,7 +25,11 @@ void DrawMap(Canvas& canvas, const MapStyle& map, int index);        // Maps.cpp
 // Interface.cpp
 void DrawShared(Canvas& canvas, const std::string& key);
 void DrawButtonPicture(Canvas& canvas, const std::string& name);
+
+// Icon.cpp: the application icon at the canvas's size, and as a scalable SVG
+// (throws when the file cannot be written).
 void DrawIcon(Canvas& canvas);
+void WriteIconSvg(const std::string& path);
 
 // The white card outline with its rounded corners; the current path is left set.
 double CardRadius(double w);

@@ -1,7 +1,7 @@
 // The interface pictures shared by every screen: button borders, the dialog
 // frame with its header and button, the empty-pile placeholder, the counters'
-// icon, the experience bar, the settings section buttons and the application
-// icon. The neutral ones are near white so the screens can tint them.
+// icon, the experience bar and the settings section buttons. The neutral ones
+// are near white so the screens can tint them.
 #include <cmath>
 #include <stdexcept>
 
@@ -278,59 +278,6 @@ void DrawButtonPicture(Canvas& canvas, const std::string& name) {
         GameGlyph(cr, cx, cy, r);
     else
         throw std::invalid_argument("no drawing for the button picture " + name);
-}
-
-void DrawIcon(Canvas& canvas) {
-    // Two fanned cards, a king of spades in front, on green felt with a web in
-    // the corner.
-    cairo_t* cr = canvas.cr();
-    const double s = canvas.width();
-    RoundedRect(cr, 0, 0, s, s, s * 0.2);
-    cairo_pattern_t* g = cairo_pattern_create_radial(s * 0.5, s * 0.4, 0, s * 0.5, s * 0.4, s * 0.8);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.2, 0.6, 0.36);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.05, 0.28, 0.16);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-
-    if (s >= 48) {
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
-        cairo_set_line_width(cr, std::max(1.0, s / 128));
-        for (int i = 0; i <= 6; ++i) {
-            const double a = i * (M_PI / 2) / 6;
-            cairo_move_to(cr, s, 0);
-            cairo_line_to(cr, s - std::cos(a) * s * 0.5, std::sin(a) * s * 0.5);
-        }
-        for (double r = s * 0.12; r < s * 0.5; r += s * 0.1) {
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, s, 0, r, M_PI / 2, M_PI);
-        }
-        cairo_stroke(cr);
-    }
-
-    auto card = [&](double angle, RGB pip, bool front) {
-        cairo_save(cr);
-        cairo_translate(cr, s * 0.5, s * 0.56);
-        cairo_rotate(cr, angle);
-        const double cw = s * 0.44, ch = s * 0.62;
-        RoundedRect(cr, -cw / 2 + s * 0.01, -ch / 2 + s * 0.02, cw, ch, cw * 0.1);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
-        cairo_fill(cr);
-        RoundedRect(cr, -cw / 2, -ch / 2, cw, ch, cw * 0.1);
-        SetColor(cr, Hex("#fdfdfb"));
-        cairo_fill_preserve(cr);
-        SetColor(cr, Hex("#8d8d8d"));
-        cairo_set_line_width(cr, std::max(1.0, s / 96));
-        cairo_stroke(cr);
-        SetColor(cr, pip);
-        DrawSuit(cr, front ? Suit::Spades : Suit::Hearts, 0, s * 0.02, cw * 0.62);
-        if (s >= 64) {
-            DrawTextCentered(cr, Font::SansBold, front ? "K" : "A", -cw * 0.3, -ch * 0.36, ch * 0.11);
-        }
-        cairo_restore(cr);
-    };
-    card(-0.28, Hex("#c4122f"), false);
-    card(0.12, Hex("#1c1c1e"), true);
 }
 
 }  // namespace artgen

@@ -3,9 +3,9 @@
 //
 //   spider-artgen OUT_DIR [--jobs N] [--only PREFIX] [--sheet FILE]
 //
-// OUT_DIR receives decks/, backs/, backgrounds/, maps/, ui/, icon/ and
-// catalogue.json. The catalogue is written last, so its presence means every
-// picture is there (the build uses it as its stamp). --only draws just the
+// OUT_DIR receives decks/, backs/, backgrounds/, maps/, ui/, icon/ (the PNG
+// sizes and spider.svg) and catalogue.json. The catalogue is written last, so
+// its presence means every picture is there (the build uses it as its stamp). --only draws just the
 // pictures whose path starts with PREFIX (for looking at one kind quickly);
 // --sheet also writes a contact sheet of everything drawn.
 #include <algorithm>
@@ -133,6 +133,14 @@ int main(int argc, char** argv) {
     for (unsigned t = 0; t < count; ++t) threads.emplace_back(worker);
     for (std::thread& t : threads) t.join();
     if (failed) return 1;
+    if (const std::string svg = "icon/spider.svg"; svg.rfind(only, 0) == 0) {
+        try {
+            WriteIconSvg((out / svg).string());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "spider-artgen: %s\n", e.what());
+            return 1;
+        }
+    }
 
     if (!sheet.empty()) {
         std::vector<std::string> paths;
