@@ -1,5 +1,7 @@
 #include "adventure/DialogAdventure.h"
 
+#include <algorithm>
+
 #include "adventure/Adventures2Control.h"
 #include "adventure/Adventures2Key.h"
 #include "engine/Routine.h"
@@ -67,6 +69,17 @@ void DialogAdventure::Open(const std::string& head, const std::string& text) {
     descriptionText = text;
     if (header) header->text = head;
     if (description) description->text = text;
+    // The row of buttons is as wide as the buttons it shows, so they stand centred.
+    if (auto* row = dynamic_cast<engine::LayoutGroup*>(btnsRoot)) {
+        float width = 0;
+        int shown = 0;
+        for (const auto& child : row->children())
+            if (child->activeSelf()) {
+                width += child->rect.sizeDelta.x;
+                ++shown;
+            }
+        row->rect.sizeDelta.x = width + row->spacing * static_cast<float>(std::max(shown - 1, 0));
+    }
     open_ = true;
     if (view()) {
         view()->SetActive(true);

@@ -24,7 +24,7 @@ constexpr Color kPaper{0.97f, 0.95f, 0.89f, 1};
 constexpr Color kHeaderStrip{0.09f, 0.36f, 0.2f, 1};
 constexpr Color kInk{0.12f, 0.12f, 0.12f, 1};
 constexpr Color kGoldButton{0.95f, 0.8f, 0.35f, 1};
-constexpr Color kBar{0.05f, 0.2f, 0.1f, 0.82f};
+constexpr Color kBar{0.06f, 0.22f, 0.12f, 1};
 constexpr float kBarHeight = 84;
 constexpr float kPointSize = 84;
 
@@ -161,7 +161,10 @@ void BuildAdventure(Scene& scene) {
             plan->rows = map->_rowCount;
             plan->cols = map->_colCount;
             const std::string rowName = "Row_" + std::to_string(point._row);
-            View* row = cells->FindChild(rowName);
+            // A row of the map before is on its way out, hidden: a new one is made.
+            View* row = nullptr;
+            for (const auto& child : cells->children())
+                if (child->name == rowName && child->activeSelf()) row = child.get();
             if (!row) {
                 row = cells->AddChild<View>(rowName);
                 row->rect.Stretch();
@@ -199,7 +202,7 @@ void BuildAdventure(Scene& scene) {
             v.mainImage = b;
             v.label = label;
             v.doneImage = overlay("doneImage", "\u2714", Color{0.1f, 0.45f, 0.12f, 1});
-            v.blockageImage = overlay("blockageImage", "\u2716", Color{0.6f, 0.08f, 0.05f, 1});
+            v.blockageImage = overlay("blockageImage", "\u2716", Color{1, 0.95f, 0.9f, 1});
             return v;
         };
         map->wayTemplate = [ways, plan](Spider::WayControl& way) {

@@ -250,6 +250,11 @@ TEST_F(AdventureTest, PlayingAPointHandsItsGameToTheBoardAndAWinOfTheFirstRowEnd
     EXPECT_EQ(core::PlayerPrefs::GetInt(Keys::savedAdventure), 1);
     EXPECT_TRUE(Map().GetPoint(1, 0)->isEnableForMining());
     EXPECT_FALSE(Adv()->isMissionEnd);
+    // The new map is on the screen: its point answers a touch.
+    Ok("button cell_10");
+    ExpectDialog(Adventures2Key::_Adventure_MineInfo_Header, Adventures2Key::_Adventure_DoYouWanaMine,
+                 {BtnType::PLAY, BtnType::CANCEL});
+    Ok("button btn_CANCEL");
     // NO of a won mission leaves for the main menu without a saved mission.
     Adv()->EndGame(true);
     Ok("button btn_NO");
