@@ -3,6 +3,7 @@
 #include "adventure/Adventure2SettingsPanel.h"
 #include "adventure/AdventureModeManager.h"
 #include "adventure/Adventures2Key.h"
+#include "core/AppSettings.h"
 #include "core/CrossSceneParameters.h"
 #include "core/ErrorReporter.h"
 #include "core/GameLoader.h"
@@ -95,8 +96,8 @@ void Adventures2Control::Update() {
     // A window turned to the other shape gets the screen built for it.
     if (gm && initialized_ && gm->isPortrait != builtPortrait) {
         builtPortrait = gm->isPortrait;
-        OnOrientationChange();
         SaveMap();
+        OnOrientationChange();
         if (auto* rt = engine::Runtime::Instance(); rt && !rt->scenes().IsLoading())
             rt->scenes().LoadScene("Adventure");
         return;
@@ -124,7 +125,8 @@ void Adventures2Control::EscapePressed() {
 }
 
 void Adventures2Control::SaveMap() {
-    if (!minigGridMap || !isLoaded || isMissionEnd) return;
+    // Only a map that is there: a map given up or not made yet has no points.
+    if (!minigGridMap || minigGridMap->_points.empty() || isMissionEnd) return;
     core::Guard(Reporter(gm), "[SaveAdventure]", core::LogWarning, [&] { minigGridMap->SaveToPrefs(); });
 }
 
@@ -205,7 +207,7 @@ engine::Routine Adventures2Control::QuitRoutine() {
 
 void Adventures2Control::DeleteSave() {
     core::PlayerPrefs::SetBool(Keys::savedAdventure, false);
-    if (minigGridMap) minigGridMap->DeleteSave();
+    GridMapControl::DeleteSave();
     core::PlayerPrefs::SetString(Keys::adventureDeal, "");
     core::PlayerPrefs::SetString(Keys::adventureDealID, "");
 }
@@ -321,8 +323,7 @@ bool Adventures2Control::AdventureIsEnabled() const {
 }
 
 void Adventures2Control::ChechAppVersion() {
-    auto* rt = engine::Runtime::Instance();
-    const std::string version = rt ? rt->platform().versionText : std::string();
+    const std::string& version = core::AppSettings::Current().version;
     if (core::PlayerPrefs::GetString(Keys::currAppVersion, "5.01") == version) return;
     DeleteSave();
     core::PlayerPrefs::SetString(Keys::currAppVersion, version);

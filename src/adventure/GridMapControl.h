@@ -69,7 +69,8 @@ public:
     // Restores the stored map in the grid size it was saved with. Throws when a
     // stored string is damaged; the caller gives the map up then.
     void LoadFromPrefs();
-    void DeleteSave();
+    // Empties the stored map (the map on the screen stays as it is).
+    static void DeleteSave();
 
     // The stored strings of the map as it is now.
     std::string PointsString() const;

@@ -380,3 +380,92 @@ TEST_F(AdventureTest, ADamagedStoredMapOrPresetIsGivenUpWithAWarningAndTheGameGo
         core::PlayerPrefs::DeleteKey("_settings_Normal");
     }
 }
+
+TEST_F(AdventureTest, RemotePresetsAreStoredAsTheyCameAndTakeEffectWithTheNextMission) {
+    Start();
+    OpenMap();
+    Ok("button btnHelpBack");
+    auto* remote = run->gm()->remoteConfig;
+    remote->_adv_easy = "{}";
+    remote->_adv_normal = R"({"rowCount":4,"colCount":3,"minPointsInRow":1})";
+    remote->_adv_hard = "";
+    remote->_adv_isEnabled = true;
+    remote->LoadEvent.Invoke();
+    EXPECT_EQ(core::PlayerPrefs::GetString("_settings_Easy"), "{}");
+    EXPECT_EQ(core::PlayerPrefs::GetString("_settings_Normal"), remote->_adv_normal);
+    EXPECT_EQ(core::PlayerPrefs::GetString("_settings_Hard", "?"), "");
+    EXPECT_TRUE(Adv()->AdventureIsEnabled());
+    // The map on the screen keeps its size; the next mission takes the new one.
+    EXPECT_EQ(Map()._rowCount, 7);
+    Ok("button btnMapMenu");
+    Ok("button _StartNew");
+    Ok("frames 30");
+    EXPECT_EQ(Map()._rowCount, 7) << "the presets are read when the adventure initializes";
+    Adv()->EndGame(true);
+    Ok("button btn_YES");
+    Ok("frames 30");
+    EXPECT_EQ(Map()._rowCount, 4);
+    EXPECT_EQ(Map()._colCount, 3);
+    EXPECT_EQ(core::PlayerPrefs::GetString(Keys::mapSize), "4/3");
+}
+
+TEST_F(AdventureTest, AnotherVersionOfTheGameStartsTheAdventureAfresh) {
+    struct Case {
+        const char* version;
+        const char* stored;  // "_currAppVersion" before, nullptr for none
+        bool keepsTheMission;
+        const char* storedAfter;  // nullptr: still absent
+    };
+    const Case cases[] = {
+        {"5.01", nullptr, true, nullptr},  // the version the key's default names
+        {"5.10", nullptr, false, "5.10"},
+        {"5.10", "5.10", true, "5.10"},
+        {"5.11", "5.10", false, "5.11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " over " + (c.stored ? c.stored : "nothing"));
+        // A saved mission from before.
+        core::PlayerPrefs::SetInt(Keys::savedAdventure, 1);
+        core::PlayerPrefs::SetString(Keys::points, "saved");
+        if (c.stored)
+            core::PlayerPrefs::SetString(Keys::currAppVersion, c.stored);
+        else
+            core::PlayerPrefs::DeleteKey(Keys::currAppVersion);
+        core::AppSettings::Current().version = c.version;
+        Adventures2Control adventure;  // no views: the version check alone
+        adventure.Initialize();
+        EXPECT_EQ(core::PlayerPrefs::GetInt(Keys::savedAdventure) == 1, c.keepsTheMission);
+        EXPECT_EQ(core::PlayerPrefs::GetString(Keys::points) == "saved", c.keepsTheMission);
+        if (c.storedAfter)
+            EXPECT_EQ(core::PlayerPrefs::GetString(Keys::currAppVersion), c.storedAfter);
+        else
+            EXPECT_FALSE(core::PlayerPrefs::HasKey(Keys::currAppVersion));
+    }
+}
+
+TEST_F(AdventureTest, ATurnOfTheScreenBuildsTheMapAgainFromWhatWasSaved) {
+    Start();
+    OpenMap();
+    Ok("button btnHelpBack");
+    PointControl* p = Playable();
+    const std::string cell = CellName(p);
+    Ok("button " + cell);
+    Ok("button btn_CANCEL");
+    const std::string points = Map().PointsString(), ways = Map().WaysString();
+    // The window turns from landscape to portrait.
+    run->backend.SetWindowSize({1280, 720});
+    Ok("frames 5");
+    ASSERT_FALSE(run->gm()->isPortrait);
+    const bool portrait = false;
+    run->backend.SetWindowSize({720, 1280});
+    Ok("frames 10");
+    ASSERT_EQ(run->Cmd("state")["scene"], "Adventure");
+    EXPECT_TRUE(Adv()->isLoaded);
+    EXPECT_EQ(Adv()->builtPortrait, !portrait);
+    EXPECT_NE(Map()._mapRoot->name.find(portrait ? "Landscape" : "Portraite"), std::string::npos);
+    EXPECT_EQ(Map().PointsString(), points);
+    EXPECT_EQ(Map().WaysString(), ways);
+    // The touched point was saved on the way, so it is offered to continue.
+    ExpectDialog(Adventures2Key::_Adventure_MineInfo_Header, Adventures2Key::_Adventure_DoYouWannaContinue,
+                 {BtnType::CONTINUE, BtnType::NO});
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adventure/Adventure2SettingsPanel.h"
 #include "adventure/AdventureSettingsControl.h"
 #include "adventure/Adventures2Key.h"
 #include "adventure/GridMapControl.h"
@@ -475,4 +476,37 @@ TEST_F(GameTest, ADamagedStoredMapDoesNotRead) {
         MapFixture whole(Record(3, 2));
         EXPECT_NO_THROW(whole.map->LoadFromPrefs());
     }
+}
+
+// ------------------------------------------------------------------ the tuning panel
+
+TEST_F(GameTest, TheTuningPanelKeepsItsFifteenValuesAndRefusesTextThatIsNoNumber) {
+    engine::View root;
+    auto* panel = root.AddComponent<Adventure2SettingsPanel>();
+    for (size_t i = 0; i < panel->inputs.size(); ++i)
+        panel->inputs[i] = root.AddChild<engine::InputFieldView>(Adventure2SettingsPanel::kFields[i].name);
+    panel->btnSave = root.AddChild<engine::ButtonView>("btnSave");
+    panel->Show();
+    // The panel's own defaults, before anything is stored.
+    EXPECT_EQ(panel->GetRowCount(), 7);
+    EXPECT_EQ(panel->GetAdsPointsCount(), 3);
+    EXPECT_EQ(panel->GetChance00(), 65);
+    EXPECT_EQ(panel->inputs[0]->text(), "7");
+
+    panel->inputs[0]->SetText("9");
+    panel->inputs[14]->SetText("-4");
+    ASSERT_TRUE(panel->btnSave->Press());
+    EXPECT_EQ(core::PlayerPrefs::GetInt("_rowCount"), 9);
+    EXPECT_EQ(core::PlayerPrefs::GetInt("_tntRewardChance"), -4);
+    EXPECT_EQ(core::PlayerPrefs::GetInt("_chance_00"), 65);
+
+    // One field that is no whole number abandons the whole save.
+    panel->inputs[0]->SetText("10");
+    panel->inputs[5]->SetText("6x");
+    EXPECT_FALSE(panel->SaveValuesToPrefs());
+    EXPECT_EQ(core::PlayerPrefs::GetInt("_rowCount"), 9);
+    // The map is made from the record in use, never from these values.
+    MapFixture f;
+    f.Make(1);
+    EXPECT_EQ(f.map->_rowCount, 7);
 }
