@@ -12,6 +12,8 @@ PACKAGES=(
   xvfb xauth
   # the Debian package and the checks of its desktop entry and metainfo
   dpkg-dev desktop-file-utils appstream
+  # the local web server of the online services' tests (with mod_dav)
+  apache2
 )
 
 SUDO=""

@@ -12,6 +12,7 @@
 #include "deals/Deal.h"
 #include "engine/Routine.h"
 #include "engine/Runtime.h"
+#include "services/AnalyticsManager.h"
 #include "services/RemoteConfigManager.h"
 #include "ui/LocalizationManager.h"
 
@@ -22,6 +23,8 @@ namespace {
 using Keys = Adventures2Key::Prefs;
 
 core::ErrorReporter* Reporter(core::GameManager* gm) { return gm ? gm->errorReporter : nullptr; }
+
+AnalyticsManager* Analytics(core::GameManager* gm) { return gm ? gm->analyticsManager : nullptr; }
 
 }  // namespace
 
@@ -146,6 +149,7 @@ void Adventures2Control::LoadGame() {
         StartNewGame(AdventureDifficult::Normal);
         return;
     }
+    if (auto* a = Analytics(gm)) a->AdventureLoadGame();
     if (ApplyPendingResults()) return;
     if (PointControl* cur = minigGridMap->GetCurPoint()) {
         if (gm && gm->adventureModeManager)
@@ -181,6 +185,7 @@ void Adventures2Control::StartNewGame(AdventureDifficult dffclt) {
         if (help) help->Show();
         core::PlayerPrefs::SetBool(Keys::isFirstRun, false);
     }
+    if (auto* a = Analytics(gm)) a->AdventureStartNewMission();
 }
 
 void Adventures2Control::StartNewMession() { StartCoroutine(NewMissionRoutine()); }
@@ -222,6 +227,7 @@ void Adventures2Control::EndGame(bool isWin) {
     }
     initialized_ = false;
     isMissionEnd = true;
+    if (auto* a = Analytics(gm)) a->AdventureEndMission(isWin, DifficultyName(dfclt));
 }
 
 // ------------------------------------------------------------------ a point's game
@@ -268,7 +274,8 @@ void Adventures2Control::SetWinRewords() {
         EndGame(true);
     else if (dialog)
         dialog->ShowMineDoneMessage(cur);
-    core::PlayerPrefs::SetInt("adventure_LastPointLevel", cur->GetRow());
+    if (auto* a = Analytics(gm)) a->AdventurePointDone(cur->GetRow(), cur->mineControl.dealID, true);
+    core::PlayerPrefs::SetInt(AnalyticsKey::AdventureLastPointLevel, cur->GetRow());
 }
 
 void Adventures2Control::MineFail() {
@@ -285,6 +292,7 @@ void Adventures2Control::MineFail() {
     // dialog deletes it again or replaces it with a new mission.
     minigGridMap->SaveToPrefs();
     minigGridMap->Show();
+    if (auto* a = Analytics(gm)) a->AdventurePointDone(cur->GetRow(), cur->mineControl.dealID, false);
 }
 
 void Adventures2Control::OnPointTouched(PointControl& point) {

@@ -276,6 +276,8 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         engine::InputEvent e;
         if (name == "Escape" || name == "Back") {
             e.kind = engine::InputEvent::Kind::Back;
+        } else if (name == "Enter" || name == "Return") {
+            e.kind = engine::InputEvent::Kind::Submit;  // ends the edit of a text field
         } else {
             e.kind = engine::InputEvent::Kind::Key;
             e.text = name;
@@ -286,7 +288,44 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         r["key"] = name;
         return r;
     }
+    if (cmd == "focus") return FocusField(OneWord(args, "field name"));
+    if (cmd == "type") {
+        // Typed text goes to the focused field as the keyboard's would; the
+        // answer tells only how much, since the field may hold a password.
+        Settle();
+        if (!dynamic_cast<engine::InputFieldView*>(rt_.input().FocusedInput()))
+            throw CommandError("no text field has the focus");
+        if (args.empty()) throw CommandError("missing text");
+        engine::InputEvent e;
+        e.kind = engine::InputEvent::Kind::TextInput;
+        e.text = args;
+        rt_.Inject(e);
+        rt_.Frame();
+        r["typed"] = args.size();
+        return r;
+    }
     throw CommandError("unknown command: " + cmd);
+}
+
+Automation::json Automation::FocusField(const std::string& name) {
+    Settle();
+    engine::View* root = rt_.SceneRoot();
+    if (!root) throw CommandError("no scene is loaded");
+    engine::InputFieldView* found = nullptr;
+    std::function<void(engine::View*)> find = [&](engine::View* v) {
+        if (found || !v->activeSelf()) return;
+        if (v->name == name)
+            if (auto* f = dynamic_cast<engine::InputFieldView*>(v); f && f->InteractableInHierarchy())
+                found = f;
+        for (const auto& c : v->children()) find(c.get());
+    };
+    find(root);
+    if (!found) throw CommandError("no text field named " + name);
+    found->Focus();
+    rt_.Frame();
+    json r = json::object();
+    r["field"] = name;
+    return r;
 }
 
 // ------------------------------------------------------------------ the table

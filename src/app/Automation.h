@@ -57,6 +57,7 @@ private:
     json BoardPointer(const std::string& cmd, const std::string& args);
     std::string WhyNotPressable(const engine::ButtonView* b) const;
     json PressButton(const std::vector<std::string>& names, const std::string& args);
+    json FocusField(const std::string& name);
     engine::Runtime& rt_;
     bool quit_ = false;
 };

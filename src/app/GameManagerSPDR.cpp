@@ -29,6 +29,7 @@
 namespace Spider {
 
 void GameManagerSPDR::CreateManagers() {
+    httpClient = std::make_unique<net::HttpClient>();
     errors = CreateManager<ErrorsHandlerManager>();
     errorReporter = errors;
     login = CreateManager<LoginManager>();
@@ -89,6 +90,8 @@ void GameManagerSPDR::InitManagers() {
     parameters->Initialize();
     Advance();
     ads->Initialize();
+    cloudManager->Initialize();
+    promo->Listen();
     Advance();
     dataBaseManager->Initialize();
     // The deals file is read when a new game first needs the table, not here:

@@ -2,6 +2,8 @@
 
 #include "app/AdventureScene.h"
 #include "app/BoardControls.h"
+#include "app/BugReportScene.h"
+#include "app/CloudUserDataScene.h"
 #include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
 #include "app/MainMenuScene.h"
@@ -443,6 +445,8 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Gallery", BuildGallery);
     scenes.Register("Settings", BuildSettings);
     scenes.Register("Statistics", BuildStatistics);
+    scenes.Register("BugReport", BuildBugReport);
+    scenes.Register("CloudUserData", BuildCloudUserData);
     scenes.Register("Adventure", BuildAdventure);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {

@@ -58,6 +58,7 @@ AppSettings AppSettings::Load(const std::string& path, std::string* error) {
     text("servicesAddress", s.servicesAddress);
     text("servicesToken", s.servicesToken);
     text("analyticsAddress", s.analyticsAddress);
+    text("analyticsSiteId", s.analyticsSiteId);
     text("analyticsToken", s.analyticsToken);
     if (auto it = j.find("isTest"); it != j.end() && it->is_boolean())
         s.isTest = it->get<bool>();

@@ -25,7 +25,10 @@ struct AppSettings {
     static constexpr size_t kCipherKeyBytes = 32;
     std::string servicesAddress;
     std::string servicesToken;
+    // The analytics host's tracking address (empty: no event leaves the device),
+    // the game's site there and the host's token (never written to the log).
     std::string analyticsAddress;
+    std::string analyticsSiteId;
     std::string analyticsToken;
 
     // Reads the file; on a missing or damaged file, fills *error and answers

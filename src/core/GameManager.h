@@ -19,6 +19,7 @@
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
+#include "services/net/HttpClient.h"
 
 namespace Spider {
 class LoginManager;
@@ -96,6 +97,11 @@ public:
     FadeAnimator* _animation = nullptr;
     Parameters* parameters = nullptr;
     Links links;
+    // Every transfer of the online services; answers are handed out between frames.
+    std::unique_ptr<Spider::net::HttpClient> httpClient;
+    void Update() override {
+        if (httpClient) httpClient->Deliver();
+    }
     engine::View* AdaptiveCanvas = nullptr;
     Spider::BoardSPDR* board = nullptr;
     engine::Scene* canvasScaler = nullptr;

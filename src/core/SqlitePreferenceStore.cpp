@@ -118,6 +118,15 @@ PrefEntry MakeEntry(const std::string& key, PrefType type) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+struct CloseDb {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct FinalizeStmt {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using DbHandle = std::unique_ptr<sqlite3, CloseDb>;
+using StmtHandle = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+
 }  // namespace
 
 void SqlitePreferenceStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -661,6 +670,165 @@ void SqlitePreferenceStore::RollbackBatch() {
     --depth_;
     pending_.clear();
     rolledBack_ = depth_ > 0;
+}
+
+// ================================================================== the event queue
+
+struct SqliteEventQueue::Db {
+    DbHandle db;
+    StmtHandle push, count, dropOldest, addDropped, front, remove, begin, commit, rollback;
+
+    [[noreturn]] void Fail(const std::string& path, const std::string& what, int code) const {
+        std::string message = "event queue in " + Quoted(path) + ": " + what + ": ";
+        message += db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code);
+        message += " (SQLite code " + std::to_string(code) + ")";
+        if (IsDamage(code)) throw StoreDamagedError(message);
+        throw StoreError(message);
+    }
+    StmtHandle Prepare(const std::string& path, const char* sql) const {
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        StmtHandle stmt(raw);
+        if (rc == SQLITE_OK) return stmt;
+        // A table of that name with other columns is not ours.
+        if ((rc & 0xff) == SQLITE_ERROR) {
+            throw StoreDamagedError("event queue in " + Quoted(path) + ": cannot prepare \"" + sql +
+                                    "\": " + sqlite3_errmsg(db.get()));
+        }
+        Fail(path, std::string("cannot prepare \"") + sql + "\"", rc);
+    }
+    void Step(const std::string& path, sqlite3_stmt* stmt, const char* what) const {
+        StatementUse use(stmt);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(path, what, rc);
+    }
+    long long Single(const std::string& path, sqlite3_stmt* stmt, const char* what) const {
+        StatementUse use(stmt);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) return 0;
+        if (rc != SQLITE_ROW) Fail(path, what, rc);
+        return sqlite3_column_int64(stmt, 0);
+    }
+    // Runs body inside one write transaction, rolled back when it throws.
+    template <typename F>
+    void Transaction(const std::string& path, F&& body) {
+        Step(path, begin.get(), "cannot begin writing");
+        try {
+            body();
+            Step(path, commit.get(), "cannot commit");
+        } catch (...) {
+            if (sqlite3_get_autocommit(db.get()) == 0) {
+                StatementUse use(rollback.get());
+                sqlite3_step(rollback.get());
+            }
+            throw;
+        }
+    }
+};
+
+SqliteEventQueue::SqliteEventQueue(const std::string& filePath, size_t capacity, int busyTimeoutMs)
+    : db_(std::make_unique<Db>()), path_(filePath), capacity_(capacity < 1 ? 1 : capacity) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    db_->db.reset(raw);
+    if (rc != SQLITE_OK) {
+        if (!db_->db) throw StoreError("event queue in " + Quoted(path_) + ": cannot open: out of memory");
+        db_->Fail(path_, "cannot open", rc);
+    }
+    sqlite3_extended_result_codes(db_->db.get(), 1);
+    sqlite3_busy_timeout(db_->db.get(), busyTimeoutMs);
+    // The store has put the file in WAL mode; synchronous is a setting of each connection.
+    // The queue is written on the game's thread, so it leaves the checkpoints, which
+    // sync the file, to the store's writer thread.
+    for (const char* sql : {"PRAGMA synchronous=NORMAL", "PRAGMA wal_autocheckpoint=0",
+                            "CREATE TABLE IF NOT EXISTS event_queue ("
+                            " id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT NOT NULL)",
+                            "CREATE TABLE IF NOT EXISTS event_queue_dropped ("
+                            " id INTEGER PRIMARY KEY CHECK (id = 1), count INTEGER NOT NULL)"}) {
+        const int code = sqlite3_exec(db_->db.get(), sql, nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) db_->Fail(path_, "cannot make the queue's tables", code);
+    }
+    Db& d = *db_;
+    d.push = d.Prepare(path_, "INSERT INTO event_queue (body) VALUES (?1)");
+    d.count = d.Prepare(path_, "SELECT count(*) FROM event_queue");
+    d.dropOldest = d.Prepare(path_,
+                             "DELETE FROM event_queue WHERE id IN"
+                             " (SELECT id FROM event_queue ORDER BY id LIMIT ?1)");
+    d.addDropped = d.Prepare(path_,
+                             "INSERT INTO event_queue_dropped (id, count) VALUES (1, ?1)"
+                             " ON CONFLICT (id) DO UPDATE SET count = count + excluded.count");
+    d.front = d.Prepare(path_, "SELECT id, body FROM event_queue ORDER BY id LIMIT ?1");
+    d.remove = d.Prepare(path_, "DELETE FROM event_queue WHERE id = ?1");
+    d.begin = d.Prepare(path_, "BEGIN IMMEDIATE");
+    d.commit = d.Prepare(path_, "COMMIT");
+    d.rollback = d.Prepare(path_, "ROLLBACK");
+    size_ = static_cast<size_t>(d.Single(path_, d.count.get(), "cannot count the queue"));
+    StmtHandle dropped = d.Prepare(path_, "SELECT count FROM event_queue_dropped WHERE id = 1");
+    dropped_ = d.Single(path_, dropped.get(), "cannot read the dropped count");
+}
+
+SqliteEventQueue::~SqliteEventQueue() = default;
+
+void SqliteEventQueue::Push(const std::string& text) {
+    Db& d = *db_;
+    const long long excess = static_cast<long long>(size_ + 1) - static_cast<long long>(capacity_);
+    d.Transaction(path_, [&] {
+        {
+            StatementUse use(d.push.get());
+            int rc = BindText(d.push.get(), 1, text);
+            if (rc == SQLITE_OK) rc = sqlite3_step(d.push.get());
+            if (rc != SQLITE_DONE) d.Fail(path_, "cannot queue an event", rc);
+        }
+        if (excess <= 0) return;
+        {
+            StatementUse use(d.dropOldest.get());
+            sqlite3_bind_int64(d.dropOldest.get(), 1, excess);
+            const int rc = sqlite3_step(d.dropOldest.get());
+            if (rc != SQLITE_DONE) d.Fail(path_, "cannot drop the oldest events", rc);
+        }
+        StatementUse use(d.addDropped.get());
+        sqlite3_bind_int64(d.addDropped.get(), 1, excess);
+        const int rc = sqlite3_step(d.addDropped.get());
+        if (rc != SQLITE_DONE) d.Fail(path_, "cannot count the dropped events", rc);
+    });
+    if (excess > 0) {
+        dropped_ += excess;
+        size_ = capacity_;
+    } else {
+        ++size_;
+    }
+}
+
+std::vector<SqliteEventQueue::Item> SqliteEventQueue::Front(size_t count) {
+    Db& d = *db_;
+    std::vector<Item> items;
+    StatementUse use(d.front.get());
+    sqlite3_bind_int64(d.front.get(), 1, static_cast<sqlite3_int64>(count));
+    int rc;
+    while ((rc = sqlite3_step(d.front.get())) == SQLITE_ROW) {
+        Item item;
+        item.id = sqlite3_column_int64(d.front.get(), 0);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(d.front.get(), 1));
+        const int size = sqlite3_column_bytes(d.front.get(), 1);
+        if (text != nullptr) item.text.assign(text, static_cast<size_t>(size));
+        items.push_back(std::move(item));
+    }
+    if (rc != SQLITE_DONE) d.Fail(path_, "cannot read the queue", rc);
+    return items;
+}
+
+void SqliteEventQueue::Remove(const std::vector<long long>& ids) {
+    if (ids.empty()) return;
+    Db& d = *db_;
+    d.Transaction(path_, [&] {
+        for (const long long id : ids) {
+            StatementUse use(d.remove.get());
+            sqlite3_bind_int64(d.remove.get(), 1, id);
+            const int rc = sqlite3_step(d.remove.get());
+            if (rc != SQLITE_DONE) d.Fail(path_, "cannot remove a sent event", rc);
+        }
+    });
+    size_ = static_cast<size_t>(d.Single(path_, d.count.get(), "cannot count the queue"));
 }
 
 }  // namespace core

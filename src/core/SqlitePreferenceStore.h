@@ -210,4 +210,47 @@ private:
     std::thread writer_;
 };
 
+// ================================================================== the event queue
+
+// A bounded first-in first-out queue of texts kept beside the preferences, in a table
+// of its own in the same file (the analytics events waiting to be sent):
+//   event_queue(id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT NOT NULL)
+//   event_queue_dropped(id INTEGER PRIMARY KEY CHECK (id = 1), count INTEGER NOT NULL)
+// It has a connection of its own to the file, used on the calling thread only, so the
+// store's writer never waits on it nor it on the store for longer than one commit.
+// Every Push and Remove is one transaction, durable by itself like a commit of the
+// store. A Push onto a full queue drops the oldest texts and counts them.
+// Failures throw StoreError (StoreDamagedError when the queue's tables are not ours).
+class SqliteEventQueue {
+public:
+    struct Item {
+        long long id = 0;  // grows with every Push, never reused
+        std::string text;
+    };
+
+    // Opens the queue in the file of an open store (filePath of the store).
+    SqliteEventQueue(const std::string& filePath, size_t capacity, int busyTimeoutMs = 5000);
+    ~SqliteEventQueue();
+    SqliteEventQueue(const SqliteEventQueue&) = delete;
+    SqliteEventQueue& operator=(const SqliteEventQueue&) = delete;
+
+    void Push(const std::string& text);
+    // The oldest texts, at most count of them, oldest first.
+    std::vector<Item> Front(size_t count);
+    // Removes the texts of these ids (ids no longer queued are ignored).
+    void Remove(const std::vector<long long>& ids);
+    size_t Size() const { return size_; }
+    size_t Capacity() const { return capacity_; }
+    // Texts dropped from a full queue since the file was made.
+    long long Dropped() const { return dropped_; }
+
+private:
+    struct Db;
+    std::unique_ptr<Db> db_;
+    std::string path_;
+    size_t capacity_;
+    size_t size_ = 0;
+    long long dropped_ = 0;
+};
+
 }  // namespace core

@@ -125,11 +125,14 @@ void InputSystem::Process(const InputEvent& e, View* root) {
                 // A click goes to the first handler above the pressed view that
                 // also lies above the view the pointer was released over.
                 PointerEventData d{e.position, pressPos_, delta, hit, nullptr};
-                Deliver(pressHit_, "OnPointerClick", [&](PointerHandler* h, View* v) {
+                const Found clicked = Deliver(pressHit_, "OnPointerClick", [&](PointerHandler* h, View* v) {
                     if (!IsWithin(hit, v)) return false;
                     d.target = v;
                     return h->OnPointerClick(d);
                 });
+                // A text field that took the click takes the typed text from now on.
+                if (auto* field = dynamic_cast<InputFieldView*>(clicked.view); field && field->focused())
+                    focused_ = field;
             }
             if (pressHandler_.handler && pressHandler_.view) {
                 PointerEventData d{e.position, pressPos_, delta, hit, pressHandler_.view};

@@ -1,5 +1,7 @@
 #include "engine/Scene.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 
 namespace engine {
@@ -12,6 +14,11 @@ void SceneManager::Register(const std::string& name, Factory factory) {
 }
 
 bool SceneManager::Has(const std::string& name) const { return factories_.count(name) > 0; }
+
+void SceneManager::Unregister(const std::string& name) {
+    factories_.erase(name);
+    buildList_.erase(std::remove(buildList_.begin(), buildList_.end(), name), buildList_.end());
+}
 
 bool SceneManager::LoadScene(const std::string& name) {
     if (!Has(name)) {

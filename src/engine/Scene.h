@@ -35,6 +35,8 @@ public:
     // Scenes are also numbered in the order they are registered (the build list).
     void Register(const std::string& name, Factory factory);
     bool Has(const std::string& name) const;
+    // Forgets a scene (a test of a game without one of its screens).
+    void Unregister(const std::string& name);
     const std::vector<std::string>& BuildList() const { return buildList_; }
 
     // Queues the scene; false (and nothing queued) for an unknown name.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Failure.h"
+#include "engine/Runtime.h"
 
 namespace engine {
 
@@ -229,8 +230,31 @@ bool InputFieldView::OnPointerClick(const PointerEventData&) {
     return true;
 }
 
+void InputFieldView::Focus() {
+    if (!InteractableInHierarchy()) return;
+    focused_ = true;
+    if (auto* rt = Runtime::Instance()) {
+        auto* other = dynamic_cast<InputFieldView*>(rt->input().FocusedInput());
+        if (other && other != this) other->EndEdit();
+        rt->input().SetFocusedInput(this);
+    }
+}
+
+std::string InputFieldView::ShownText() const {
+    std::string shown;
+    if (masked) {
+        // One dot for every character, however many bytes it takes.
+        for (unsigned char c : text_)
+            if ((c & 0xC0) != 0x80) shown += "\u2022";
+    } else {
+        shown = text_;
+    }
+    if (focused_) return shown + "|";
+    return shown.empty() ? placeholder : shown;
+}
+
 void InputFieldView::LateLayout() {
-    if (textView) textView->text = text_.empty() ? placeholder : text_;
+    if (textView) textView->text = ShownText();
 }
 
 // ---------------------------------------------------------------- layout

@@ -130,7 +130,9 @@ private:
 };
 
 // A text the player types into. Clicking focuses it; the backend's typed text
-// goes to the focused field; Enter or a press elsewhere ends the edit.
+// goes to the focused field; Enter or a press elsewhere ends the edit. A
+// masked field shows a dot for every character (a password); a focused field
+// shows a caret after its text.
 class InputFieldView : public ImageView, public PointerHandler {
 public:
     explicit InputFieldView(std::string name = "InputField") : ImageView(std::move(name)) {}
@@ -138,6 +140,7 @@ public:
     std::string placeholder;
     size_t characterLimit = 0;  // 0: no limit
     bool digitsOnly = false;
+    bool masked = false;
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
     const std::string& text() const { return text_; }
@@ -145,7 +148,11 @@ public:
     void AppendText(const std::string& t);
     void Backspace();
     void EndEdit();
+    // Takes the typed text from now on (the input system's focus follows).
+    void Focus();
     bool focused() const { return focused_; }
+    // What the field shows: the text (dots when masked) or the placeholder, and the caret.
+    std::string ShownText() const;
     PointerHandler* SelfHandler() override { return this; }
     bool OnPointerDown(const PointerEventData&) override { return InteractableInHierarchy(); }
     bool OnPointerClick(const PointerEventData&) override;

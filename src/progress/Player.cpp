@@ -8,6 +8,7 @@
 #include "core/PlayerPrefs.h"
 #include "progress/PlayerKey.h"
 #include "progress/PlayerUtils.h"
+#include "services/AnalyticsManager.h"
 #include "services/LoginManager.h"
 #include "services/RemoteConfigManager.h"
 
@@ -125,6 +126,7 @@ void Player::CheckLevel() {
 int Player::AddCoins(int coins) {
     const int next = Saturate(static_cast<int64_t>(Coins()) + coins);
     SetCoins(next);
+    if (auto* a = AnalyticsManager::Of(gm)) a->AddCurrency(coins);
     return next;
 }
 

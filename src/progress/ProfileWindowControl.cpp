@@ -11,6 +11,7 @@
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
 #include "progress/Player.h"
+#include "services/AnalyticsManager.h"
 #include "services/RemoteConfigManager.h"
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
@@ -209,16 +210,19 @@ void ProfileWindowControl::OnXPUpdate() {
 
 void ProfileWindowControl::OnNewGameClick() {
     engine::Log::Info("New game");
+    if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_Profile_OnStartNewGame);
     if (board) board->StartNewGame();
     Hide();
 }
 
 void ProfileWindowControl::OnRedealClick() {
+    if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_BoardMenu_OnRedeal);
     if (board) board->RestartConfirm();
     Hide();
 }
 
 void ProfileWindowControl::OnHelpClick() {
+    if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_BoardMenu_OnHelp);
     Hide();
     if (boardHelp) boardHelp->Show();
 }
@@ -230,8 +234,14 @@ void ProfileWindowControl::LeaveFor(const std::string& scene) {
     if (gm && gm->loader) gm->loader->LoadScene(scene);
 }
 
-void ProfileWindowControl::OnSettingsClick() { LeaveFor("Settings"); }
-void ProfileWindowControl::OnStatisticsClick() { LeaveFor("Statistics"); }
+void ProfileWindowControl::OnSettingsClick() {
+    if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_BoardMenu_OnSettings);
+    LeaveFor("Settings");
+}
+void ProfileWindowControl::OnStatisticsClick() {
+    if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_BoardMenu_OnStatistics);
+    LeaveFor("Statistics");
+}
 void ProfileWindowControl::OnAchievementsClick() { LeaveFor("Achievements"); }
 
 void ProfileWindowControl::OnAdventureClick() {
@@ -276,6 +286,7 @@ void ProfileWindowControl::OnPrivacyClick() {
 }
 
 void ProfileWindowControl::OnQuitClick() {
+    if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_Profile_OnQuite);
     if (board) board->SaveGame();
     if (auto* rt = engine::Runtime::Instance()) rt->platform().Quit();
 }

@@ -5,6 +5,7 @@
 #include "progress/StatisticKey.h"
 #include "progress/StatisticsManager.h"
 #include "progress/StatsControl.h"
+#include "services/AnalyticsManager.h"
 #include "settings/KeySPDR.h"
 #include "ui/DialogControl.h"
 #include "ui/FontsManager.h"
@@ -42,6 +43,7 @@ void StatisticsPanel::Enable() {
 
 void StatisticsPanel::Show(bool isStayOnPage) {
     ClearPages();
+    if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_StatisticsOpen);
     RULE_HEIGHT = gm && gm->isPortrait ? RULE_HEIGHT_vertical : RULE_HEIGHT_horizontale;
     AddPage();
     bool first = true;

@@ -40,4 +40,22 @@ struct DefaultSettingsKeys {
     static constexpr const char* adsGracePeriodInDays = "_adsGracePeriodInDays";
 };
 
+// Where the online services are and what they keep on the device. Every
+// service is off while its address is empty.
+struct ServiceKeys {
+    // The address of the configuration document (http or https); empty: no fetch.
+    static constexpr const char* RemoteConfigUrl = "_RemoteConfig_Url";
+    // The last good configuration document as received, and its ETag.
+    static constexpr const char* RemoteConfigDocument = "_RemoteConfig_Document";
+    static constexpr const char* RemoteConfigETag = "_RemoteConfig_ETag";
+    // The anonymous player identifier made once on this device.
+    static constexpr const char* AnonymousId = "_Login_AnonymousId";
+    // The WebDAV folder of the cloud backup and its credentials; empty address: no backup.
+    static constexpr const char* CloudUrl = "_CloudData_Url";
+    static constexpr const char* CloudUser = "_CloudData_User";
+    static constexpr const char* CloudPassword = "_CloudData_Password";
+    // An extra bundle of certificates to trust (a server with a certificate of its own).
+    static constexpr const char* CaFile = "_Net_CaFile";
+};
+
 }  // namespace Spider

@@ -9,6 +9,7 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "services/AnalyticsManager.h"
 #include "spider/BoardSPDR.h"
 #include "ui/DialogControl.h"
 #include "ui/LocalizationManager.h"
@@ -74,6 +75,20 @@ void ErrorsHandlerManager::HandleException(const std::string& logString, const s
         core::PlayerPrefs::SetString(ErrorKey::LastDate, NowText());
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[HandleException] the failure could not be stored: ") + e.what());
+    }
+    // The analytics error event. A failure while sending it is reported here again
+    // (by the analytics, as a warning): that report is stored like any other but
+    // sends no event, so a broken analytics never turns one error into a chain.
+    if (sendingErrorEvent_) {
+        ++chainsEnded;
+    } else if (AnalyticsManager* analytics = AnalyticsManager::Of(gm)) {
+        sendingErrorEvent_ = true;
+        try {
+            analytics->ErrorEvent(logString, LogTypeName(type));
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("[HandleException] the error event failed: ") + e.what());
+        }
+        sendingErrorEvent_ = false;
     }
     // One error dialog at a time; warnings only leave their trace.
     if (type != core::LogError || inProcess) return;

@@ -1,8 +1,8 @@
 #pragma once
 // The one place failures are reported: keeps the last failure and its date in
-// the store, writes it to the log and, for a real error, opens the error
-// dialog, whose answer throws the saved game away so that a game whose state
-// caused the error starts fresh.
+// the store, writes it to the log, sends the analytics error event and, for a
+// real error, opens the error dialog, whose answer throws the saved game away
+// so that a game whose state caused the error starts fresh.
 #include <string>
 
 #include "core/ErrorReporter.h"
@@ -45,9 +45,11 @@ public:
     // The local date and time in the general form ("12/22/2026 11:05:09 PM").
     static std::string NowText();
 
-    int reported = 0;  // reports of this run
+    int reported = 0;     // reports of this run
+    int chainsEnded = 0;  // reports that came back while their error event was being sent
 
 private:
+    bool sendingErrorEvent_ = false;
     void StartOver();
 };
 

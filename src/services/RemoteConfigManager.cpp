@@ -8,10 +8,13 @@
 #include <optional>
 #include <sstream>
 
+#include "core/ErrorReporter.h"
+#include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "services/DefaultSettingsKeys.h"
+#include "services/net/HttpClient.h"
 
 namespace Spider {
 
@@ -145,6 +148,12 @@ void Refused(const char* tag, const char* key, const std::string& value, int kep
                          std::to_string(kept));
 }
 
+std::string Trimmed(const std::string& s) {
+    const auto a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
 }  // namespace
 
 void RemoteConfigManager::ReadLocalRemoteSettings() {
@@ -219,11 +228,66 @@ void RemoteConfigManager::ApplyRemoteSettings(const RemoteConfigResponse& respon
 
 void RemoteConfigManager::Initialize() {
     SetGameManagerLink();
-    auto* rt = engine::Runtime::Instance();
-    if (!rt || !rt->platform().IsNetworkReachable()) return;
-    // The configuration service is reached through the online services; the
-    // fetch is counted here and its answer arrives through ApplyRemoteSettings.
+    core::Guard(gm ? gm->errorReporter : nullptr, "RemoteConfigInit", core::LogWarning, [&] {
+        const std::string url = Trimmed(core::PlayerPrefs::GetString(ServiceKeys::RemoteConfigUrl, ""));
+        if (url.empty() || fetchInFlight) return;
+        auto* rt = engine::Runtime::Instance();
+        if (!rt || !rt->platform().IsNetworkReachable()) return;
+        if (!gm || !gm->httpClient) return;
+        Fetch(*gm->httpClient, url);
+    });
+}
+
+void RemoteConfigManager::Fetch(net::HttpClient& client, const std::string& url) {
+    net::HttpRequest request;
+    request.url = url;
+    request.timeoutMs = fetchTimeoutMs;
+    request.caFile = core::PlayerPrefs::GetString(ServiceKeys::CaFile, "");
+    request.headers.emplace_back("Accept", "application/json");
+    const std::string etag = core::PlayerPrefs::GetString(ServiceKeys::RemoteConfigETag, "");
+    if (!etag.empty() && core::PlayerPrefs::HasKey(ServiceKeys::RemoteConfigDocument))
+        request.headers.emplace_back("If-None-Match", etag);
     ++fetchesStarted;
+    fetchInFlight = true;
+    client.Send(std::move(request), [this](const net::HttpResponse& r) { OnFetched(r); });
+}
+
+void RemoteConfigManager::OnFetched(const net::HttpResponse& response) {
+    fetchInFlight = false;
+    auto warn = [&](const std::string& what) {
+        const std::string text = "the configuration was not taken: " + what;
+        if (gm)
+            gm->Report("[RemoteConfigFetch]", text, core::LogWarning);
+        else
+            engine::Log::Warning("[RemoteConfigFetch] " + text);
+    };
+    if (!response.error.empty()) return warn("no answer (" + response.error + ")");
+    std::string document;
+    int origin = RemoteConfigResponse::Remote;
+    if (response.status == 304) {
+        document = core::PlayerPrefs::GetString(ServiceKeys::RemoteConfigDocument, "");
+        origin = RemoteConfigResponse::Cached;
+    } else if (response.status == 200) {
+        document = response.body;
+    } else {
+        return warn("the server answered " + std::to_string(response.status));
+    }
+    nlohmann::json values = nlohmann::json::parse(document, nullptr, false);
+    if (values.is_discarded())
+        return warn("the document is not JSON (" + std::to_string(document.size()) + " bytes)");
+    if (!values.is_object()) return warn("the document is not a JSON object");
+    if (origin == RemoteConfigResponse::Remote) {
+        core::PlayerPrefs::SetString(ServiceKeys::RemoteConfigDocument, document);
+        const std::string etag = response.Header("etag");
+        if (etag.empty())
+            core::PlayerPrefs::DeleteKey(ServiceKeys::RemoteConfigETag);
+        else
+            core::PlayerPrefs::SetString(ServiceKeys::RemoteConfigETag, etag);
+    }
+    RemoteConfigResponse answer;
+    answer.origin = origin;
+    answer.values = std::move(values);
+    ApplyRemoteSettings(answer);
 }
 
 int RemoteConfigManager::GetManualAdsFrequency() {

@@ -11,6 +11,11 @@
 #include "core/GameComponent.h"
 #include "engine/Event.h"
 
+namespace Spider::net {
+class HttpClient;
+struct HttpResponse;
+}  // namespace Spider::net
+
 namespace Spider {
 
 enum class ContentType { BACKGROUND = 0, BACK = 1, DECK = 2 };
@@ -74,8 +79,21 @@ public:
     // lacking integer reads 0; one that is not a whole number in the 32-bit
     // range keeps its value, with a warning in the log.
     void ApplyRemoteSettings(const RemoteConfigResponse& configResponse);
-    // Starts the one fetch of the run; no fetch is made without the network.
+    // Starts the one fetch of the run through the game manager's transfers: no
+    // fetch without an address ("_RemoteConfig_Url"), without the network or
+    // while one is under way.
     void Initialize();
+    // Asks for the configuration document at url (with the ETag of the kept
+    // copy); the answer is applied between frames. A fresh document is kept with
+    // its ETag and applied as a remote answer, a 304 applies the kept copy as a
+    // cached one. A failure, or a document that is not a JSON object, changes
+    // nothing and is reported as a warning under "[RemoteConfigFetch]".
+    void Fetch(net::HttpClient& client, const std::string& url);
+    // What Fetch does with an answer.
+    void OnFetched(const net::HttpResponse& response);
+
+    long fetchTimeoutMs = 10000;
+    bool fetchInFlight = false;
 
     bool GetAdvIsEnable() const { return _adv_isEnabled; }
     bool GetAnalyticsEnabled() const { return _isAnalyticsEnable; }

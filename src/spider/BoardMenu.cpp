@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
+#include "services/AnalyticsManager.h"
 #include "spider/BoardSPDR.h"
 #include "ui/ClickSound.h"
 #include "ui/LocalizationManager.h"
@@ -172,6 +173,7 @@ void BoardHelp::Start() {
     if (gm && gm->isFirstRun) {
         gm->isFirstRun = false;
         Show();
+        if (auto* a = AnalyticsManager::Of(gm)) a->LoadScene("BoardHelp");
     }
 }
 

@@ -19,6 +19,7 @@
 #include "progress/InGameRewardsManager.h"
 #include "progress/Indicator.h"
 #include "progress/StatisticsManager.h"
+#include "services/AnalyticsManager.h"
 #include "services/RemoteConfigManager.h"
 #include "spider/BoardActions.h"
 #include "spider/BoardMenu.h"
@@ -599,6 +600,7 @@ void BoardSPDR::StartNewDeal() {
         makeCardSound(3);
         deal = Deal::FromPileStrings(PilesToStoredStrings(foundations), PilesToStoredStrings(drops),
                                      PilesToStoredStrings(ColumnPiles()), rule, true);
+        if (auto* a = AnalyticsManager::Of(gm)) a->StartRandomDeal();
     });
 }
 
@@ -630,6 +632,7 @@ void BoardSPDR::LoadStartDeal(const Deal& deal1) {
     if (indicators) indicators->ResetAll();
     LayPiles(deal1.StartFoundations, deal1.StartColomns, nullptr);
     makeCardSound(3);
+    if (auto* a = AnalyticsManager::Of(gm)) a->StartSavedDeal(deal1.id);
 }
 
 void BoardSPDR::LoadStartGame(const Deal& deal1) {
@@ -957,6 +960,8 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
             PlayerPrefs::SetInt("_StatisticsCurrentWinningStreak" + rule, 0);
         }
         if (isWin && !animated && dialog) dialog->ShowWinGame(indicators, rule);
+        if (auto* a = AnalyticsManager::Of(gm); a && !deal.id.empty())
+            a->SingleGameEnd(rule, std::to_string(dfclt), isWin, indicators, false);
         DeleteSaves();
     });
 }
@@ -972,6 +977,7 @@ void BoardSPDR::OnUndoButton() {
     SelectColumn(-1);
     setUndoDisable();
     ResetAutoHintCounter();
+    if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_UndoClick);
     inUndo = true;
     StartCoroutine(returnCardsOnPlace());
     AutoMoveLastCard = nullptr;
@@ -1217,6 +1223,7 @@ void BoardSPDR::DeleteSaves() { PlayerPrefs::SetString("_currentDealID_" + rule,
 void BoardSPDR::LoadGame() { LoadDeal(deal); }
 
 void BoardSPDR::LoadDeal(const Deal& deal1) {
+    if (auto* a = AnalyticsManager::Of(gm)) a->LaodSingleGame(deal1.id);
     if (indicators) indicators->LoadAllIndicatorsfromPrefs(rule);
     LayPiles(deal1.CurrentFoundations, deal1.CurrentColomns, &deal1.CurrentDrops);
     LoadTurnsFromString(PlayerPrefs::GetString("_currentTurns_" + rule));
@@ -1268,6 +1275,7 @@ void BoardSPDR::RemoveCompletedRuns() {
 
 void BoardSPDR::OnHelpButton() {
     if (inUndo || WIN) return;  // the table takes no action now
+    if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_HintClick);
     if (boardActions) boardActions->getPromt(colomns);
 }
 

@@ -7,6 +7,7 @@
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
 #include "engine/Runtime.h"
+#include "services/AnalyticsManager.h"
 #include "ui/ClickSound.h"
 #include "ui/FontsManager.h"
 #include "ui/LocalizationManager.h"
@@ -158,8 +159,7 @@ void HowToPlayPanel::SetPageSize() {
 void HowToPlayPanel::Show() {
     Initialize();
     RemovePages();
-    // Custom analytics events come with the analytics; the screen is reported
-    // with its scene.
+    if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_HowToPlayOpen);
     const std::string text =
         gm && gm->localizationManager ? gm->localizationManager->GetPhrase("Help_Text") : std::string();
     const std::vector<std::string> words = SplitWords(text);

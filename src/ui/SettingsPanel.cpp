@@ -11,6 +11,7 @@
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
 #include "progress/StatisticsManager.h"
+#include "services/AnalyticsManager.h"
 #include "settings/ColorManager.h"
 #include "settings/KeySPDR.h"
 #include "settings/SettingsManagerSPDR.h"
@@ -152,6 +153,7 @@ void SettingsPanel::OnPanelClose() {
             const auto old = settingsOldValues.find(o.key);
             if (old == settingsOldValues.end() || old->second == now) continue;
             engine::Log::Info("[SettingsChange] " + o.key + " " + old->second + " -> " + now);
+            if (auto* a = AnalyticsManager::Of(gm)) a->SettingsChange(o.key, old->second, now);
             if (o.isSaveEffected && !wasResetSettings) {
                 EndCurrentGame();
                 break;

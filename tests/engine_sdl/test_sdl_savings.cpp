@@ -306,6 +306,36 @@ TEST_F(SdlSavingsTest, EveryFrameComesOutAsIfDrawnWhole) {
     for (const Frame& f : frames) ASSERT_NO_FATAL_FAILURE(ExpectSame(f.list, f.name));
 }
 
+TEST_F(SdlSavingsTest, WhereOnlyChangesAreCopiedTheWindowStillShowsTheWholeFrame) {
+    // A driver that keeps its back buffer gets only the changed areas copied
+    // into it; what it then shows must be the frame, also when a change reaches
+    // past the window's edge.
+    saving_->Present(Table({}), window_);
+    if (!saving_->CopiesChangedAreasOnly()) GTEST_SKIP() << "this graphics driver gets whole frames";
+    const Vec2 edge = window_ - Vec2{30, 60};
+    const std::vector<DrawList> frames = {
+        Table({Card({120, 240})}, 7),          Table({Card({300.5f, 180.25f})}, 7), Table({Card(edge)}, 7),
+        Table({Card(edge + Vec2{10, 25})}, 7), Table({Card({-40, -50})}, 7),        Table({}),
+    };
+    for (size_t i = 0; i < frames.size(); ++i) {
+        saving_->Present(frames[i], window_);
+        std::vector<uint8_t> shown;
+        std::string error;
+        ASSERT_TRUE(saving_->ReadBackBuffer(shown, error)) << error;
+        const Surface frame = Shot(*saving_, "frame.png");
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(shown.size(), static_cast<size_t>(frame->w) * frame->h * 4);
+        int differing = 0;
+        for (int y = 0; y < frame->h; ++y)
+            for (int x = 0; x < frame->w; ++x) {
+                const auto* a = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * 4;
+                const uint8_t* b = shown.data() + (static_cast<size_t>(y) * frame->w + x) * 4;
+                differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+            }
+        EXPECT_EQ(differing, 0) << "frame " << i;
+    }
+}
+
 TEST_F(SdlSavingsTest, AFrameLikeTheOneShownIsNotDrawnAgain) {
     const DrawList table = Table({});
     saving_->Present(table, window_);

@@ -14,6 +14,8 @@
 #include "app/SceneFrame.h"
 #include "core/GameLoader.h"
 #include "core/PlayerPrefs.h"
+#include "services/AnalyticsManager.h"
+#include "services/AnalyticsQueue.h"
 #include "services/ErrorsHandlerManager.h"
 #include "support/GameFixture.h"
 #include "ui/LocalizationManager.h"
@@ -100,6 +102,20 @@ protected:
         // The buttons are on the screen, under their names.
         for (BtnType b : buttons)
             EXPECT_NE(Dialog().btnsRoot->FindChild(std::string("btn_") + BtnTypeName(b)), nullptr);
+    }
+    // The analytics events queued so far, by action, with their parameters.
+    std::vector<std::pair<std::string, std::string>> Events() const {
+        std::vector<std::pair<std::string, std::string>> all;
+        for (const auto& item : run->gm()->analyticsManager->Queue()->Front(1000)) {
+            AnalyticsRecord r;
+            if (AnalyticsRecord::FromText(item.text, r)) all.emplace_back(r.action, r.name);
+        }
+        return all;
+    }
+    int Count(const std::string& action) const {
+        int n = 0;
+        for (const auto& e : Events()) n += e.first == action;
+        return n;
     }
     // Plays a point from its dialog, as the player does, up to the board's scene.
     void PlayFromTheMap(PointControl* p) {
@@ -278,8 +294,19 @@ TEST_F(AdventureTest, ALossReportedWhileTheMapIsClosedShowsItsOwnDialogNotContin
     ExpectDialog(Adventures2Key::_Adventure_LoseMessageHeader, Adventures2Key::_Adventure_LoseMessageText,
                  {BtnType::NO, BtnType::YES});
     EXPECT_EQ(run->gm()->adventureModeManager->pendingResult, AdventureResult::None);
+    EXPECT_EQ(Count("adventure_EndMission"), 1);
     // NO ends the mission once more and leaves no saved mission.
     Ok("button btn_NO");
+    EXPECT_EQ(Count("adventure_EndMission"), 2);
+    EXPECT_EQ(Count("adventure_StartNewMission"), 1);
+    int lostPoints = 0;
+    for (const auto& [action, params] : Events())
+        if (action == "adventure_PointIsDone") {
+            ++lostPoints;
+            EXPECT_NE(params.find("\"adventure_PointRow\":\"1\""), std::string::npos) << params;
+            EXPECT_NE(params.find("\"adventure_MineResult\":\"False\""), std::string::npos) << params;
+        }
+    EXPECT_EQ(lostPoints, 1);
     EXPECT_FALSE(Dialog().IsOpen());
     EXPECT_EQ(core::PlayerPrefs::GetInt(Keys::savedAdventure), 0);
     EXPECT_EQ(core::PlayerPrefs::GetString(Keys::points), "");

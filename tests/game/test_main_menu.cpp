@@ -63,6 +63,9 @@ protected:
         else
             store.DeleteKey("isFirstRun5.10");
         run = std::make_unique<GameRun>();
+        // The backup screen is one of the game's own; a case without it takes it away.
+        if (std::find(extraScenes.begin(), extraScenes.end(), "CloudUserData") == extraScenes.end())
+            run->runtime->scenes().Unregister("CloudUserData");
         for (const std::string& name : extraScenes)
             run->runtime->scenes().Register(name, [](engine::Scene&) {});
         auto r = run->Cmd("start");
@@ -106,7 +109,7 @@ TEST_F(MainMenuTest, EachLevelShowsItsButtonsLessThoseWhoseScreenIsMissing) {
          {},
          false,
          {"btnPlay", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
-         {"btnHowToPlay", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
+         {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {}},
         {"every screen, no cloud backup",
          {"Settings", "Statistics", "BugReport", "CloudUserData"},
@@ -124,7 +127,7 @@ TEST_F(MainMenuTest, EachLevelShowsItsButtonsLessThoseWhoseScreenIsMissing) {
          {"Statistics"},
          true,
          {"btnPlay", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
-         {"btnHowToPlay", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
+         {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {}},
     };
     for (const Case& c : cases) {

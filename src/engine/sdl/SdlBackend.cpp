@@ -153,6 +153,15 @@ struct SdlBackend::Impl {
     // With savings, the frame is kept in a texture of its own and only the
     // areas that changed are drawn again, then the whole is shown.
     bool useFrameTexture = true;
+    // A graphics driver that draws in software (no graphics card: a virtual display,
+    // a remote desktop) copies its back buffer to the window when a frame is shown
+    // and leaves it as it was. Then only the areas that changed are copied into it
+    // from the frame's texture; the whole-window copy was most of what a frame cost
+    // such a driver. A graphics card swaps buffers, so its back buffer may hold an
+    // older frame: it gets the whole copy.
+    bool backBufferKept = false;
+    bool backBufferProbed = false;
+    void ProbeBackBuffer();
     TexturePtr frame;
     int frameWidth = 0, frameHeight = 0;
     std::vector<Drawn> shown, drawing;  // the drawings of the frame shown, and of the new one
@@ -225,6 +234,12 @@ SdlBackend::Impl::Impl(const SdlBackendOptions& o) : options(o) {
     window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   static_cast<int>(size.x), static_cast<int>(size.y), flags));
     if (!window) throw std::runtime_error(std::string("cannot open a window: ") + LastError());
+    // The game's icon, as the desktop shows it in its task bar and window list.
+    if (!options.generatedArtDir.empty()) {
+        const std::string iconPath =
+            (std::filesystem::path(options.generatedArtDir) / "icon" / "spider-64.png").string();
+        if (SurfacePtr icon{IMG_Load(iconPath.c_str())}) SDL_SetWindowIcon(window.get(), icon.get());
+    }
 
     // Vsync stays off: the loop paces its frames itself.
     renderer.reset(
@@ -799,6 +814,42 @@ bool SdlBackend::Impl::EnsureFrameTexture(Vec2 output) {
     return true;
 }
 
+static bool SoftwareRasterizer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    const std::string name = info.name;
+    if (name != "opengl" && name != "opengles2") return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    if (!text) return false;
+    const std::string rasterizer = reinterpret_cast<const char*>(text);
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (rasterizer.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// Shows two frames of different colours and reads the back buffer: it must
+// still hold the second. Done once, before the first frame of the game.
+void SdlBackend::Impl::ProbeBackBuffer() {
+    backBufferProbed = true;
+    // SPIDER_WHOLE_COPY=1 copies the whole frame every time, for comparison.
+    if (const char* whole = std::getenv("SPIDER_WHOLE_COPY"); whole && std::string(whole) == "1") return;
+    if (!SoftwareRasterizer(renderer.get())) return;
+    const SDL_Color first{7, 9, 11, 255}, second{17, 19, 23, 255};
+    for (const SDL_Color& c : {first, second}) {
+        SDL_SetRenderDrawColor(renderer.get(), c.r, c.g, c.b, 255);
+        SDL_RenderClear(renderer.get());
+        SDL_RenderPresent(renderer.get());
+    }
+    uint8_t pixel[4] = {};
+    const SDL_Rect corner{0, 0, 1, 1};
+    if (SDL_RenderReadPixels(renderer.get(), &corner, SDL_PIXELFORMAT_ABGR8888, pixel, 4) != 0) return;
+    backBufferKept = pixel[0] == second.r && pixel[1] == second.g && pixel[2] == second.b;
+    if (backBufferKept) Log::Info("drawing in software: frames copy only what changed");
+}
+
 void SdlBackend::Impl::PresentFrame(const DrawList& list, Vec2 canvasSize, Vec2 output) {
     const CanvasMapping m(canvasSize, output);
     drawing.resize(list.commands.size());
@@ -823,7 +874,20 @@ void SdlBackend::Impl::PresentFrame(const DrawList& list, Vec2 canvasSize, Vec2 
             SDL_RenderClear(renderer.get());
         }
         SDL_SetRenderTarget(renderer.get(), nullptr);
-        SDL_RenderCopy(renderer.get(), frame.get(), nullptr, nullptr);
+        if (!backBufferProbed) ProbeBackBuffer();
+        if (backBufferKept && sameShape) {
+            // Each area cut to the frame: SDL cuts a source rectangle that reaches
+            // outside its texture without cutting the target, which would stretch it.
+            const PixelBox whole{0, 0, frameWidth, frameHeight};
+            for (const PixelBox& area : areas) {
+                const PixelBox a = Meet(area, whole);
+                if (a.Empty()) continue;
+                const SDL_Rect r{a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0};
+                SDL_RenderCopy(renderer.get(), frame.get(), &r, &r);
+            }
+        } else {
+            SDL_RenderCopy(renderer.get(), frame.get(), nullptr, nullptr);
+        }
     } else {
         Render(list, canvasSize, output);
         lastList = list;
@@ -907,6 +971,21 @@ void SdlBackend::Present(const DrawList& list, Vec2 canvasSize) {
 }
 
 long SdlBackend::PresentedFrames() const { return impl_->presentedFrames; }
+
+bool SdlBackend::CopiesChangedAreasOnly() const { return impl_->backBufferKept; }
+
+bool SdlBackend::ReadBackBuffer(std::vector<uint8_t>& rgba, std::string& error) {
+    const Vec2 size = impl_->OutputSize();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    if (w <= 0 || h <= 0 ||
+        SDL_RenderReadPixels(impl_->renderer.get(), nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), w * 4) !=
+            0) {
+        error = std::string("cannot read the back buffer: ") + LastError();
+        return false;
+    }
+    return true;
+}
 
 void SdlBackend::WaitForNextFrame(int targetFrameRate) {
     Impl& d = *impl_;

@@ -64,6 +64,12 @@ public:
     Audio& audio() override;
     // Frames drawn and shown since the window opened.
     long PresentedFrames() const;
+    // True once the first frame found that the graphics driver keeps its back
+    // buffer from frame to frame, so that frames copy only what changed into it.
+    bool CopiesChangedAreasOnly() const;
+    // The back buffer as it is now, in RGBA rows of the window's width: after a
+    // frame is shown, the frame itself wherever the driver keeps the buffer.
+    bool ReadBackBuffer(std::vector<uint8_t>& rgba, std::string& error);
 
 private:
     struct Impl;

@@ -1,0 +1,69 @@
+#pragma once
+// The bug report: a mail to the support address made of the last failure, the
+// settings and the saved games, and the screen that sends it. The mail is
+// opened in the device's mail program, where the player adds their own words
+// above the arrows and sends it themselves: nothing leaves without them.
+#include <string>
+
+#include "core/PanelControl.h"
+#include "engine/Widgets.h"
+
+namespace core {
+class GameManager;
+}
+
+namespace Spider {
+
+struct BugReport {
+    static constexpr const char* kSubject = "Spider bug report";
+
+    // The mail's text: room for the player's words, the version, the last
+    // failure, the settings and the saved game of each difficulty.
+    static std::string Body(core::GameManager* gm);
+    // Standard URL escaping, every blank written "%20".
+    static std::string MyEscapeURL(const std::string& text);
+    // "mailto:" address with the escaped subject and body.
+    static std::string MailtoAddress(const std::string& email, const std::string& subject,
+                                     const std::string& body);
+};
+
+// The bug-report screen: a header, a text, the agreement the player must tick,
+// and the send and cancel buttons.
+class ReportPanel : public core::PanelControl {
+public:
+    engine::TextView* header = nullptr;
+    engine::TextView* text = nullptr;
+    // When the last failure the report carries was recorded, or that there is none.
+    engine::TextView* lastError = nullptr;
+    // The check box: a button whose mark shows while ticked.
+    engine::ButtonView* agreement = nullptr;
+    engine::View* agreementMark = nullptr;
+    engine::TextView* agreementCaption = nullptr;
+    engine::ButtonView* btnSend = nullptr;
+    engine::ButtonView* btnCancel = nullptr;
+
+    ~ReportPanel() override;
+    void Start() override;
+    // Fills the texts and binds the buttons (when the screen starts).
+    void Enable() override;
+    bool IsAgreed() const { return agreed_; }
+    void SetAgreed(bool agreed);
+    // Sends only once the agreement is ticked.
+    void SendClick();
+    void SendReport();
+    void SendEmail(const std::string& subject, const std::string& body);
+    // Back to the main menu, on its help level.
+    void OnExitClick();
+    void EscapePressed() override { OnExitClick(); }
+
+    int sent = 0;  // mails opened from this screen
+
+private:
+    void LocalizeText();
+    bool agreed_ = false;
+    bool bound_ = false;
+    core::GameManager* listened_ = nullptr;
+    int languageHandle_ = 0;
+};
+
+}  // namespace Spider

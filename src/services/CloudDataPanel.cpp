@@ -1,0 +1,235 @@
+#include "services/CloudDataPanel.h"
+
+#include <sstream>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "core/PlayerPrefs.h"
+#include "engine/Log.h"
+#include "progress/StatisticsManager.h"
+#include "services/CloudDataService.h"
+#include "services/CloudManager.h"
+#include "services/DefaultSettingsKeys.h"
+#include "ui/LocalizationManager.h"
+
+namespace Spider {
+
+namespace {
+
+void Replace(std::string& text, const std::string& what, const std::string& with) {
+    const auto at = text.find(what);
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+}
+
+// The last lines of a text that fit the result box.
+std::string LastLines(const std::string& text, size_t count) {
+    std::vector<std::string> lines;
+    std::stringstream ss(text);
+    std::string line;
+    while (std::getline(ss, line)) lines.push_back(line);
+    const size_t from = lines.size() > count ? lines.size() - count : 0;
+    std::string out;
+    for (size_t i = from; i < lines.size(); ++i) out += lines[i] + "\n";
+    return out;
+}
+
+void SetPressable(engine::ButtonView* b, bool on) {
+    if (b) b->interactable = on;
+}
+
+}  // namespace
+
+CloudDataPanel::~CloudDataPanel() {
+    if (gm && gm->cloudManager && gm->cloudManager->Panel == this) gm->cloudManager->Panel = nullptr;
+}
+
+void CloudDataPanel::Show() {
+    Initialize();
+    if (view()) view()->SetActive(true);
+}
+
+void CloudDataPanel::Enable() { Show(); }
+
+void CloudDataPanel::Initialize() {
+    const bool first = !listening_;
+    core::PanelControl::Initialize();
+    if (first) {
+        listening_ = true;
+        if (gm && gm->cloudManager) gm->cloudManager->Panel = this;
+        if (btnExit) btnExit->onClick.Add([this] { OnExitClick(); });
+        if (btnSave) btnSave->onClick.Add([this] { OnSaveClick(); });
+        if (btnRestore) btnRestore->onClick.Add([this] { OnRestoreClick(); });
+        SetPressable(btnSave, false);
+        SetPressable(btnRestore, false);
+        Localize();
+        _inProcess = false;
+        if (storageService) {
+            storageService->cloudReadEvent.Add([this] { OnCloudReadEvent(); });
+            storageService->cloudSaveEvent.Add([this] { OnCloudSaveEvent(); });
+            storageService->cloudErrorEvent.Add([this] { OnCloudErrorEvent(); });
+            storageService->cloudNoDataEvent.Add([this] { OnCloudNoDataEvent(); });
+        }
+        // The fields show what is kept; the password never in the clear.
+        const std::pair<engine::InputFieldView*, const char*> fields[] = {
+            {inputAddress, ServiceKeys::CloudUrl},
+            {inputUser, ServiceKeys::CloudUser},
+            {inputPassword, ServiceKeys::CloudPassword}};
+        for (const auto& [field, key] : fields) {
+            if (!field) continue;
+            field->SetText(core::PlayerPrefs::GetString(key, ""));
+            field->onEndEdit.Add([this, key = key](const std::string& v) { OnFieldEdited(key, v); });
+        }
+        if (inputPassword) inputPassword->masked = true;
+    }
+    if (storageService && storageService->dataIsLoaded) return;
+    InitServerData();
+}
+
+void CloudDataPanel::Localize() {
+    if (header) header->text = Phrase(CloudDataKeys::Caption);
+    const std::pair<engine::ButtonView*, const char*> buttons[] = {
+        {btnSave, CloudDataKeys::Save}, {btnRestore, CloudDataKeys::Restore}, {btnExit, CloudDataKeys::Exit}};
+    for (const auto& [b, key] : buttons)
+        if (b && b->Caption()) b->Caption()->text = Phrase(key);
+    const std::pair<engine::TextView*, const char*> labels[] = {{labelAddress, CloudDataKeys::Address},
+                                                                {labelUser, CloudDataKeys::User},
+                                                                {labelPassword, CloudDataKeys::Password}};
+    for (const auto& [t, key] : labels)
+        if (t) t->text = Phrase(key);
+}
+
+void CloudDataPanel::SetResult(const std::string& text) {
+    result_ = text;
+    if (resultText) resultText->text = LastLines(result_, 7);
+}
+
+void CloudDataPanel::Append(const std::string& line) { SetResult(result_ + line); }
+
+void CloudDataPanel::InitServerData() {
+    if (!storageService) return;
+    storageService->Initialize([this](bool ok) {
+        if (!ok) return OnCloudErrorEvent();
+        SetResult(Phrase(CloudDataKeys::ID) + ": " + storageService->userData->userID + "\n \n");
+        // With the backup switched off only the identifier is shown.
+        if (gm && gm->cloudManager && gm->cloudManager->isEnable) storageService->GetUserData();
+    });
+}
+
+void CloudDataPanel::OnFieldEdited(const char* key, const std::string& value) {
+    if (core::PlayerPrefs::GetString(key, "") == value) return;
+    core::PlayerPrefs::SetString(key, value);
+    // Another folder or other credentials: what was read no longer holds.
+    if (storageService) storageService->dataIsLoaded = false;
+    _inProcess = false;
+    SetPressable(btnSave, false);
+    SetPressable(btnRestore, false);
+    InitServerData();
+}
+
+void CloudDataPanel::OnSaveClick() {
+    if (_inProcess) return;
+    _inProcess = true;
+    try {
+        if (!storageService || !storageService->userData) {
+            if (storageService) storageService->Initialize(nullptr);
+            _inProcess = false;
+            return;
+        }
+        storageService->userData->lastUpdate = TodayRecordDate();
+        storageService->userData->StatisticsString =
+            gm && gm->statisticsManager ? gm->statisticsManager->GetStatisticsString() : std::string();
+        storageService->SaveDataToServer();
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("[OnSaveClick] ") + e.what());
+        OnCloudErrorEvent();
+    }
+}
+
+void CloudDataPanel::OnRestoreClick() {
+    if (_inProcess || !storageService) return;
+    _inProcess = true;
+    auto restore = [this] {
+        if (!storageService->dataIsLoaded || !storageService->userData) return;
+        const UserDataObject record = *storageService->userData;
+        try {
+            if (gm && gm->statisticsManager)
+                gm->statisticsManager->SetStatisticsFromString(record.StatisticsString);
+        } catch (const std::exception& e) {
+            engine::Log::Warning(std::string("[OnRestoreClick] the stored statistics do not read: ") +
+                                 e.what());
+            return;
+        }
+        std::string line = Phrase(CloudDataKeys::isRestored);
+        Replace(line, "{a}", record.lastUpdate);
+        Append(line + "\n");
+    };
+    if (storageService->dataIsLoaded) {
+        _inProcess = false;
+        restore();
+    } else {
+        storageService->LoadDataFromServer(restore);
+    }
+}
+
+void CloudDataPanel::OnExitClick() {
+    if (parentPanel) {
+        if (view()) view()->SetActive(false);
+        parentPanel->Enable();
+        return;
+    }
+    EscapePressed();
+}
+
+void CloudDataPanel::OnCloudReadEvent() {
+    std::string line = Phrase(CloudDataKeys::isLastSaved);
+    Replace(line, "{a}",
+            storageService && storageService->userData ? storageService->userData->lastUpdate : "");
+    Append(line + "\n");
+    _inProcess = false;
+    SetPressable(btnRestore, true);
+    SetPressable(btnSave, true);
+}
+
+void CloudDataPanel::OnCloudNoDataEvent() {
+    Append(Phrase(CloudDataKeys::NoDataOnServer) + "\n");
+    SetPressable(btnRestore, false);
+    SetPressable(btnSave, true);
+}
+
+void CloudDataPanel::OnCloudSaveEvent() {
+    Append(Phrase(CloudDataKeys::isSaved) + ": " +
+           (storageService && storageService->userData ? storageService->userData->lastUpdate : "") + "\n");
+    _inProcess = false;
+    SetPressable(btnRestore, true);
+}
+
+void CloudDataPanel::OnCloudErrorEvent() {
+    using F = CloudDataService::Failure;
+    const F why = storageService ? storageService->lastFailure : F::None;
+    std::string line;
+    switch (why) {
+        case F::NoAddress:
+            line = Phrase(CloudDataKeys::NoAddress);
+            break;
+        case F::NotSecure:
+            line = Phrase(CloudDataKeys::NotSecure);
+            break;
+        case F::WrongCredentials:
+            line = Phrase(CloudDataKeys::WrongCredentials);
+            break;
+        case F::Refused:
+            line = Phrase(CloudDataKeys::Refused);
+            Replace(line, "{a}", std::to_string(storageService->lastStatus));
+            break;
+        default:
+            line = Phrase(CloudDataKeys::Error);
+            break;
+    }
+    Append(line + "\n");
+    SetPressable(btnRestore, false);
+    SetPressable(btnSave, false);
+    SetPressable(btnExit, true);
+    if (storageService) storageService->dataIsLoaded = false;
+}
+
+}  // namespace Spider

@@ -1,0 +1,240 @@
+#include "services/CloudDataService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "core/GameManager.h"
+#include "core/PlayerPrefs.h"
+#include "engine/Log.h"
+#include "services/DefaultSettingsKeys.h"
+#include "services/LoginManager.h"
+#include "services/net/HttpClient.h"
+
+namespace Spider {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    const auto a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+}  // namespace
+
+std::string UserDataObject::ToJsonText() const {
+    nlohmann::ordered_json j;
+    j["userID"] = userID;
+    j["userName"] = userName;
+    j["StatisticsString"] = StatisticsString;
+    j["AchievementsString"] = AchievementsString;
+    j["lastUpdate"] = lastUpdate;
+    return j.dump();
+}
+
+UserDataObject UserDataObject::FromJson(const nlohmann::json& j) {
+    if (!j.is_object()) throw std::invalid_argument("the cloud record is not an object");
+    UserDataObject u;
+    auto read = [&](const char* key, std::string& out) {
+        auto it = j.find(key);
+        if (it != j.end() && !it->is_null()) out = it->get<std::string>();
+    };
+    read("userID", u.userID);
+    read("userName", u.userName);
+    read("StatisticsString", u.StatisticsString);
+    read("AchievementsString", u.AchievementsString);
+    read("lastUpdate", u.lastUpdate);
+    return u;
+}
+
+nlohmann::json NumberOrText(const std::string& text) {
+    const std::string t = Trim(text);
+    if (!t.empty()) {
+        try {
+            size_t used = 0;
+            const long long n = std::stoll(t, &used);
+            if (used == t.size()) return n;
+        } catch (...) {
+        }
+        try {
+            size_t used = 0;
+            const double d = std::stod(t, &used);
+            if (used == t.size() && std::isfinite(d)) return d;
+        } catch (...) {
+        }
+    }
+    return text;
+}
+
+std::string RecordDate(int year, int month, int day) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", day, month, year);
+    return buf;
+}
+
+std::string TodayRecordDate() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return RecordDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+net::HttpClient* CloudDataService::Client() const {
+    if (client) return client;
+    return gm ? gm->httpClient.get() : nullptr;
+}
+
+std::string CloudDataService::FolderUrl() const {
+    std::string base = Trim(core::PlayerPrefs::GetString(ServiceKeys::CloudUrl, ""));
+    if (base.empty() || !userData || userData->userID.empty()) return {};
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/" + userData->userID + "/";
+}
+
+std::string CloudDataService::ResourceUrl(const std::string& key) const {
+    const std::string folder = FolderUrl();
+    return folder.empty() ? std::string() : folder + key + ".json";
+}
+
+void CloudDataService::Fail(Failure why, long status) {
+    lastFailure = why;
+    lastStatus = status;
+    cloudErrorEvent.Invoke();
+}
+
+bool CloudDataService::Failed(const net::HttpResponse& r) {
+    if (!r.error.empty()) {
+        engine::Log::Warning("[CloudDataService] the cloud did not answer: " + r.error);
+        Fail(Failure::Unreachable);
+        return true;
+    }
+    if (r.status == 401 || r.status == 403) {
+        Fail(Failure::WrongCredentials, r.status);
+        return true;
+    }
+    if (r.status < 200 || r.status >= 300) {
+        Fail(Failure::Refused, r.status);
+        return true;
+    }
+    return false;
+}
+
+bool CloudDataService::Send(const std::string& method, const std::string& url, std::string body,
+                            std::function<void(const net::HttpResponse&)> done) {
+    net::HttpClient* c = Client();
+    if (url.empty() || !c) {
+        Fail(Failure::NoAddress);
+        return false;
+    }
+    if (url.size() < 8 || !std::equal(url.begin(), url.begin() + 8, "https://", [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        })) {
+        Fail(Failure::NotSecure);
+        return false;
+    }
+    net::HttpRequest r;
+    r.method = method;
+    r.url = url;
+    r.body = std::move(body);
+    r.user = core::PlayerPrefs::GetString(ServiceKeys::CloudUser, "");
+    r.password = core::PlayerPrefs::GetString(ServiceKeys::CloudPassword, "");
+    r.caFile = core::PlayerPrefs::GetString(ServiceKeys::CaFile, "");
+    r.timeoutMs = timeoutMs;
+    if (method == "PUT") r.headers.emplace_back("Content-Type", "application/json");
+    // The screen may close before the answer comes: then nobody hears it.
+    std::weak_ptr<int> alive = alive_;
+    c->Send(std::move(r), [alive, done = std::move(done)](const net::HttpResponse& answer) {
+        if (!alive.expired()) done(answer);
+    });
+    return true;
+}
+
+void CloudDataService::Initialize(const std::function<void(bool ok)>& done) {
+    SetGameManagerLink();
+    LoginManager* login = gm ? gm->login : nullptr;
+    if (login && !login->isSignedIn) login->SignInAnonymously("Cloud data");
+    const bool ok = login && login->isSignedIn && !login->playerId.empty();
+    if (ok) {
+        userData = UserDataObject{};
+        userData->userID = login->playerId;
+    }
+    if (done) done(ok);
+}
+
+void CloudDataService::RetrieveSpecificData(const std::string& key,
+                                            const std::function<void(std::optional<nlohmann::json>)>& done) {
+    const bool sent = Send("GET", ResourceUrl(key), "", [this, key, done](const net::HttpResponse& r) {
+        if (r.error.empty() && r.status == 404) {
+            dataIsLoaded = false;
+            cloudNoDataEvent.Invoke();
+            if (done) done(std::nullopt);
+            return;
+        }
+        if (Failed(r)) {
+            if (done) done(std::nullopt);
+            return;
+        }
+        nlohmann::json record = nlohmann::json::parse(r.body, nullptr, false);
+        if (record.is_discarded()) {
+            engine::Log::Warning("[CloudDataService] the stored " + key + " is not JSON");
+            Fail(Failure::BadRecord, r.status);
+            if (done) done(std::nullopt);
+            return;
+        }
+        dataIsLoaded = true;
+        if (done) done(std::move(record));
+    });
+    if (!sent && done) done(std::nullopt);
+}
+
+void CloudDataService::LoadDataFromServer(const std::function<void()>& done) {
+    RetrieveSpecificData("userData", [this, done](std::optional<nlohmann::json> record) {
+        if (record) {
+            try {
+                userData = UserDataObject::FromJson(*record);
+            } catch (const std::exception& e) {
+                engine::Log::Warning(std::string("[CloudDataService] the stored record does not read: ") +
+                                     e.what());
+                dataIsLoaded = false;
+                Fail(Failure::BadRecord);
+            }
+        }
+        if (dataIsLoaded) cloudReadEvent.Invoke();
+        if (done) done();
+    });
+}
+
+void CloudDataService::Put(const std::string& key, const std::string& body, const std::string& shown) {
+    Send("PUT", ResourceUrl(key), body, [this, key, shown](const net::HttpResponse& r) {
+        if (!Failed(r)) engine::Log::Info("Successfully saved " + key + ":" + shown);
+    });
+}
+
+void CloudDataService::ForceSaveObjectData(const std::string& key, const UserDataObject& record) {
+    const std::string text = record.ToJsonText();
+    Put(key, text, text);
+}
+
+void CloudDataService::ForceSaveSingleData(const std::string& key, const std::string& text) {
+    Put(key, NumberOrText(text).dump(), text);
+}
+
+void CloudDataService::SaveDataToServer() {
+    if (!userData) return;
+    const UserDataObject record = *userData;
+    // The folder first (201 made, 405 already there), then both keys side by side.
+    const bool sent = Send("MKCOL", FolderUrl(), "", [this, record](const net::HttpResponse& r) {
+        if (r.error.empty() && r.status == 405) {
+        } else if (Failed(r)) {
+            return;
+        }
+        ForceSaveObjectData("userData", record);
+        ForceSaveSingleData("userName", record.userName);
+    });
+    if (sent) cloudSaveEvent.Invoke();
+}
+
+}  // namespace Spider

@@ -1,0 +1,167 @@
+// The bug report: the mail's subject, body and address, and the screen that
+// opens it only once the player has agreed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/CrossSceneParameters.h"
+#include "services/BugReport.h"
+#include "services/RecordingEndpoint.h"
+#include "support/GameFixture.h"
+#include "ui/LocalizationManager.h"
+
+using Spider::BugReport;
+using Spider::ReportPanel;
+using testsupport::GameRun;
+
+namespace {
+
+template <typename T>
+T* FindComponent(engine::View* v) {
+    if (!v) return nullptr;
+    if (auto* c = v->GetComponent<T>()) return c;
+    for (auto& child : v->children())
+        if (auto* c = FindComponent<T>(child.get())) return c;
+    return nullptr;
+}
+
+TEST(BugReportMail, EscapingWritesBlanksAsPercentTwentyAndEscapesEverySign) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Spider bug report", "Spider%20bug%20report"},
+        {"1+1=2", "1%2B1%3D2"},
+        {"a&b?c#d/e%", "a%26b%3Fc%23d%2Fe%25"},
+        {"line\nnext", "line%0Anext"},
+        {"\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91---", "%E2%86%91%E2%86%91%E2%86%91---"},
+        {"keep-these_.~AZaz09", "keep-these_.~AZaz09"},
+        {"", ""},
+    };
+    for (const auto& [text, escaped] : cases) EXPECT_EQ(BugReport::MyEscapeURL(text), escaped) << text;
+    EXPECT_EQ(BugReport::MailtoAddress("help@spider.test", "Spider bug report", "a b\n"),
+              "mailto:help@spider.test?subject=Spider%20bug%20report&body=a%20b%0A");
+}
+
+class BugReportTest : public testsupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        saved = core::AppSettings::Current();
+        core::AppSettings::Current().supportEmail = "help@spider.test";
+        core::AppSettings::Current().build = "510.7";
+        // The game has run before, but not this version: it opens on the menu.
+        store.SetInt("isFirstRun", 0);
+    }
+    void TearDown() override {
+        run.reset();
+        core::AppSettings::Current() = saved;
+        GameTest::TearDown();
+    }
+    void Start() {
+        run = std::make_unique<GameRun>();
+        ASSERT_TRUE(run->Cmd("start")["ok"]);
+    }
+    nlohmann::json Cmd(const std::string& line) { return run->Cmd(line); }
+    std::string Scene() { return run->runtime->scenes().CurrentName(); }
+    ReportPanel* Panel() { return FindComponent<ReportPanel>(run->runtime->scenes().Current()->root()); }
+    std::string Phrase(const std::string& key) { return run->gm()->localizationManager->GetPhrase(key); }
+
+    core::AppSettings saved;
+    std::unique_ptr<GameRun> run;
+};
+
+TEST_F(BugReportTest, TheBodyHoldsTheFailureTheSettingsAndEverySavedGame) {
+    Start();
+    store.SetString("_Errors_LastError", "[StartNewGame] the deck is short");
+    store.SetString("_Errors_LastDate", "12/24/2026 01:02:03 AM");
+    store.SetInt("_Sound", 0);
+    store.SetInt("_AutoHint", 1);
+    store.SetString("_YourName", "Anna");
+    store.SetString("_currentDealID_1", "d-17");
+    store.SetString("_currentDeal_1", "{\"id\":\"d-17\"}");
+    store.SetInt("savePoints1", 480);
+    store.SetInt("saveSecond1", 95);
+    store.SetInt("saveMoves1", 21);
+    const std::string body = BugReport::Body(run->gm());
+
+    const std::string head = "\n\n\n\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91---" +
+                             Phrase("BugReport_Description") + "---\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91\n" +
+                             Phrase("BugReport_DebugInfo") +
+                             ": \nApp version: 5.10_510.7\n\nError Date: 12/24/2026 01:02:03 AM\n"
+                             "Error Text: [StartNewGame] the deck is short\n\n";
+    ASSERT_EQ(body.substr(0, head.size()), head);
+    for (const char* line : {"\n_Sound: False\n", "\n_AutoHint: True\n", "\n_Rule: "})
+        EXPECT_NE(body.find(line), std::string::npos) << line;
+    for (const char* key : {"_YourName", "_Background:", "_Back:", "_Deck:", "_CardSorting"})
+        EXPECT_EQ(body.find(key), std::string::npos) << key << " is left out";
+    EXPECT_EQ(body.find("Anna"), std::string::npos);
+
+    const std::string saved1 =
+        "======= dfclt 1===========\n======= foundations  ===========\n deal ID:   \nd-17\n"
+        " deal "
+        "body:\n{\"id\":\"d-17\"}\nsavePoints_dfclt_1:480\nsaveSeconds_dfclt_1:95\nsaveMoves_dfclt_1:21\n";
+    EXPECT_NE(body.find(saved1), std::string::npos);
+    // A difficulty with no saved game shows empty texts and zeros; the body ends with it.
+    const std::string saved2 =
+        "======= dfclt 2===========\n======= foundations  ===========\n deal ID:   \n" +
+        store.GetString("_currentDealID_2") + "\n deal body:\n" + store.GetString("_currentDeal_2") +
+        "\nsavePoints_dfclt_2:" + std::to_string(store.GetInt("savePoints2")) +
+        "\nsaveSeconds_dfclt_2:" + std::to_string(store.GetInt("saveSecond2")) +
+        "\nsaveMoves_dfclt_2:" + std::to_string(store.GetInt("saveMoves2")) + "\n";
+    ASSERT_GE(body.size(), saved2.size());
+    EXPECT_EQ(body.substr(body.size() - saved2.size()), saved2);
+    EXPECT_LT(body.find("dfclt 0="), body.find("dfclt 1="));
+}
+
+TEST_F(BugReportTest, ADeviceWithoutAFailureReportsEmptyTexts) {
+    Start();
+    ASSERT_FALSE(store.HasKey("_Errors_LastError"));
+    const std::string body = BugReport::Body(run->gm());
+    EXPECT_NE(body.find("\nError Date: \nError Text: \n\n"), std::string::npos);
+}
+
+TEST_F(BugReportTest, TheScreenSendsOnlyOnceAgreedAndLeadsBackToTheHelpOfTheMenu) {
+    Start();
+    ASSERT_EQ(Scene(), "MainMenu");
+    if (Cmd("button btnGreetingOK")["ok"]) Cmd("frames 1");
+    ASSERT_TRUE(Cmd("button btnHelp")["ok"]);
+    ASSERT_TRUE(Cmd("button btnErrorReport")["ok"]);
+    Cmd("wait 0.5");
+    ASSERT_EQ(Scene(), "BugReport");
+    ReportPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->header->text, Phrase("Report_Header"));
+    EXPECT_EQ(panel->text->text, Phrase("Report_Description"));
+    EXPECT_EQ(panel->agreementCaption->text, Phrase("Report_Agreement"));
+    EXPECT_EQ(panel->btnSend->Caption()->text, Phrase("Report_Send"));
+    EXPECT_EQ(panel->btnCancel->Caption()->text, Phrase("Report_Cancel"));
+
+    auto& opened = run->backend.platform().openedUrls;
+    const size_t before = opened.size();
+    EXPECT_FALSE(Cmd("button btnSend")["ok"]) << "send waits for the agreement";
+    panel->SendClick();
+    EXPECT_EQ(opened.size(), before);
+
+    ASSERT_TRUE(Cmd("button btnAgreement")["ok"]);
+    EXPECT_TRUE(panel->IsAgreed());
+    EXPECT_TRUE(panel->agreementMark->activeSelf());
+    ASSERT_TRUE(Cmd("button btnSend")["ok"]);
+    ASSERT_EQ(opened.size(), before + 1);
+    EXPECT_EQ(opened.back(),
+              BugReport::MailtoAddress("help@spider.test", "Spider bug report", BugReport::Body(run->gm())));
+    const std::string query = opened.back().substr(opened.back().find('?'));
+    const auto values = spider_test::RecordingEndpoint::ParseQuery(query);
+    EXPECT_EQ(values.at("subject"), "Spider bug report");
+    EXPECT_EQ(values.at("body"), BugReport::Body(run->gm()));
+
+    // Ticking again takes the agreement back.
+    ASSERT_TRUE(Cmd("button btnAgreement")["ok"]);
+    EXPECT_FALSE(Cmd("button btnSend")["ok"]);
+
+    // The back key, like cancel, leaves for the table with the menu's help level to come.
+    Cmd("key Escape");
+    Cmd("wait 0.5");
+    EXPECT_EQ(Scene(), "Board");
+    EXPECT_EQ(core::CrossSceneParameters::MainMenuState, std::optional<std::string>("Help"));
+}
+
+}  // namespace
