@@ -58,7 +58,8 @@ void Localized(ButtonView* b, const std::string& key) {
 
 }  // namespace
 
-void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre) {
+void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
+                      const std::function<Spider::BoardMenuSPDR*(View* panel)>& makeMenu) {
     const bool portrait = core::GameManager::instance && core::GameManager::instance->isPortrait;
 
     // ---- the buttons that open the menu and the profile: in the right strip
@@ -91,7 +92,7 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre) 
     list->rect.Stretch();
     list->spacing = 12;
     list->padding = 16;
-    auto* menu = panel->AddComponent<Spider::BoardMenuSPDR>();
+    auto* menu = makeMenu ? makeMenu(panel) : panel->AddComponent<Spider::BoardMenuSPDR>();
     menu->board = board;
     menu->button = menuButton;
     menu->back = menuShade;

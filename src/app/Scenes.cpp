@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/AdventureBoardScene.h"
 #include "app/AdventureScene.h"
 #include "app/BoardControls.h"
 #include "app/BugReportScene.h"
@@ -40,6 +41,9 @@ namespace {
 
 constexpr Color kTableGreen{0.05f, 0.36f, 0.18f, 1};
 
+// The scenes laid out as a Spider table.
+bool IsTableScene(const std::string& name) { return name == "Board" || name == "AdventureBoard"; }
+
 // Keeps the layout in step with the window: a window taller than wide gets the
 // portrait table and a wider one the landscape table, at start and whenever it
 // is resized across; the window's place, size and full-screen state are kept
@@ -63,7 +67,7 @@ public:
                 // A screen built for the other shape is built again; the game
                 // itself is saved after every action, so nothing is lost.
                 const std::string name = rt_.scenes().CurrentName();
-                if (!rt_.scenes().IsLoading() && (name == "Board" || name == "MainMenu"))
+                if (!rt_.scenes().IsLoading() && (IsTableScene(name) || name == "MainMenu"))
                     rt_.scenes().LoadScene(name);
             }
         }
@@ -121,7 +125,7 @@ private:
         auto* gm = core::GameManager::instance;
         const Vec2 canvas = rt_.CanvasSize();
         if (canvas == spacedFor_) return;
-        if (!gm || rt_.scenes().IsLoading() || rt_.scenes().CurrentName() != "Board") return;
+        if (!gm || rt_.scenes().IsLoading() || !IsTableScene(rt_.scenes().CurrentName())) return;
         Spider::BoardSPDR* board = gm->board;
         if (!board || !board->boardActions || board->InMove || board->Busy()) return;
         const bool first = spacedFor_ == Vec2{};
@@ -211,19 +215,21 @@ Spider::Indicator* AddIndicator(View* group, const std::string& name, const std:
     return ind;
 }
 
-void BuildBoard(Scene& scene) {
+}  // namespace
+
+void BuildBoardScene(Scene& scene, const BoardParts& parts) {
     BuildSceneFrame(scene, kTableGreen, [&](View* content) {
         auto* panel = content->AddChild<View>("BoardPanel");
         panel->rect.Stretch();
         auto* table = panel->AddChild<View>("Table");
         table->rect.Stretch();
         table->layer = true;  // cards in flight pass over the piles, never over the panels
-        auto* board = panel->AddComponent<Spider::BoardSPDR>();
+        auto* board = parts.board ? parts.board(panel) : panel->AddComponent<Spider::BoardSPDR>();
         board->isFrameRateSensitive = true;
         board->pauseTime = 0.6f;  // the first pause, before the settings are read
         board->debugMode = false;
         board->boardActions = panel->AddComponent<Spider::BoardActions>();
-        board->dialog = panel->AddComponent<Spider::DialogControl>();
+        board->dialog = parts.dialog ? parts.dialog(panel) : panel->AddComponent<Spider::DialogControl>();
         board->dialogControl = board->dialog;
         board->animation = panel->AddComponent<Spider::EndGameAnimation>();
 
@@ -361,7 +367,7 @@ void BuildBoard(Scene& scene) {
             board->btnFoundDeal->rect.anchoredPosition = {-kStripCentre, -215};
             board->btnFoundDeal->rect.sizeDelta = {110, 60};
         }
-        AddBoardControls(panel, board, kStripCentre);
+        AddBoardControls(panel, board, kStripCentre, parts.menu);
         // The columns end above the footer and clear of every button of the
         // table wherever one lies under them.
         auto& floors = board->boardActions->columnFloors;
@@ -371,6 +377,10 @@ void BuildBoard(Scene& scene) {
             if (dynamic_cast<ButtonView*>(child.get())) floors.push_back(child.get());
     });
 }
+
+namespace {
+
+void BuildBoard(Scene& scene) { BuildBoardScene(scene); }
 
 }  // namespace
 
@@ -442,6 +452,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Loading", BuildLoading);
     RegisterMainMenuScenes(scenes);
     scenes.Register("Board", BuildBoard);
+    scenes.Register("AdventureBoard", BuildAdventureBoard);
     scenes.Register("Gallery", BuildGallery);
     scenes.Register("Settings", BuildSettings);
     scenes.Register("Statistics", BuildStatistics);

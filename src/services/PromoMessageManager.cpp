@@ -165,10 +165,21 @@ bool PromoMessageManager::OnApplyRemoteConfig() {
         core::PlayerPrefs::SetInt(PromoKey::lastMessageNumer, message.messageNumber);
         ++messagesTaken;
         taken = true;
-        if (gm && gm->board && gm->board->dialog && !gm->board->dialog->IsOpen())
-            gm->board->dialog->ShowPrmoteMessage(lastTakenText);
+        // Taken is as good as seen: the message waits for the table rather than being lost.
+        waitingText_ = lastTakenText;
+        ShowWaiting();
     });
     return taken;
+}
+
+void PromoMessageManager::Update() {
+    if (!waitingText_.empty()) ShowWaiting();
+}
+
+void PromoMessageManager::ShowWaiting() {
+    if (!(gm && gm->board && gm->board->dialog) || gm->board->dialog->IsOpen()) return;
+    gm->board->dialog->ShowPrmoteMessage(waitingText_);
+    waitingText_.clear();
 }
 
 }  // namespace Spider

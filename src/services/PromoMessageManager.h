@@ -55,9 +55,14 @@ public:
     // The text of the last message taken in this run.
     std::string lastTakenText;
     int messagesTaken = 0;
+    // A message taken before the table (or while another dialog was open) is
+    // shown once the table's dialog is free.
+    void Update() override;
 
 private:
     LocalTime Now() const;
+    void ShowWaiting();
+    std::string waitingText_;
     engine::Event<>* loadEvent_ = nullptr;
     engine::Event<>::Handle handle_ = 0;
 };

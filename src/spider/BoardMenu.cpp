@@ -150,7 +150,7 @@ void BoardMenuSPDR::OnRedealClick() {
 void BoardMenuSPDR::LeaveFor(const std::string& scene) {
     Hide();
     if (board) board->SaveGame();
-    core::CrossSceneParameters::PreviousScene = "Board";
+    core::CrossSceneParameters::PreviousScene = boardScene;
     if (gm && gm->loader) gm->loader->LoadScene(scene);
 }
 

@@ -70,6 +70,8 @@ public:
 
     // The scenes the menu can open; an entry whose scene does not exist is hidden.
     std::function<bool(const std::string& scene)> sceneExists;
+    // The scene of the menu's table, to which the screens it opens come back.
+    std::string boardScene = "Board";
 
 private:
     void LeaveFor(const std::string& scene);

@@ -395,7 +395,7 @@ void BoardSPDR::LoadPileWithFlipReplaceSuits(Pile* pile, const std::string& sour
 
 void BoardSPDR::CreateDeck() {
     Guarded("[CreateDeck]", [&] {
-        rule = std::to_string(PlayerPrefs::GetInt("_Rule"));
+        rule = RuleVariant();
         ReadSuits();
         if (rule == "0")
             Const::SUITS = {mainSuit_, mainSuit_, mainSuit_, mainSuit_};
@@ -473,8 +473,8 @@ void BoardSPDR::PrepareBoard() {
     if (boardActions) boardActions->StopAllCoroutines();
     ClearVariables();
     if (animation) animation->ResetAnimation();
-    rule = std::to_string(PlayerPrefs::GetInt("_Rule"));
-    dfclt = PlayerPrefs::GetInt("_Difficulty");
+    rule = RuleVariant();
+    dfclt = DifficultyLevel();
     if (auto* row = dynamic_cast<engine::LayoutGroup*>(fotterPanel))
         row->reverse = PlayerPrefs::GetInt("_LeftHand") == 1;
     if (indicators) indicators->Initialize();
@@ -504,16 +504,14 @@ void BoardSPDR::PrepareBoard() {
 
     // Resume the saved game of this rule, or deal a new one.
     bool resumed = false;
-    const std::string version = core::AppSettings::Current().version;
-    if (!PlayerPrefs::GetString("_currentDealID_" + rule).empty() &&
-        PlayerPrefs::GetString("saveGameVersion") == version) {
+    if (HasSavedGame()) {
         // A saved game that cannot be read, or that does not hold a whole game,
         // is given up for a new deal; the player keeps playing and nothing else
         // is touched.
         resumed = Guarded(
             "[LoadGame]",
             [&] {
-                if (!(gm && gm->isTest && !deal.id.empty())) deal.GetFromPrefs(rule);
+                ReadSavedDeal();
                 // The id is the saved-game marker: a record without one would be
                 // resumed once and silently dropped at the next start.
                 if (deal.id.empty()) throw std::invalid_argument("the saved deal has no id");
@@ -535,11 +533,24 @@ void BoardSPDR::PrepareBoard() {
     }
 }
 
+std::string BoardSPDR::RuleVariant() const { return std::to_string(PlayerPrefs::GetInt("_Rule")); }
+
+int BoardSPDR::DifficultyLevel() const { return PlayerPrefs::GetInt("_Difficulty"); }
+
+bool BoardSPDR::HasSavedGame() const {
+    return !PlayerPrefs::GetString("_currentDealID_" + SaveSlot()).empty() &&
+           PlayerPrefs::GetString("saveGameVersion") == core::AppSettings::Current().version;
+}
+
+void BoardSPDR::ReadSavedDeal() {
+    if (!(gm && gm->isTest && !deal.id.empty())) deal.GetFromPrefs(SaveSlot());
+}
+
 void BoardSPDR::StartNewGame() {
     Guarded("[StartNewGame]", [&] {
         if (animation) animation->ResetAnimation();
         StopAllCoroutines();
-        PlayerPrefs::SetString("_currentTurns_" + rule, "");
+        PlayerPrefs::SetString("_currentTurns_" + SaveSlot(), "");
         ClearVariables();
         setUndoDisable();
         CreateDeck();
@@ -583,7 +594,7 @@ void BoardSPDR::DealCard(Pile* pile) {
 void BoardSPDR::StartNewDeal() {
     Guarded("[StartNewDeal]", [&] {
         DeleteSaves();
-        PlayerPrefs::SetInt("isStartWINS" + rule, 0);
+        PlayerPrefs::SetInt("isStartWINS" + SaveSlot(), 0);
         for (int pass = 0; pass < 10; ++pass)
             for (int f = static_cast<int>(foundations.size()) - 1; f >= 0; --f) DealCard(foundations[f]);
         int c = 10;
@@ -954,8 +965,7 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         if (setInStatistics && gm && gm->statisticsManager) gm->statisticsManager->AddGamePlayed(rule);
         if (isWin) {
             if (gm && gm->statisticsManager) gm->statisticsManager->SaveStatistics(rule, indicators);
-            if (gm && gm->remoteConfig && gm->remoteConfig->isXPEnabled() && gm->inGameRewardsManager)
-                gm->inGameRewardsManager->GiveExperience(rule);
+            AwardExperience();
         } else {
             PlayerPrefs::SetInt("_StatisticsCurrentWinningStreak" + rule, 0);
         }
@@ -964,6 +974,11 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
             a->SingleGameEnd(rule, std::to_string(dfclt), isWin, indicators, false);
         DeleteSaves();
     });
+}
+
+void BoardSPDR::AwardExperience() {
+    if (gm && gm->remoteConfig && gm->remoteConfig->isXPEnabled() && gm->inGameRewardsManager)
+        gm->inGameRewardsManager->GiveExperience(rule);
 }
 
 // ================================================================== undo
@@ -1124,7 +1139,7 @@ std::string BoardSPDR::TurnsToString() const {
     return out;
 }
 
-void BoardSPDR::SaveTurnsToPref() { PlayerPrefs::SetString("_currentTurns_" + rule, TurnsToString()); }
+void BoardSPDR::SaveTurnsToPref() { PlayerPrefs::SetString("_currentTurns_" + SaveSlot(), TurnsToString()); }
 
 void BoardSPDR::LoadTurnsFromString(const std::string& turnsString) {
     if (turnsString.empty()) return;
@@ -1203,30 +1218,31 @@ void BoardSPDR::SaveGame() {
         deal.CurrentFoundations = PilesToStoredStrings(foundations);
         deal.CurrentColomns = PilesToStoredStrings(ColumnPiles());
         deal.CurrentDrops = PilesToStoredStrings(drops);
+        const std::string slot = SaveSlot();
         SaveTurnsToPref();
-        PlayerPrefs::SetString("_saveDealId_" + rule, deal.id);
-        if (indicators) indicators->SaveAllIndicatorsToPrefs(rule);
-        deal.SaveToPrefs(rule);
+        PlayerPrefs::SetString("_saveDealId_" + slot, deal.id);
+        if (indicators) indicators->SaveAllIndicatorsToPrefs(slot);
+        deal.SaveToPrefs(slot);
         if (WIN) {
-            PlayerPrefs::SetInt("isSave" + rule, 0);
-            PlayerPrefs::SetInt("isStartWINS" + rule, 1);
-            PlayerPrefs::SetString("_currentDealID_" + rule, "");
+            PlayerPrefs::SetInt("isSave" + slot, 0);
+            PlayerPrefs::SetInt("isStartWINS" + slot, 1);
+            PlayerPrefs::SetString("_currentDealID_" + slot, "");
         } else {
-            PlayerPrefs::SetInt("isSave" + rule, 1);
+            PlayerPrefs::SetInt("isSave" + slot, 1);
         }
         batch.Commit();
     });
 }
 
-void BoardSPDR::DeleteSaves() { PlayerPrefs::SetString("_currentDealID_" + rule, ""); }
+void BoardSPDR::DeleteSaves() { PlayerPrefs::SetString("_currentDealID_" + SaveSlot(), ""); }
 
 void BoardSPDR::LoadGame() { LoadDeal(deal); }
 
 void BoardSPDR::LoadDeal(const Deal& deal1) {
     if (auto* a = AnalyticsManager::Of(gm)) a->LaodSingleGame(deal1.id);
-    if (indicators) indicators->LoadAllIndicatorsfromPrefs(rule);
+    if (indicators) indicators->LoadAllIndicatorsfromPrefs(SaveSlot());
     LayPiles(deal1.CurrentFoundations, deal1.CurrentColomns, &deal1.CurrentDrops);
-    LoadTurnsFromString(PlayerPrefs::GetString("_currentTurns_" + rule));
+    LoadTurnsFromString(PlayerPrefs::GetString("_currentTurns_" + SaveSlot()));
     if (!lastTurn.empty()) setUndoEnable();
     SetButtons({btnFoundDeal}, false);
     SetButtons({btnFoundDeal}, getNotEmtyFoundation() != nullptr);

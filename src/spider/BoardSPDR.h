@@ -106,7 +106,7 @@ public:
     void HandleKeys(const std::vector<std::string>& keys);
     void ColumnKey(int column);
     int KeyColumn() const { return keyColumn_; }
-    void AskNewGame();
+    virtual void AskNewGame();
 
     // ---- set-up and dealing ----
     virtual void PrepareBoard();
@@ -208,6 +208,25 @@ public:
     // The cards a hint has tinted, as "PILE:I".
     std::vector<std::string> TintedCards() const;
 
+protected:
+    // ---- what a board for another kind of game replaces ----
+    // The rule variant and the difficulty of the table's games: the settings.
+    virtual std::string RuleVariant() const;
+    virtual int DifficultyLevel() const;
+    // The suffix of the saved game's keys: one saved game per rule variant.
+    virtual std::string SaveSlot() const { return rule; }
+    // A saved game is there to resume; ReadSavedDeal fills deal with its record
+    // and throws when the record does not read.
+    virtual bool HasSavedGame() const;
+    virtual void ReadSavedDeal();
+    // The experience a won game brings the player.
+    virtual void AwardExperience();
+    // Runs body; a failure escaping it goes to the error handler with the tag.
+    template <typename F>
+    bool Guarded(const std::string& tag, F&& body, int logType = core::LogError) {
+        return core::Guard(Reporter(), tag, logType, std::forward<F>(body));
+    }
+
 private:
     bool initialized_ = false;
     int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0, settingsHandle_ = 0;
@@ -217,11 +236,6 @@ private:
     void SelectColumn(int column);
     std::unique_ptr<IDialogResult> newGameAnswer_;  // answers the new-game question  // nesting of the undo
                                                     // routine (a run removal takes back two entries)
-    // Runs body; a failure escaping it goes to the error handler with the tag.
-    template <typename F>
-    bool Guarded(const std::string& tag, F&& body, int logType = core::LogError) {
-        return core::Guard(Reporter(), tag, logType, std::forward<F>(body));
-    }
     core::ErrorReporter* Reporter() const;
     // Lays out stock piles (4 down to 0), columns (0 to 9) and, when given,
     // completed-run piles (0 to 7) from pile strings.

@@ -17,6 +17,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/AnalyticsQueue.h"
 #include "services/ErrorsHandlerManager.h"
+#include "spider/BoardSPDR.h"
 #include "support/GameFixture.h"
 #include "ui/LocalizationManager.h"
 
@@ -66,12 +67,13 @@ protected:
         core::PlayerPrefs::Use(nullptr);
         core::AppSettings::Current().version = savedVersion;
     }
-    void Start() {
+    void Start(bool realBoard = false) {
         run = std::make_unique<GameRun>();
         // A plain stand-in for the adventure board's scene: the map is gone while it shows.
-        run->runtime->scenes().Register("AdventureBoard", [](engine::Scene& scene) {
-            app::BuildSceneFrame(scene, engine::Color::Black(), [](engine::View*) {});
-        });
+        if (!realBoard)
+            run->runtime->scenes().Register("AdventureBoard", [](engine::Scene& scene) {
+                app::BuildSceneFrame(scene, engine::Color::Black(), [](engine::View*) {});
+            });
         ASSERT_TRUE(run->Cmd("start")["ok"]);
     }
     void Ok(const std::string& line) {
@@ -495,4 +497,27 @@ TEST_F(AdventureTest, ATurnOfTheScreenBuildsTheMapAgainFromWhatWasSaved) {
     // The touched point was saved on the way, so it is offered to continue.
     ExpectDialog(Adventures2Key::_Adventure_MineInfo_Header, Adventures2Key::_Adventure_DoYouWannaContinue,
                  {BtnType::CONTINUE, BtnType::NO});
+}
+
+TEST_F(AdventureTest, APointGivenUpOnTheAdventureBoardIsLostOnTheMap) {
+    core::PlayerPrefs::SetString("_settings_Normal", kOnePointPreset);
+    core::PlayerPrefs::SetInt("_Animatioin", 0);
+    Start(/*realBoard=*/true);
+    OpenMap();
+    Ok("button btnHelpBack");
+    PlayFromTheMap(Map().GetPoint(1, 0));
+    // The board plays the point's game: its deal is attached to the point.
+    ASSERT_NE(run->gm()->board, nullptr);
+    const std::string dealId = run->gm()->board->deal.id;
+    EXPECT_FALSE(dealId.empty());
+    EXPECT_EQ(core::PlayerPrefs::GetString(Keys::adventureDealID), dealId);
+    // Given up from the board's menu, the point is lost and the board goes back to the map.
+    Ok("menu");
+    Ok("button btnQuit");
+    Ok("wait 1.5");
+    ASSERT_EQ(run->Cmd("state")["scene"], "Adventure");
+    EXPECT_TRUE(Map().GetPoint(1, 0)->isBlockage);
+    EXPECT_EQ(Map().GetPoint(1, 0)->mineControl.dealID, dealId);
+    ExpectDialog(Adventures2Key::_Adventure_LoseMessageHeader, Adventures2Key::_Adventure_LoseMessageText,
+                 {BtnType::NO, BtnType::YES});
 }

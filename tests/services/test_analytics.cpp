@@ -269,8 +269,9 @@ TEST_F(GameAnalytics, NothingLeavesBeforeThePlayerHasAgreedAndAllOfItAfterwards)
     const auto requests = host.Requests();
     EXPECT_EQ(requests.size(), queued);
     ASSERT_FALSE(requests.empty());
-    // The visitor is the device's own until a sign-in names the player.
-    EXPECT_EQ(requests.front().at("_id"), store.GetString("_AnalyticsVisitorId"));
+    // The start of the run signs the player in: the visitor is the player's.
+    ASSERT_FALSE(run->gm()->login->playerId.empty());
+    EXPECT_EQ(requests.front().at("_id"), AnalyticsManager::VisitorIdOf(run->gm()->login->playerId));
     EXPECT_EQ(requests.front().at("idsite"), "5");
     EXPECT_EQ(host.ContentTypes().front(), "application/json");
     const auto actions = host.Actions();
@@ -376,6 +377,8 @@ TEST_F(GameAnalytics, TheVisitorIsThePlayersIdentifierOnceSignedInAndNothingGoes
     Start();
     EXPECT_EQ(Analytics()->Endpoint().address, "") << "no consent yet";
     store.SetInt("_HasConsented", 1);
+    // Before a sign-in names the player, the visitor is the device's own.
+    run->gm()->login->playerId.clear();
     const std::string device = Analytics()->Endpoint().visitorId;
     EXPECT_EQ(device, store.GetString("_AnalyticsVisitorId"));
     EXPECT_EQ(Analytics()->Endpoint().visitorId, device) << "the device keeps its visitor";
