@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "adventure/Adventure2SettingsPanel.h"
 #include "adventure/AdventureModeManager.h"
 #include "adventure/Adventures2Control.h"
 #include "adventure/Adventures2Key.h"
@@ -520,4 +521,28 @@ TEST_F(AdventureTest, APointGivenUpOnTheAdventureBoardIsLostOnTheMap) {
     EXPECT_EQ(Map().GetPoint(1, 0)->mineControl.dealID, dealId);
     ExpectDialog(Adventures2Key::_Adventure_LoseMessageHeader, Adventures2Key::_Adventure_LoseMessageText,
                  {BtnType::NO, BtnType::YES});
+}
+
+TEST_F(AdventureTest, ATestBuildOpensTheTuningPanelFromTheMapAndAPlayersBuildHasNone) {
+    for (bool testBuild : {false, true}) {
+        SCOPED_TRACE(testBuild ? "test build" : "player's build");
+        Start();
+        run->gm()->isTest = testBuild;
+        OpenMap();
+        if (Adv()->help->IsShown()) Ok("button btnHelpBack");  // the first visit only
+        const auto open = run->Cmd("button btnTuning");
+        EXPECT_EQ(open["ok"], testBuild) << open.dump();
+        if (testBuild) {
+            ASSERT_NE(Adv()->tuning, nullptr);
+            EXPECT_TRUE(Adv()->tuning->view()->ActiveInHierarchy());
+            EXPECT_EQ(Adv()->tuning->inputs[0]->text(), "7");
+            Adv()->tuning->inputs[0]->SetText("8");
+            Ok("button btnSave");
+            EXPECT_EQ(core::PlayerPrefs::GetInt("_rowCount"), 8);
+            Ok("key Escape");  // the back key closes the panel first
+            EXPECT_FALSE(Adv()->tuning->view()->ActiveInHierarchy());
+            EXPECT_EQ(run->Cmd("state")["scene"], "Adventure");
+        }
+        run.reset();
+    }
 }
