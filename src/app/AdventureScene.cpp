@@ -70,8 +70,8 @@ struct MapPlan {
     float alongPitch() const { return portrait ? 160.0f : 172.0f; }   // between rows
     float acrossPitch() const { return portrait ? 128.0f : 118.0f; }  // between columns
     Vec2 Size(Vec2 screen) const {
-        const float along = alongPitch() * static_cast<float>(rows - 1) + 2 * 110;
-        const float across = acrossPitch() * static_cast<float>(cols - 1) + 2 * 90;
+        const float along = alongPitch() * static_cast<float>(rows - 1) + 2 * 80;
+        const float across = acrossPitch() * static_cast<float>(cols - 1) + 2 * 70;
         return portrait ? Vec2{std::max(screen.x, across), std::max(screen.y, along + kBarHeight)}
                         : Vec2{std::max(screen.x, along), std::max(screen.y, across + kBarHeight)};
     }

@@ -546,3 +546,70 @@ TEST_F(AdventureTest, ATestBuildOpensTheTuningPanelFromTheMapAndAPlayersBuildHas
         run.reset();
     }
 }
+
+TEST_F(AdventureTest, TheMapFitsTheScreenInBothShapesAndALargerMapScrolls) {
+    struct Case {
+        engine::Vec2 window;
+        const char* preset;  // nullptr: the default record
+        bool fits;
+    };
+    const Case cases[] = {
+        {{1280, 720}, nullptr, true},
+        {{720, 1280}, nullptr, true},
+        {{1280, 720},
+         R"({"rowCount":10,"colCount":10,"minPointsInRow":2,"pointGenerationChance":99})",
+         false},
+        {{720, 1280},
+         R"({"rowCount":10,"colCount":10,"minPointsInRow":2,"pointGenerationChance":99})",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.window.x)) + "x" + std::to_string(int(c.window.y)) +
+                     (c.preset ? " large" : " default"));
+        core::PlayerPrefs::SetInt("_Orientation", c.window.y > c.window.x ? 0 : 1);
+        if (c.preset)
+            core::PlayerPrefs::SetString("_settings_Normal", c.preset);
+        else
+            core::PlayerPrefs::DeleteKey("_settings_Normal");
+        core::PlayerPrefs::SetInt(Keys::savedAdventure, 0);
+        Start();
+        run->backend.SetWindowSize(c.window);
+        Ok("frames 3");
+        OpenMap();
+        if (Adv()->help->IsShown()) Ok("button btnHelpBack");
+        Ok("frames 3");
+        const engine::Rect screen = Adv()->view()->WorldRect();
+        const engine::Rect bar = Adv()->view()->FindChild("TopBar")->WorldRect();
+        const engine::Rect map = Map().view()->WorldRect();
+        std::vector<engine::Rect> cells;
+        for (int r = 0; r < Map()._rowCount; ++r)
+            for (PointControl* p : Map().GetRowPoints(r)) {
+                const engine::Rect cell = p->views.cell->WorldRect();
+                EXPECT_TRUE(map.Contains(cell.min) && map.Contains(cell.max))
+                    << CellName(p) << " lies off the map";
+                if (c.fits) {
+                    EXPECT_TRUE(screen.Contains(cell.min) && screen.Contains(cell.max))
+                        << CellName(p) << " is off-screen";
+                    EXPECT_LT(cell.max.y, bar.min.y) << CellName(p) << " is under the bar";
+                }
+                for (const engine::Rect& other : cells) EXPECT_FALSE(cell.Overlaps(other)) << CellName(p);
+                cells.push_back(cell);
+            }
+        EXPECT_EQ(cells.empty(), false);
+        auto* scroll = dynamic_cast<engine::ScrollView*>(Adv()->view()->FindChild("MapScroll"));
+        ASSERT_NE(scroll, nullptr);
+        if (c.fits) {
+            EXPECT_LE(map.Width(), screen.Width() + 0.5f);
+            EXPECT_LE(map.Height(), screen.Height() + 0.5f);
+        } else {
+            // Larger than the screen: a drag moves the map.
+            EXPECT_GT(map.Width() * map.Height(), screen.Width() * screen.Height());
+            const engine::Vec2 before = Map().view()->rect.anchoredPosition;
+            engine::PointerEventData drag;
+            drag.delta = {-200, 200};
+            scroll->OnDrag(drag);
+            EXPECT_NE(Map().view()->rect.anchoredPosition, before);
+        }
+        run.reset();
+    }
+}
