@@ -613,3 +613,21 @@ TEST_F(AdventureTest, TheMapFitsTheScreenInBothShapesAndALargerMapScrolls) {
         run.reset();
     }
 }
+
+TEST_F(AdventureTest, APresetTheMapCannotBeMadeInGivesWayToTheDefaultRecord) {
+    for (const char* preset : {R"({"rowCount":6})", R"({"rowCount":12,"colCount":5,"minPointsInRow":1})",
+                               R"({"rowCount":1,"colCount":5,"minPointsInRow":1})"}) {
+        SCOPED_TRACE(preset);
+        core::PlayerPrefs::SetString("_settings_Normal", preset);
+        core::PlayerPrefs::SetInt(Keys::savedAdventure, 0);
+        Start();
+        const int reported = run->gm()->errors->reported;
+        OpenMap();
+        EXPECT_GT(run->gm()->errors->reported, reported);
+        EXPECT_FALSE(run->gm()->errors->inProcess);
+        EXPECT_EQ(Map()._rowCount, 7);
+        EXPECT_EQ(Map()._colCount, 5);
+        EXPECT_EQ(core::PlayerPrefs::GetString(Keys::mapSize), "7/5");
+        run.reset();
+    }
+}
