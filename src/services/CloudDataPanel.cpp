@@ -24,14 +24,17 @@ void Replace(std::string& text, const std::string& what, const std::string& with
     if (at != std::string::npos) text.replace(at, what.size(), with);
 }
 
-// The last lines of a text that fit the result box.
-std::string LastLines(const std::string& text, size_t count) {
+// What the result box shows: the first line (the player's identifier) and the
+// blank one under it always, then the newest lines that fit.
+std::string ShownLines(const std::string& text, size_t count) {
     std::vector<std::string> lines;
     std::stringstream ss(text);
     std::string line;
     while (std::getline(ss, line)) lines.push_back(line);
-    const size_t from = lines.size() > count ? lines.size() - count : 0;
+    const size_t pinned = lines.size() > count && count > 2 ? 2 : 0;
+    const size_t from = lines.size() > count ? lines.size() - (count - pinned) : 0;
     std::string out;
+    for (size_t i = 0; i < pinned; ++i) out += lines[i] + "\n";
     for (size_t i = from; i < lines.size(); ++i) out += lines[i] + "\n";
     return out;
 }
@@ -109,7 +112,7 @@ void CloudDataPanel::Localize() {
 
 void CloudDataPanel::SetResult(const std::string& text) {
     result_ = text;
-    if (resultText) resultText->text = LastLines(result_, 7);
+    if (resultText) resultText->text = ShownLines(result_, resultLines);
 }
 
 void CloudDataPanel::Append(const std::string& line) { SetResult(result_ + line); }

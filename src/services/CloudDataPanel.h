@@ -70,6 +70,9 @@ public:
     core::PanelControl* parentPanel = nullptr;  // the panel to return to (else the previous scene)
     CloudDataService* storageService = nullptr;
     bool _inProcess = false;
+    // How many lines of the result the screen has room for; the identifier's
+    // line stays on top of them.
+    size_t resultLines = 7;
 
     void Start() override { Show(); }
     void Show() override;
