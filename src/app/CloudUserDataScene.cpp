@@ -17,6 +17,7 @@ namespace {
 
 constexpr Color kGold{0.95f, 0.8f, 0.3f, 1};
 constexpr Color kFieldInk{0.1f, 0.1f, 0.1f, 1};
+constexpr Color kHintInk{0.45f, 0.45f, 0.45f, 1};  // the placeholder of an empty field
 
 bool Portrait() { return core::GameManager::instance && core::GameManager::instance->isPortrait; }
 
@@ -55,6 +56,10 @@ InputFieldView* AddField(View* parent, const std::string& name, Vec2 position, V
     text->wrap = false;
     text->raycastTarget = false;
     field->textView = text;
+    // An empty field shows its placeholder in a lighter ink, so it is not taken for typed text.
+    text->color = kHintInk;
+    field->onValueChanged.Add(
+        [field, text](const std::string&) { text->color = field->text().empty() ? kHintInk : kFieldInk; });
     return field;
 }
 
@@ -106,7 +111,7 @@ void BuildCloudUserData(Scene& scene) {
         // Landscape columns: labels end at kLabelRight, fields run from kFieldLeft to kRight.
         constexpr float kLabelRight = -250, kFieldLeft = -230, kRight = 530, kRowStep = 74;
         // The last row leaves room on its right for its button.
-        constexpr float kOtherButton = 230, kGap = 16;
+        constexpr float kOtherButton = 250, kGap = 16;
         const float top = sheetSize.y / 2;
         float rowY[4];
         for (int i = 0; i < 4; ++i) {
@@ -161,15 +166,13 @@ void BuildCloudUserData(Scene& scene) {
         result->hAlign = HAlign::Left;
         result->vAlign = VAlign::Top;
         result->wrap = true;
-        if (portrait) {
-            const float from = rowY[3] - 30 - 16 - otherSize.y - 20, to = -sheetSize.y / 2 + 20;
-            Place(result, {0.5f, 0.5f}, {0.5f, 1}, {0, from}, {600, from - to});
-            panel->resultLines = 9;
-        } else {
-            const float from = rowY[3] - 29 - 18, to = -sheetSize.y / 2 + 14;
-            Place(result, {0.5f, 0.5f}, {0.5f, 1}, {0, from}, {sheetSize.x - 60, from - to});
-            panel->resultLines = 5;
-        }
+        const float from = portrait ? rowY[3] - 30 - 16 - otherSize.y - 20 : rowY[3] - 29 - 18;
+        const float to = -sheetSize.y / 2 + (portrait ? 20 : 14);
+        const Vec2 resultSize{portrait ? 600 : sheetSize.x - 60, from - to};
+        Place(result, {0.5f, 0.5f}, {0.5f, 1}, {0, from}, resultSize);
+        // Lines are 1.2 font sizes apart; a character is at most about 0.6 of one wide.
+        panel->resultLines = static_cast<size_t>(resultSize.y / (result->fontSize * 1.2f));
+        panel->resultLineChars = static_cast<size_t>(resultSize.x / (result->fontSize * 0.6f));
         panel->resultText = result;
 
         // ---- the buttons

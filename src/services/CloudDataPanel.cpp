@@ -1,5 +1,6 @@
 #include "services/CloudDataPanel.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -24,15 +25,29 @@ void Replace(std::string& text, const std::string& what, const std::string& with
     if (at != std::string::npos) text.replace(at, what.size(), with);
 }
 
+// The characters of a UTF-8 text.
+size_t Characters(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 // What the result box shows: the first line (the player's identifier) and the
-// blank one under it always, then the newest lines that fit.
-std::string ShownLines(const std::string& text, size_t count) {
+// blank one under it always, then as many of the newest lines as fit `rows`
+// lines of `width` characters once wrapped.
+std::string ShownLines(const std::string& text, size_t rows, size_t width) {
     std::vector<std::string> lines;
     std::stringstream ss(text);
     std::string line;
     while (std::getline(ss, line)) lines.push_back(line);
-    const size_t pinned = lines.size() > count && count > 2 ? 2 : 0;
-    const size_t from = lines.size() > count ? lines.size() - (count - pinned) : 0;
+    auto height = [width](const std::string& l) {
+        return width == 0 ? size_t{1} : std::max<size_t>(1, (Characters(l) + width - 1) / width);
+    };
+    const size_t pinned = std::min<size_t>(2, lines.size());
+    size_t used = 0;
+    for (size_t i = 0; i < pinned; ++i) used += height(lines[i]);
+    size_t from = lines.size();
+    while (from > pinned && used + height(lines[from - 1]) <= rows) used += height(lines[--from]);
     std::string out;
     for (size_t i = 0; i < pinned; ++i) out += lines[i] + "\n";
     for (size_t i = from; i < lines.size(); ++i) out += lines[i] + "\n";
@@ -112,7 +127,7 @@ void CloudDataPanel::Localize() {
 
 void CloudDataPanel::SetResult(const std::string& text) {
     result_ = text;
-    if (resultText) resultText->text = ShownLines(result_, resultLines);
+    if (resultText) resultText->text = ShownLines(result_, resultLines, resultLineChars);
 }
 
 void CloudDataPanel::Append(const std::string& line) { SetResult(result_ + line); }

@@ -70,9 +70,10 @@ public:
     core::PanelControl* parentPanel = nullptr;  // the panel to return to (else the previous scene)
     CloudDataService* storageService = nullptr;
     bool _inProcess = false;
-    // How many lines of the result the screen has room for; the identifier's
-    // line stays on top of them.
+    // The room of the result box: lines, and characters a line holds before it
+    // wraps. The identifier's line stays on top; the newest lines fill the rest.
     size_t resultLines = 7;
+    size_t resultLineChars = 80;
 
     void Start() override { Show(); }
     void Show() override;
