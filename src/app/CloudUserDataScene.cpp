@@ -189,6 +189,11 @@ void BuildCloudUserData(Scene& scene) {
         }
         // Asks before the backup of another device replaces the statistics.
         panel->dialog = panelView->AddComponent<Spider::DialogControl>();
+        // Its question is longer than most: in portrait the panel takes more of the screen.
+        panel->dialog->_portraitXMin = 0.08f;
+        panel->dialog->_portraitXMax = 0.92f;
+        panel->dialog->_portraitYMin = 0.36f;
+        panel->dialog->_portraitYMax = 0.64f;
     });
 }
 

@@ -8,9 +8,9 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "progress/StatisticsManager.h"
+#include "services/AnalyticsManager.h"
 #include "services/CloudDataService.h"
 #include "services/CloudManager.h"
-#include "services/AnalyticsManager.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/LoginManager.h"
 #include "ui/DialogControl.h"
@@ -301,9 +301,11 @@ void CloudDataPanel::ReturnDialogResult(bool isOk) {
     pendingId_.clear();
     if (!isOk) return Append(Phrase(CloudDataKeys::NothingChanged) + "\n");
     try {
-        if (gm && gm->statisticsManager) gm->statisticsManager->SetStatisticsFromString(record.StatisticsString);
+        if (gm && gm->statisticsManager)
+            gm->statisticsManager->SetStatisticsFromString(record.StatisticsString);
     } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("[OnRestoreOtherClick] the stored statistics do not read: ") + e.what());
+        engine::Log::Warning(std::string("[OnRestoreOtherClick] the stored statistics do not read: ") +
+                             e.what());
         return Append(Phrase(CloudDataKeys::BadBackup) + "\n");
     }
     // From now on this device is that player: its backups go to the same folder.

@@ -66,7 +66,7 @@ public:
     engine::InputFieldView* inputOtherId = nullptr;  // the identifier of another device
     engine::TextView* labelOtherId = nullptr;
     engine::ButtonView* btnRestoreOther = nullptr;
-    DialogControl* dialog = nullptr;  // asks before the statistics are replaced
+    DialogControl* dialog = nullptr;            // asks before the statistics are replaced
     core::PanelControl* parentPanel = nullptr;  // the panel to return to (else the previous scene)
     CloudDataService* storageService = nullptr;
     bool _inProcess = false;

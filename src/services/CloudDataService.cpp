@@ -1,8 +1,8 @@
 #include "services/CloudDataService.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -122,7 +122,9 @@ std::string CloudDataService::ResourceUrlOf(const std::string& playerId, const s
     return folder.empty() ? std::string() : folder + key + ".json";
 }
 
-std::string CloudDataService::FolderUrl() const { return userData ? FolderUrlOf(userData->userID) : std::string(); }
+std::string CloudDataService::FolderUrl() const {
+    return userData ? FolderUrlOf(userData->userID) : std::string();
+}
 
 std::string CloudDataService::ResourceUrl(const std::string& key) const {
     return userData ? ResourceUrlOf(userData->userID, key) : std::string();

@@ -300,7 +300,8 @@ TEST_F(CloudBackup, AnotherDeviceRestoresTheBackupByItsIdentifierAndGoesOnUnderI
     ASSERT_TRUE(dialog->IsOpen());
     ASSERT_TRUE(dialog->current);
     EXPECT_EQ(dialog->current->header, Spider::Phrase(CloudDataKeys::ConfirmHeader));
-    EXPECT_NE(dialog->current->text.find(Spider::TodayRecordDate()), std::string::npos) << dialog->current->text;
+    EXPECT_NE(dialog->current->text.find(Spider::TodayRecordDate()), std::string::npos)
+        << dialog->current->text;
     EXPECT_EQ(second.Statistics(), before) << "nothing is replaced before the player agrees";
 
     // The back key answers no: nothing changes.
@@ -373,7 +374,8 @@ TEST_F(CloudBackup, AWrongOrUnknownIdentifierIsToldAndChangesNothing) {
         {"nothing typed", "", CloudDataKeys::BadId},
         {"one character short", id.substr(1), CloudDataKeys::BadId},
         {"a letter past f", "g" + id.substr(1), CloudDataKeys::BadId},
-        {"an identifier nobody backed up under", "00000000000000000000000000000000", CloudDataKeys::UnknownId},
+        {"an identifier nobody backed up under", "00000000000000000000000000000000",
+         CloudDataKeys::UnknownId},
         {"this device's own", ownId, CloudDataKeys::OwnId},
         {"a record that is no JSON", damaged, CloudDataKeys::BadBackup},
         {"statistics that do not read", badStatistics, CloudDataKeys::BadBackup},
