@@ -38,7 +38,7 @@ void AdventureBoardMenu::Localize() {
 }
 
 void AdventureBoardMenu::HideAllBtns() {
-    for (auto* b : {redeal, startnewgame, statistics, showhelp, settings, exit})
+    for (auto* b : {redeal, startnewgame, dealbynumber, statistics, showhelp, settings, exit})
         if (b) b->SetActive(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -18,14 +19,18 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "deals/Deal.h"
+#include "deals/DealOfTheDay.h"
 #include "engine/Random.h"
 #include "engine/Widgets.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
+#include "spider/AutoFinish.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
 #include "spider/Pile.h"
+#include "spider/SolverHint.h"
+#include "spider/WinnableCheck.h"
 #include "ui/DialogControl.h"
 
 namespace app {
@@ -270,6 +275,11 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     if (cmd == "hint") return PressButton({"btnHelp", "btnSideBarLeftHelp", "btnSideBarRightHelp"}, args);
     if (cmd == "button") return PressButton({OneWord(args, "button name")}, "");
     if (cmd == "menu") return PressButton({"btnBoardMenu"}, args);
+    if (cmd == "solver-hint")
+        return PressButton({"btnSolverHint", "btnSideBarLeftSolverHint", "btnSideBarRightSolverHint"}, args);
+    if (cmd == "finish") return PressButton({"btnFinish"}, args);
+    if (cmd == "solver-wait" || cmd == "daily-date" || cmd == "clipboard")
+        return SolverFeature(cmd, args);
     if (cmd == "key") {
         // A key of the keyboard, as the window delivers it; Escape is the back key.
         const std::string name = OneWord(args, "key name");
@@ -624,6 +634,63 @@ Automation::json Automation::State() {
     else
         r["dialog"] = nullptr;
     r["tinted"] = b->TintedCards();
+    if (auto* hint = b->view() ? b->view()->GetComponent<Spider::SolverHint>() : nullptr) {
+        r["solverHint"] = Spider::SolverHint::StatusName(hint->status());
+        r["solverMove"] = hint->shownMove();
+        r["undoSteps"] = hint->undoSteps();
+        r["notice"] = hint->noticeText();
+    }
+    if (auto* check = b->view() ? b->view()->GetComponent<Spider::WinnableCheck>() : nullptr)
+        r["winnable"] = Spider::WinnableCheck::MarkName(check->mark());
+    if (auto* finish = b->view() ? b->view()->GetComponent<Spider::AutoFinish>() : nullptr)
+        r["finishShown"] = finish->button && finish->button->ActiveInHierarchy();
+    return r;
+}
+
+// ------------------------------------------------------------------ the solver's features
+
+Automation::json Automation::SolverFeature(const std::string& cmd, const std::string& args) {
+    json r = json::object();
+    if (cmd == "clipboard") {
+        if (!args.empty()) throw CommandError("clipboard takes no arguments");
+        r["text"] = rt_.platform().clipboardText;
+        return r;
+    }
+    if (cmd == "daily-date") {
+        const std::string day = OneWord(args, "date");
+        if (day == "off") {
+            Spider::CalendarDay::PinToday(std::nullopt);
+        } else {
+            const auto d = Spider::CalendarDay::Parse(day);
+            if (!d) throw CommandError("not a date of the form 2026-12-23: " + day);
+            Spider::CalendarDay::PinToday(*d);
+        }
+        r["today"] = Spider::CalendarDay::Today().ToString();
+        return r;
+    }
+    // solver-wait [SECONDS]: frames until no search of the table is under way
+    // (the search runs in real time beside the frames), at most that long.
+    const double limit = args.empty() ? 30.0 : ParseFloat(OneWord(args, "seconds"), "seconds");
+    auto busy = [] {
+        auto* gm = core::GameManager::instance;
+        engine::View* v = gm && gm->board ? gm->board->view() : nullptr;
+        if (!v) return false;
+        auto* hint = v->GetComponent<Spider::SolverHint>();
+        auto* check = v->GetComponent<Spider::WinnableCheck>();
+        auto* finish = v->GetComponent<Spider::AutoFinish>();
+        return (hint && hint->Thinking()) ||
+               (check && check->mark() == Spider::WinnableCheck::Mark::Checking) ||
+               (finish && finish->Busy());
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    bool done = false;
+    while (!(done = !busy())) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > limit) break;
+        rt_.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    rt_.Frame();  // the answer is shown on the frame after it came
+    if (!done) throw CommandError("the solver was still at work after " + std::to_string(limit) + " seconds");
     return r;
 }
 

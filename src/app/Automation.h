@@ -58,6 +58,8 @@ private:
     std::string WhyNotPressable(const engine::ButtonView* b) const;
     json PressButton(const std::vector<std::string>& names, const std::string& args);
     json FocusField(const std::string& name);
+    // solver-wait, daily-date and clipboard.
+    json SolverFeature(const std::string& cmd, const std::string& args);
     engine::Runtime& rt_;
     bool quit_ = false;
 };

@@ -73,8 +73,9 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     auto* menuShade = Shade(panel, "BoardMenuShade");
     auto* menuPanel = panel->AddChild<ImageView>("BoardMenuPanel");
     menuPanel->color = kPanel;
-    // Six entries, less those whose screens are not part of the game yet.
-    int entries = 4;
+    // Seven entries (a deal by its number under the new game), less those
+    // whose screens are not part of the game yet.
+    int entries = 5;
     if (auto* rt = Runtime::Instance())
         for (const char* scene : {"Settings", "Statistics"}) entries += rt->scenes().Has(scene) ? 1 : 0;
     menuPanel->rect.sizeDelta = {360, entries * 72 + (entries - 1) * 12 + 32.0f};

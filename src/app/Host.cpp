@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 
 std::string UsageText() {
     return "usage: spider [--headless] [--data DIR] [--seed N] [--script FILE|-] [--hidden]\n"
+           "              [--deal ID]\n"
            "       spider --help | --version\n";
 }
 
@@ -33,6 +34,7 @@ std::string HelpText() {
            "                   answering each with one line of JSON on standard output\n"
            "  --seed N         seed the deals and every random pick, to repeat a run\n"
            "  --hidden         keep the window hidden\n"
+           "  --deal ID        play the deal with that number\n"
            "  -h, --help       print this help and exit\n"
            "  --version        print the version and exit\n"
            "\n"
@@ -77,6 +79,10 @@ bool ParseArgs(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.seed = s;
+        } else if (a == "--deal") {
+            const char* v = value("--deal");
+            if (!v) return false;
+            out.deal = v;
         } else if (a == "--help" || a == "-h") {
             out.showHelp = true;
         } else if (a == "--version") {

@@ -18,6 +18,7 @@ struct Options {
     bool hiddenWindow = false;
     bool showHelp = false;     // --help: print HelpText() and leave
     bool showVersion = false;  // --version: print VersionText() and leave
+    std::string deal;          // a deal to play by its number, empty for none
 };
 
 // Reads the command line; false with a message for a wrong one.

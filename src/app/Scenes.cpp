@@ -4,11 +4,13 @@
 #include "app/BoardControls.h"
 #include "app/BugReportScene.h"
 #include "app/CloudUserDataScene.h"
+#include "app/DailyDealScene.h"
 #include "app/GalleryScene.h"
 #include "app/LoadingScreen.h"
 #include "app/MainMenuScene.h"
 #include "app/SceneFrame.h"
 #include "app/SettingsScene.h"
+#include "app/SolverControls.h"
 #include "app/StatisticsScene.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
@@ -21,6 +23,7 @@
 #include "gallery/BackgroundControl.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
+#include "settings/ColorControl.h"
 #include "settings/KeySPDR.h"
 #include "spider/BoardActions.h"
 #include "spider/BoardSPDR.h"
@@ -205,6 +208,10 @@ Spider::Indicator* AddIndicator(View* group, const std::string& name, const std:
     auto* text = group->AddChild<TextView>(name);
     text->rect.sizeDelta = {130, 40};
     text->fontSize = 22;
+    // Light on a dark table, dark on a light one.
+    auto* colour = text->AddComponent<Spider::ColorControl>();
+    colour->darkScheme = {1, 1, 1, 1};
+    colour->lightScheme = {0.07f, 0.12f, 0.09f, 1};
     auto* ind = text->AddComponent<Spider::Indicator>();
     ind->displayFiled = text;
     ind->prefsKey = prefsKey;
@@ -374,6 +381,8 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
                   board->btnFoundDeal};
         for (const auto& child : panel->children())
             if (dynamic_cast<ButtonView*>(child.get())) floors.push_back(child.get());
+        // A point of the adventure plays its own deal: no other deal by number there.
+        AddSolverControls(panel, board, kStripCentre, /*dealsByNumber=*/!parts.board);
     });
 }
 
@@ -457,6 +466,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("Statistics", BuildStatistics);
     scenes.Register("BugReport", BuildBugReport);
     scenes.Register("CloudUserData", BuildCloudUserData);
+    scenes.Register("DailyDeal", BuildDailyDeal);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)

@@ -18,6 +18,7 @@
 #include "engine/Runtime.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
+#include "spider/DealById.h"
 
 int main(int argc, char** argv) {
     app::Options options;
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
         auto store = app::OpenStore(dataFolder);
         core::PlayerPrefs::Use(store.get());
         if (options.seed) engine::SharedRandom().Seed(*options.seed);
+        // The deal named on the command line is played as soon as the table is up.
+        if (!options.deal.empty()) Spider::DealById::Ask({options.deal, std::nullopt});
 
         std::unique_ptr<engine::Backend> backend;
         if (options.headless) {

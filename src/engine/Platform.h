@@ -28,6 +28,10 @@ public:
     // Opens an address in the browser or the mail program.
     virtual bool OpenURL(const std::string& url);
     virtual void Quit() { quitRequested = true; }
+    // Puts a text on the clipboard. The window backend hands it to the desktop;
+    // here it is only kept, where tests read it.
+    virtual void SetClipboardText(const std::string& text) { clipboardText = text; }
+    std::string clipboardText;  // the last text put on the clipboard
     virtual void SetOrientation(ScreenOrientation o) { orientation = o; }
 
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;

@@ -12,6 +12,7 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
+#include "services/RemoteConfigManager.h"
 #include "settings/BaseKey.h"
 
 namespace Spider {
@@ -47,6 +48,12 @@ void ContentDeliveryManager::Initialize() {
             PlayerPrefs::SetInt(std::string(BaseKey::_Background) + "N", GetBackgroundsCount());
             PlayerPrefs::SetInt(std::string(BaseKey::_Back) + "N", GetBacksCount());
             PlayerPrefs::SetInt(std::string(BaseKey::_Deck) + "N", GetDecksCount());
+            // Texts over the table take their colours from the background chosen
+            // in an earlier run, from the first frame on.
+            if (gm) {
+                const int fallback = gm->remoteConfig ? gm->remoteConfig->GetDefaultBackground() : 17;
+                gm->isDark = GetBackgroundIsDark(PlayerPrefs::GetInt(BaseKey::_Background, fallback));
+            }
 
             // Nothing in the game writes the grandfather version: where it exists it
             // was set from outside, and the stored decision stands.

@@ -24,6 +24,8 @@ std::vector<SettingsManagerSPDR::Setting> SettingsManagerSPDR::Settings() const 
         {{K::_CardSpots, T::Options}, 3, 2},
         {{K::_AutoMove, T::Boolean}, 0, on},
         {{kAutoHint, T::Boolean}, 0, on},
+        {{kWinnableMark, T::Boolean}, 0, off},
+        {{kFinishButton, T::Boolean}, 0, on},
         {{K::_Projection, T::Boolean}, 0, on},
         {{K::_AnimationSpeed, T::Options}, 3, 1},
         {{K::_Animatioin, T::Options, !save, ext}, 5, 1},
@@ -93,6 +95,8 @@ void SettingsManagerSPDR::SetToDefaultSettings() {
     SetValue(K::_Animatioin, 1);
     SetValue(K::_AutoMove, true);
     SetValue(kAutoHint, true);
+    SetValue(kWinnableMark, false);
+    SetValue(kFinishButton, true);
     SetValue(K::_CardSpots, 2);
     SetValue(K::_SuitSorting, true);
     SetValue(K::_RankSorting, 0);

@@ -12,6 +12,10 @@ namespace Spider {
 class SettingsManagerSPDR : public SettingsManager {
 public:
     static constexpr const char* kAutoHint = "_AutoHint";
+    // The still-winnable mark on the table (off unless chosen) and the Finish
+    // button once every card lies face up (on).
+    static constexpr const char* kWinnableMark = "_WinnableMark";
+    static constexpr const char* kFinishButton = "_FinishButton";
 
     void CheckDefaultSettings() override;
     void SetToDefaultSettings() override;

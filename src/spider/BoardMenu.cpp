@@ -99,6 +99,7 @@ void BoardMenuSPDR::Initialize() {
         // In the menu's order: start new game, restart this deal, settings,
         // statistics, show help, quit.
         startnewgame = buttonTemplate(menuPanel, "btnStartNew");
+        dealbynumber = buttonTemplate(menuPanel, "btnDealByNumber");
         redeal = buttonTemplate(menuPanel, "btnRestartThis");
         settings = buttonTemplate(menuPanel, "btnSettings");
         statistics = buttonTemplate(menuPanel, "btnStatistics");
@@ -106,7 +107,7 @@ void BoardMenuSPDR::Initialize() {
         exit = buttonTemplate(menuPanel, "btnQuit");
     }
     // Every entry clicks but the first two, which deal cards with their own sounds.
-    for (auto* b : {settings, statistics, showhelp, exit}) ClickSound::AddTo(b);
+    for (auto* b : {dealbynumber, settings, statistics, showhelp, exit}) ClickSound::AddTo(b);
     if (startnewgame) startnewgame->onClick.Add([this] { OnStartNewGame(); });
     if (redeal) redeal->onClick.Add([this] { OnRedealClick(); });
     if (settings) settings->onClick.Add([this] { OnShowSettingsClick(); });
@@ -128,6 +129,7 @@ void BoardMenuSPDR::Initialize() {
 
 void BoardMenuSPDR::Localize() {
     SetCaption(startnewgame, Phrase("_StartNew"));
+    SetCaption(dealbynumber, Phrase("DealById_MenuEntry"));
     SetCaption(redeal, Phrase("_RestartThis"));
     SetCaption(settings, Phrase("_Settings"));
     SetCaption(statistics, Phrase("_StatisticMainHeader"));

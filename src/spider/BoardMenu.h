@@ -53,6 +53,8 @@ protected:
 class BoardMenuSPDR : public BoardMenu {
 public:
     engine::ButtonView* startnewgame = nullptr;
+    // Under it: a new game by a deal's number (the question that asks for it is the table's).
+    engine::ButtonView* dealbynumber = nullptr;
     engine::ButtonView* showhelp = nullptr;
     engine::ButtonView* settings = nullptr;
 

@@ -126,11 +126,18 @@ void BoardSPDR::EscapePressed() {
 }
 
 bool BoardSPDR::OverlayOpen() const {
+    for (const Overlay& o : overlays)
+        if (o.isOpen && o.isOpen()) return true;
     return (dialog && dialog->current) || (boardMenu && boardMenu->IsOpen()) || (help && help->IsShown()) ||
            (profileMenu && profileMenu->IsOpen());
 }
 
 bool BoardSPDR::CloseOverlay() {
+    for (const Overlay& o : overlays)
+        if (o.isOpen && o.isOpen() && o.close) {
+            o.close();
+            return true;
+        }
     if (dialog && dialog->current) {
         dialog->Close();
         return true;
@@ -163,6 +170,8 @@ void BoardSPDR::HandleKeys(const std::vector<std::string>& keys) {
             if (dealEnabled()) DealFoundation();
         } else if (k == "N") {
             AskNewGame();
+        } else if (auto extra = extraKeys.find(k); extra != extraKeys.end() && extra->second) {
+            extra->second();
         }
     }
 }
@@ -973,6 +982,7 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         if (auto* a = AnalyticsManager::Of(gm); a && !deal.id.empty())
             a->SingleGameEnd(rule, std::to_string(dfclt), isWin, indicators, false);
         DeleteSaves();
+        gameEnded.Invoke(isWin);
     });
 }
 

@@ -3,6 +3,8 @@
 // completed-run piles and the hidden deck holder into which every card is
 // made. It starts, restores and saves games, enforces the rules of moves,
 // deals and completed runs, keeps the move log and undoes it.
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 #include "core/ErrorReporter.h"
 #include "core/PanelControl.h"
 #include "deals/Deal.h"
+#include "engine/Event.h"
 #include "engine/Routine.h"
 #include "engine/Widgets.h"
 #include "spider/Turn.h"
@@ -83,6 +86,17 @@ public:
     BoardMenuSPDR* boardMenu = nullptr;
     BoardHelp* help = nullptr;
     BoardProfileMenu* profileMenu = nullptr;
+    // Panels of the table's other features laid over it (a question with a
+    // text field): the back key closes them first, and the table's keys wait.
+    struct Overlay {
+        std::function<bool()> isOpen;
+        std::function<void()> close;
+    };
+    std::vector<Overlay> overlays;
+    // Keys of those features, by the name the window gives them ("Shift+H").
+    std::map<std::string, std::function<void()>> extraKeys;
+    // Raised at the end of every game (true for a win), once it is recorded.
+    engine::Event<bool> gameEnded;
 
     ~BoardSPDR() override;
 

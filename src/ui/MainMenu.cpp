@@ -36,6 +36,7 @@ const std::vector<MainMenu::ButtonRow>& MainMenu::Rows() {
     using D = ButtonRow::Does;
     static const std::vector<ButtonRow> rows = {
         {&MainMenu::btnPlay, "btnPlay", "MainMenu_Play", "Board", D::Load, nullptr},
+        {&MainMenu::btnDailyDeal, "btnDailyDeal", "DailyDeal_MenuButton", "DailyDeal", D::Load, nullptr},
         {&MainMenu::btnSettings, "btnSettings", "MainMenu_Settings", "Settings", D::Load, nullptr},
         {&MainMenu::btnStatisticsMenu, "btnStatisticsMenu", "MainMenu_Statistics", "Statistics", D::Call,
          &MainMenu::OnStatisticsMenuClick},

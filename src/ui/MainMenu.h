@@ -32,6 +32,7 @@ public:
     engine::View* menuLayout = nullptr;  // holds all other buttons
 
     engine::ButtonView* btnPlay = nullptr;
+    engine::ButtonView* btnDailyDeal = nullptr;  // the deal of the day
     engine::ButtonView* btnSettings = nullptr;
     engine::ButtonView* btnStatisticsMenu = nullptr;
     engine::ButtonView* btnStatistics = nullptr;

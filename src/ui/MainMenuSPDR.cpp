@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "services/RemoteConfigManager.h"
+#include "spider/DealById.h"
 
 namespace Spider {
 
@@ -15,10 +16,12 @@ void MainMenuSPDR::Start() {
     if (ourGamesURL_Google.empty()) ourGamesURL_Google = s.otherAppsLink;
     if (ourGamesURL_iOS.empty()) ourGamesURL_iOS = s.otherAppsLink;
     MainMenu::Start();
+    // A deal asked for on the command line is played at once.
+    if (DealById::HasRequest()) OpenScene("Board");
 }
 
 void MainMenuSPDR::EnableRootButtons() {
-    ShowLevel(Level::Root, {btnPlay, btnSettings, btnStatisticsMenu, btnHelp, btnQuit});
+    ShowLevel(Level::Root, {btnPlay, btnDailyDeal, btnSettings, btnStatisticsMenu, btnHelp, btnQuit});
 }
 
 bool MainMenuSPDR::IsCloudBackupOffered() const {

@@ -230,3 +230,22 @@ TEST_F(GameTest, TheFirstTableFollowsTheLoadingScreenWithoutAFadeToBlack) {
     EXPECT_EQ(run.gm()->GetCurAnimation()->lastTrigger(), "ToBlack");
     EXPECT_EQ(run.runtime->scenes().CurrentName(), "Board");
 }
+
+TEST_F(GameTest, TheCountersTakeTheColoursOfTheChosenBackgroundFromTheFirstFrame) {
+    struct Case {
+        int background;  // -1: none chosen yet, the default (dark) one
+        bool dark;
+    };
+    for (const Case c : {Case{-1, true}, Case{5, false}, Case{8, true}, Case{14, false}}) {
+        if (c.background >= 0)
+            store.SetInt("_Background", c.background);
+        else
+            store.DeleteKey("_Background");
+        GameRun run;
+        ASSERT_TRUE(run.Cmd("start")["ok"]);
+        EXPECT_EQ(run.gm()->isDark, c.dark) << c.background;
+        const engine::Color text = run.gm()->board->indicators->moves->displayFiled->color;
+        const float light = (text.r + text.g + text.b) / 3;
+        EXPECT_EQ(light > 0.5f, c.dark) << "background " << c.background << ": the counters must stand out";
+    }
+}

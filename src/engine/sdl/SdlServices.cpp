@@ -20,6 +20,12 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     return true;
 }
 
+void SdlPlatform::SetClipboardText(const std::string& text) {
+    Platform::SetClipboardText(text);
+    if (SDL_SetClipboardText(text.c_str()) != 0)
+        Log::Warning(std::string("cannot copy to the clipboard: ") + LastError());
+}
+
 void SdlPlatform::SetOrientation(ScreenOrientation o) {
     Platform::SetOrientation(o);
     if (onOrientation) onOrientation(o);

@@ -22,6 +22,7 @@ public:
 
     bool OpenURL(const std::string& url) override;
     void SetOrientation(ScreenOrientation o) override;
+    void SetClipboardText(const std::string& text) override;
 };
 
 // Sound effects through SDL2_mixer. The sound device is opened on a thread of its

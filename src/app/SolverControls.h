@@ -1,0 +1,18 @@
+#pragma once
+// The board's views of the solver's features and of deals by number: the
+// solver's hint button beside each hint button, the notice line, the
+// still-winnable mark, the Finish button, the new-game question with a field
+// for a deal's number, and the deal's number in the help.
+#include "engine/View.h"
+
+namespace Spider {
+class BoardSPDR;
+}
+
+namespace app {
+
+// dealsByNumber: the question of a deal by number, the number in the help and
+// the deal asked for at start (the plain game's table, not an adventure point's).
+void AddSolverControls(engine::View* panel, Spider::BoardSPDR* board, float stripCentre, bool dealsByNumber);
+
+}  // namespace app

@@ -1,0 +1,111 @@
+#include "spider/AutoFinish.h"
+
+#include "core/EventManager.h"
+#include "core/GameManager.h"
+#include "core/PlayerPrefs.h"
+#include "spider/BoardSPDR.h"
+#include "spider/Card.h"
+#include "spider/CardControl.h"
+#include "spider/Pile.h"
+#include "spider/SolverHint.h"
+
+namespace Spider {
+
+AutoFinish::~AutoFinish() {
+    if (settingsHandle_ && gm && gm->eventManager) gm->eventManager->settingsClosed.Remove(settingsHandle_);
+}
+
+void AutoFinish::Start() {
+    SetGameManagerLink();
+    if (button) button->onClick.Add([this] { Finish(); });
+    if (gm && gm->eventManager)
+        settingsHandle_ = gm->eventManager->settingsClosed.Add([this] { ReadSetting(); });
+    ReadSetting();
+    if (button) button->SetActive(false);
+}
+
+void AutoFinish::ReadSetting() { on_ = core::PlayerPrefs::GetInt(kSetting, 1) == 1; }
+
+bool AutoFinish::Offered() const {
+    if (!on_ || !board || board->WIN || board->Busy()) return false;
+    for (const Pile* f : board->foundations)
+        if (!f->cards.empty()) return false;
+    int onTable = 0;
+    for (const Pile* c : board->colomns)
+        for (const Card* card : c->cards) {
+            if (!card->isFlip) return false;
+            ++onTable;
+        }
+    return onTable > 0;
+}
+
+bool AutoFinish::Settled() const {
+    if (board->inDrop || board->inUndo || board->InMove) return false;
+    for (const Pile* c : board->colomns)
+        for (const Card* card : c->cards)
+            if (card->cardControl && (card->cardControl->isMove || card->cardControl->followedCard))
+                return false;
+    return true;
+}
+
+void AutoFinish::Finish() {
+    if (Busy() || !Offered()) return;
+    mark_ = MarkOf(*board);
+    const SolverTable table = TableOf(*board);
+    const SearchBudget b = budget;
+    search_.Start([table, b](const std::atomic<bool>& cancel) {
+        const auto pos = table.ToPosition();
+        if (!pos) return std::vector<solver::Move>{};
+        solver::SolveResult r = solver::Solve(*pos, b.Options(&cancel));
+        return r.status == solver::SolveStatus::Won ? r.line : std::vector<solver::Move>{};
+    });
+    if (hint) hint->SayNotice("SolverHint_Thinking");
+}
+
+void AutoFinish::Update() {
+    search_.Tidy();
+    if (!board) return;
+    if (search_.Running() && !(MarkOf(*board) == mark_)) search_.Cancel();  // the player went on by hand
+    if (auto line = search_.Take()) {
+        if (hint) hint->HideNoticeNow();
+        if (!(MarkOf(*board) == mark_)) {
+            // The table changed while the line was looked for: it no longer applies.
+        } else if (line->empty()) {
+            if (hint) hint->SayNotice("SolverHint_NotFound");
+        } else {
+            StartCoroutine(Play(std::move(*line)));
+        }
+    }
+    if (button) {
+        const bool shown = !playing_ && Offered();
+        if (button->activeSelf() != shown) button->SetActive(shown);
+        if (replaces && replaces->activeSelf() == shown) replaces->SetActive(!shown);
+        button->interactable = !search_.Running();
+    }
+}
+
+engine::Routine AutoFinish::Play(std::vector<solver::Move> line) {
+    playing_ = true;
+    played_ = 0;
+    TableMark expected = mark_;
+    auto settled = [this] { return Settled(); };
+    for (const solver::Move& m : line) {
+        co_await engine::WaitUntil(settled);
+        if (board->WIN) break;
+        // A move or an undo of the player's own: the line is theirs to finish.
+        if (!(MarkOf(*board) == expected)) break;
+        if (m.IsDeal() || m.from < 0 || m.to < 0 || m.from >= static_cast<int>(board->colomns.size()) ||
+            m.to >= static_cast<int>(board->colomns.size()))
+            break;
+        auto& cards = board->colomns[m.from]->cards;
+        if (m.index < 0 || m.index >= static_cast<int>(cards.size())) break;
+        if (!board->PlayerMove(cards[m.index], board->colomns[m.to])) break;
+        ++played_;
+        co_await engine::NextFrame();
+        co_await engine::WaitUntil(settled);
+        expected = MarkOf(*board);
+    }
+    playing_ = false;
+}
+
+}  // namespace Spider

@@ -1,0 +1,94 @@
+#pragma once
+// The hint that knows the way. Asked for (its button beside the hint, or
+// Shift+H), it has the solver look for a winning line from the table on a
+// worker thread, and shows the line's first move as the board's hint shows a
+// move: the run and its target tinted for two seconds.
+//
+// When the solver proves that no line wins any more, a message says so and
+// offers to undo back to the last table from which the game could still be
+// won, the number of undo steps given; its answer takes them back. When the
+// budget runs out first, the hint says that it found no line yet, never that
+// the game is lost. A move made while it thinks cancels it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/GameComponent.h"
+#include "engine/Routine.h"
+#include "engine/Widgets.h"
+#include "spider/SolverTask.h"
+#include "ui/DialogResult.h"
+
+namespace Spider {
+
+class BoardSPDR;
+
+class SolverHint : public core::GameComponent {
+public:
+    enum class Status { Idle, Thinking, Found, Lost, NotFound };
+
+    static constexpr double kTintSeconds = 2.0;
+    static constexpr double kNoticeSeconds = 3.0;
+
+    BoardSPDR* board = nullptr;
+    std::vector<engine::ButtonView*> buttons;  // the buttons that ask for it
+    engine::View* noticeBox = nullptr;         // a short line over the table, in its box
+    engine::TextView* notice = nullptr;
+    // The search from the table, and the search from each table back by undo
+    // once the table is proved lost; the walk back stops after backSeconds.
+    SearchBudget budget{0, 1.0};
+    SearchBudget backBudget{0, 0.4};
+    double backSeconds = 3.0;  // 0: no limit
+
+    ~SolverHint() override;
+    void Start() override;
+    void Update() override;
+
+    // Asks the solver; ignored while the table takes no action.
+    void Request();
+    // Takes back that many undo steps, one after the other as the button would.
+    void UndoBack(int presses);
+
+    Status status() const { return status_; }
+    static const char* StatusName(Status s);
+    // The move last shown, as the solver writes it ("c3#5>c7", "deal").
+    const std::string& shownMove() const { return shownMove_; }
+    int undoSteps() const { return undoSteps_; }
+    // The whole winning line the shown move begins.
+    const std::vector<solver::Move>& line() const { return line_; }
+    bool Thinking() const { return search_.Running(); }
+    std::string noticeText() const;
+    // Shows the phrase of a key on the notice line for a few seconds.
+    void SayNotice(const std::string& key);
+    void SayText(const std::string& text, bool stays = false);
+    void HideNoticeNow();
+
+private:
+    struct Answer {
+        solver::SolveStatus status = solver::SolveStatus::NoWinFound;
+        std::vector<solver::Move> line;
+        int presses = 0;  // for a lost table: undo steps back to one that wins, 0 none found
+    };
+    static Answer Search(const SolverTable& table, const std::vector<UndoTable>& back, bool startWins,
+                         SearchBudget budget, SearchBudget backBudget, double backSeconds,
+                         const std::atomic<bool>& cancel);
+    void Show(const Answer& a);
+    void ShowMove(const solver::Move& m);
+    void ShowLost(int presses);
+    engine::Routine TintSpot(engine::ImageView* spot);
+    engine::Routine HideNotice(int serial);
+    engine::Routine UndoSteps(int presses);
+
+    BackgroundSearch<Answer> search_;
+    TableMark mark_;
+    Status status_ = Status::Idle;
+    std::string shownMove_;
+    std::vector<solver::Move> line_;
+    int undoSteps_ = 0;
+    int noticeSerial_ = 0;
+    std::unique_ptr<IDialogResult> answer_;
+    std::shared_ptr<SolverHint*> alive_ = std::make_shared<SolverHint*>(this);
+};
+
+}  // namespace Spider

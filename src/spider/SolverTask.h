@@ -1,0 +1,169 @@
+#pragma once
+// What the board's solver features share: the table as the solver reads it,
+// the tables that undo leads back to, and a search that runs on a worker
+// thread while the frames go on.
+//
+// The table is read on the main thread (it is cheap: 104 cards); only the
+// copy goes to the worker, which never touches a card, a pile or a view. A
+// newer request, a move or the end of the board cancels a search; its answer,
+// should it still come, is thrown away.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "solver/Position.h"
+#include "solver/Solver.h"
+
+namespace Spider {
+
+class BoardSPDR;
+
+// The table in pile strings: columns and stock piles from the bottom card up,
+// and the runs already completed.
+struct SolverTable {
+    solver::ColumnStrings columns;
+    solver::StockStrings stock;
+    int completedRuns = 0;
+
+    std::optional<solver::Position> ToPosition(std::string* error = nullptr) const;
+    bool AllFaceUp() const;  // no face-down card in a column and nothing left to deal
+    friend bool operator==(const SolverTable&, const SolverTable&) = default;
+};
+
+SolverTable TableOf(const BoardSPDR& board);
+
+// A table the undo button leads back to: after `presses` presses (a press that
+// takes back a completed run takes back the action before it too).
+struct UndoTable {
+    int presses = 0;
+    SolverTable table;
+};
+
+// Every table undo leads back to from the board's move log, the nearest first,
+// at most `maxPresses` of them. A log that does not match the table (it can
+// only come from a damaged save) ends the list where it stops matching.
+std::vector<UndoTable> TablesBackByUndo(const BoardSPDR& board, int maxPresses = 1000);
+
+// What tells one table from the next without reading it: the move log's length
+// and last entry, and the deal. Any action of the player changes it.
+struct TableMark {
+    std::string dealId;
+    size_t turns = 0;
+    const void* lastCard = nullptr;
+    const void* lastSource = nullptr;
+    std::string lastType;
+    friend bool operator==(const TableMark&, const TableMark&) = default;
+};
+TableMark MarkOf(const BoardSPDR& board);
+
+// One search at a time on a thread of its own. Start cancels the search under
+// way; Take hands over the answer once, on the main thread.
+template <typename Result>
+class BackgroundSearch {
+public:
+    using Job = std::function<Result(const std::atomic<bool>& cancel)>;
+
+    BackgroundSearch() = default;
+    BackgroundSearch(const BackgroundSearch&) = delete;
+    BackgroundSearch& operator=(const BackgroundSearch&) = delete;
+    ~BackgroundSearch() {
+        Cancel();
+        for (auto& r : retired_)
+            if (r.thread.joinable()) r.thread.join();
+    }
+
+    void Start(Job job) {
+        Cancel();
+        auto state = std::make_shared<State>();
+        current_ = state;
+        thread_ = std::thread([state, job = std::move(job)] {
+            Result r = job(state->cancel);
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->result = std::move(r);
+            state->done = true;
+        });
+        threadState_ = state;
+    }
+    // The search under way stops; its answer is never taken.
+    void Cancel() {
+        if (current_) current_->cancel = true;
+        current_.reset();
+        if (thread_.joinable()) retired_.push_back({threadState_, std::move(thread_)});
+        threadState_.reset();
+        Reap();
+    }
+    // Joins the threads of cancelled searches that have ended.
+    void Tidy() { Reap(); }
+    bool Running() const {
+        if (!current_) return false;
+        std::lock_guard<std::mutex> lock(current_->mutex);
+        return !current_->done;
+    }
+    // The answer of the search once it is there (then the search is over).
+    std::optional<Result> Take() {
+        if (!current_) return std::nullopt;
+        std::optional<Result> r;
+        {
+            std::lock_guard<std::mutex> lock(current_->mutex);
+            if (!current_->done) return std::nullopt;
+            r = std::move(current_->result);
+        }
+        current_.reset();
+        threadState_.reset();
+        if (thread_.joinable()) thread_.join();  // it has answered: the join is immediate
+        return r;
+    }
+
+private:
+    struct State {
+        std::atomic<bool> cancel{false};
+        mutable std::mutex mutex;
+        std::optional<Result> result;
+        bool done = false;
+    };
+    struct Retired {
+        std::shared_ptr<State> state;
+        std::thread thread;
+    };
+    // A cancelled search ends soon after; its thread is joined once it is over,
+    // never waited for.
+    void Reap() {
+        for (auto it = retired_.begin(); it != retired_.end();) {
+            bool over = true;
+            if (it->state) {
+                std::lock_guard<std::mutex> lock(it->state->mutex);
+                over = it->state->done;
+            }
+            if (over) {
+                if (it->thread.joinable()) it->thread.join();
+                it = retired_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    std::shared_ptr<State> current_;      // the search whose answer is wanted
+    std::shared_ptr<State> threadState_;  // the search thread_ runs
+    std::thread thread_;
+    std::vector<Retired> retired_;
+};
+
+// The solver's budget for one search.
+struct SearchBudget {
+    uint64_t maxNodes = 0;    // 0: no limit
+    double maxSeconds = 1.0;  // 0: no limit
+    solver::SolveOptions Options(const std::atomic<bool>* cancel) const {
+        solver::SolveOptions o;
+        o.maxNodes = maxNodes;
+        o.maxSeconds = maxSeconds;
+        o.cancel = cancel;
+        return o;
+    }
+};
+
+}  // namespace Spider

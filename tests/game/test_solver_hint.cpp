@@ -1,0 +1,265 @@
+// The solver in the player's hands: the hint that knows the way, the tables
+// undo leads back to, the still-winnable mark and the Finish button.
+#include <gtest/gtest.h>
+
+#include "progress/StatisticsManager.h"
+#include "solver/Solver.h"
+#include "spider/AutoFinish.h"
+#include "spider/SolverHint.h"
+#include "spider/SolverTask.h"
+#include "spider/WinnableCheck.h"
+#include "support/BoardFixture.h"
+#include "ui/LocalizationManager.h"
+
+namespace {
+
+using Spider::SolverHint;
+using Spider::SolverTable;
+using testsupport::BoardTest;
+
+class SolverBoardTest : public BoardTest {
+protected:
+    template <typename C>
+    C* Get() const {
+        return board->view()->GetComponent<C>();
+    }
+    SolverHint* Hint() const { return Get<SolverHint>(); }
+
+    // Budgets in positions, never in time, so that a run gives the same answer on any machine.
+    void NodeBudgets(uint64_t first, uint64_t back) {
+        Hint()->budget = {first, 0};
+        Hint()->backBudget = {back, 0};
+        Hint()->backSeconds = 0;
+        Get<Spider::WinnableCheck>()->budget = {first, 0};
+        Get<Spider::AutoFinish>()->budget = {first, 0};
+    }
+    void SolverWait() { ASSERT_TRUE(Cmd("solver-wait 60")["ok"]); }
+    // Lays a position of another rule than the fixture's four suits.
+    void LayRule(int rule, const std::vector<std::string>& columns, const std::vector<std::string>& stock,
+                 const std::vector<std::string>& drops) {
+        store.SetInt("_Rule", rule);
+        Lay(columns, stock, drops);
+        ASSERT_EQ(board->rule, std::to_string(rule));
+    }
+    static solver::Position PositionOf(const SolverTable& t) {
+        auto p = t.ToPosition();
+        EXPECT_TRUE(p.has_value());
+        return p ? *p : solver::Position();
+    }
+    static std::string Runs(const std::string& suits) {
+        std::string s;
+        for (char c : suits) s += Run(c);
+        return s;
+    }
+    static std::vector<std::string> Drops(const std::string& suits) {
+        std::vector<std::string> d;
+        for (char c : suits) d.push_back(Run(c));
+        return d;
+    }
+};
+
+// The last run of the game spread over four columns, with a face-down card
+// under each of two of them: a few moves from a win, in the suit `s`.
+std::vector<std::string> LastRun(char s) {
+    auto c = [s](const char* rank, bool up) { return std::string(rank) + s + (up ? "1" : "0"); };
+    return {c("4", false) + c("K", true) + c("Q", true) + c("J", true) + c("T", true) + c("9", true) +
+                c("8", true),
+            c("7", true) + c("6", true) + c("5", true), c("3", false) + c("2", true), c("A", true)};
+}
+
+TEST_F(SolverBoardTest, TheHintShowsTheFirstMoveOfALineThatWinsInEveryVariant) {
+    struct Case {
+        int rule;
+        char suit;          // of the last run, on the table
+        const char* drops;  // the seven runs already completed
+    };
+    const Case cases[] = {{0, 'S', "SSSSSSS"}, {1, 'H', "SSSSHHH"}, {2, 'C', "SSHHDDC"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        LayRule(c.rule, LastRun(c.suit), {}, Drops(c.drops));
+        NodeBudgets(200000, 1000);
+        const SolverTable table = Spider::TableOf(*board);
+        ASSERT_TRUE(Cmd("solver-hint")["ok"]);
+        SolverWait();
+        ASSERT_EQ(Hint()->status(), SolverHint::Status::Found);
+        const auto& line = Hint()->line();
+        ASSERT_FALSE(line.empty());
+        EXPECT_TRUE(solver::ReplayWins(PositionOf(table), line));
+        // Tinted: the run from the move's card up, and the card it goes on.
+        const solver::Move m = line.front();
+        EXPECT_EQ(Hint()->shownMove(), m.ToString());
+        std::vector<std::string> expected;
+        const int size = static_cast<int>(board->colomns[m.from]->cards.size());
+        for (int i = m.index; i < size; ++i)
+            expected.push_back("C" + std::to_string(m.from) + ":" + std::to_string(i));
+        const int toSize = static_cast<int>(board->colomns[m.to]->cards.size());
+        if (toSize > 0) expected.push_back("C" + std::to_string(m.to) + ":" + std::to_string(toSize - 1));
+        std::sort(expected.begin(), expected.end());
+        auto tinted = State()["tinted"].get<std::vector<std::string>>();
+        std::sort(tinted.begin(), tinted.end());
+        EXPECT_EQ(tinted, expected);
+        Wait(SolverHint::kTintSeconds + 0.1);
+        EXPECT_TRUE(State()["tinted"].empty());  // two seconds, as the board's hint
+    }
+}
+
+// One suit, five runs completed. Column 0 holds K to 2 and column 1 its ace;
+// columns 2 to 9 a face-down card under a face-up one each. The stock pile
+// deals K K J J 9 9 7 7 5 6 onto columns 0 to 9, which buries the ace and the
+// 2: after the row only the 6 and the 5 can move, and nothing comes of it.
+struct LostFixture {
+    std::vector<std::string> columns{"KS1QS1JS1TS19S18S17S16S15S14S13S12S1",
+                                     "AS1",
+                                     "QS08S1",
+                                     "QS08S1",
+                                     "TS04S1",
+                                     "TS04S1",
+                                     "3S02S1",
+                                     "AS02S1",
+                                     "6S0AS1",
+                                     "5S03S1"};
+    std::vector<std::string> stock{"6S05S07S07S09S09S0JS0JS0KS0KS0"};
+};
+
+TEST_F(SolverBoardTest, ALostTableOffersTheUndoStepsBackToOneThatWinsAndTakesThemBack) {
+    const LostFixture f;
+    LayRule(0, f.columns, f.stock, Drops("SSSSS"));
+    NodeBudgets(2000000, 2000000);
+    const SolverTable start = Spider::TableOf(*board);
+    const solver::SolveOptions exhaustive{.maxNodes = 5000000, .maxSeconds = 0};
+    ASSERT_EQ(solver::Solve(PositionOf(start), exhaustive).status, solver::SolveStatus::Won);
+    // The row, then the 6 onto a 7: lost after either.
+    ASSERT_TRUE(Cmd("deal")["ok"]);
+    ASSERT_EQ(solver::Solve(PositionOf(Spider::TableOf(*board)), exhaustive).status,
+              solver::SolveStatus::Unwinnable);
+    ASSERT_TRUE(Cmd("drag C9 -1 C6")["ok"]);
+    ASSERT_EQ(board->lastTurn.size(), 2u);
+
+    ASSERT_TRUE(Cmd("key Shift+H")["ok"]);
+    SolverWait();
+    EXPECT_EQ(Hint()->status(), SolverHint::Status::Lost);
+    EXPECT_EQ(Hint()->undoSteps(), 2);
+    const auto dialog = State()["dialog"];
+    ASSERT_FALSE(dialog.is_null());
+    EXPECT_EQ(dialog["header"], Spider::Phrase("SolverHint_LostHeader"));
+    EXPECT_NE(dialog["text"].get<std::string>().find("2"), std::string::npos) << dialog.dump();
+    EXPECT_TRUE(State()["tinted"].empty());  // a lost table shows no move
+
+    ASSERT_TRUE(Cmd("button btnOK")["ok"]);
+    Wait(3 * kUndoStep + 1);
+    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_EQ(Spider::TableOf(*board), start);
+}
+
+TEST_F(SolverBoardTest, AnAnswerCancelledOrOutOfBudgetNeverSaysTheGameIsLost) {
+    // A whole deal of four suits: far more than a few hundred positions.
+    board->StartNewGame();
+    NodeBudgets(300, 300);
+    ASSERT_TRUE(Cmd("solver-hint")["ok"]);
+    SolverWait();
+    EXPECT_EQ(Hint()->status(), SolverHint::Status::NotFound);
+    EXPECT_EQ(State()["notice"], Spider::Phrase("SolverHint_NotFound"));
+    EXPECT_TRUE(State()["dialog"].is_null());
+    EXPECT_TRUE(State()["tinted"].empty());
+
+    // A move made while the solver thinks cancels it: nothing is shown for the old table.
+    NodeBudgets(0, 0);
+    Hint()->budget = {50'000'000, 0};
+    ASSERT_TRUE(Cmd("solver-hint")["ok"]);
+    ASSERT_TRUE(Hint()->Thinking());
+    ASSERT_TRUE(Cmd("deal")["ok"]);
+    Cmd("frames 2");
+    EXPECT_FALSE(Hint()->Thinking());
+    EXPECT_EQ(Hint()->status(), SolverHint::Status::Idle);
+    EXPECT_EQ(State()["notice"], "");
+}
+
+TEST_F(SolverBoardTest, TheTablesBackByUndoAreTheOnesUndoGivesPressByPress) {
+    // A move that turns a card, a move that completes a run (its removal turns
+    // the card under it), and a dealt row.
+    Lay({"9H0" + Run('C', "KQJT98765432"), "AC1", "4H05S1", "6S1"}, {"2D03D04D05D06D07D08D09D0TD0JD0"});
+    ASSERT_TRUE(board->PlayerMove(At(2, -1), board->colomns[3]));
+    ASSERT_TRUE(board->PlayerMove(At(1, 0), board->colomns[0]));
+    Wait(kRemovalDone);
+    ASSERT_TRUE(Cmd("deal")["ok"]);
+    const auto back = Spider::TablesBackByUndo(*board);
+    ASSERT_EQ(back.size(), 3u);  // the removal goes back with the move that completed it
+    for (const Spider::UndoTable& expected : back) {
+        SCOPED_TRACE(expected.presses);
+        ASSERT_TRUE(Cmd("undo")["ok"]);
+        Wait(kUndoOfRemoval + kUndoStep);
+        EXPECT_EQ(Spider::TableOf(*board), expected.table);
+    }
+    EXPECT_TRUE(board->lastTurn.empty());
+}
+
+TEST_F(SolverBoardTest, TheWinnableMarkFollowsEveryActionOnlyWhenSwitchedOn) {
+    const LostFixture f;
+    LayRule(0, f.columns, f.stock, Drops("SSSSS"));
+    auto* check = Get<Spider::WinnableCheck>();
+    NodeBudgets(2000000, 0);
+    SolverWait();
+    EXPECT_EQ(State()["winnable"], "off");  // off unless the player turns it on
+    EXPECT_FALSE(check->markText->activeSelf());
+
+    store.SetInt(Spider::WinnableCheck::kSetting, 1);
+    check->ReadSetting();
+    Cmd("frames 1");
+    SolverWait();
+    EXPECT_EQ(State()["winnable"], "winnable");
+    EXPECT_TRUE(check->markText->ActiveInHierarchy());
+    ASSERT_TRUE(Cmd("deal")["ok"]);
+    SolverWait();
+    EXPECT_EQ(State()["winnable"], "lost");
+    EXPECT_EQ(check->markText->text, Spider::Phrase("Winnable_No"));
+    ASSERT_TRUE(Cmd("undo")["ok"]);
+    Wait(kUndoStep);
+    SolverWait();
+    EXPECT_EQ(State()["winnable"], "winnable");
+
+    check->budget = {20, 0};  // out of budget: not known, never lost
+    board->StartNewGame();
+    Cmd("frames 1");
+    SolverWait();
+    EXPECT_EQ(State()["winnable"], "unknown");
+}
+
+TEST_F(SolverBoardTest, FinishPlaysTheLineOutToANormalWin) {
+    // Every card face up and the stock empty, but for one face-down card: no Finish yet.
+    Lay({"5C0" + Run('C', "KQJT9876"), "AC1", "2C1", "4C13C1"}, {}, Drops("SSHHDDC"));
+    Cmd("frames 1");
+    EXPECT_FALSE(State()["finishShown"]);
+
+    Lay({Run('C', "KQJT9876543"), "AC1", "2C1"}, {}, Drops("SSHHDDC"));
+    board->SaveGame();
+    NodeBudgets(100000, 0);
+    Cmd("frames 1");
+    ASSERT_TRUE(State()["finishShown"]);
+    EXPECT_FALSE(board->btnFoundDeal->activeSelf());  // it stands in the deal button's place
+    store.SetInt(Spider::AutoFinish::kSetting, 0);    // the player's choice: no Finish
+    Get<Spider::AutoFinish>()->ReadSetting();
+    Cmd("frames 1");
+    EXPECT_FALSE(State()["finishShown"]);
+    EXPECT_TRUE(board->btnFoundDeal->activeSelf());
+    store.SetInt(Spider::AutoFinish::kSetting, 1);
+    Get<Spider::AutoFinish>()->ReadSetting();
+    Cmd("frames 1");
+    auto* stats = run->gm()->statisticsManager;
+    const int played = stats->GetStatisticInt("_StatisticsGamesPlayed", "2", 0);
+    const int won = stats->GetStatisticInt("_StatisticsGamesWon", "2", 0);
+
+    ASSERT_TRUE(Cmd("finish")["ok"]);
+    SolverWait();
+    Wait(3);
+    EXPECT_TRUE(board->WIN);
+    EXPECT_EQ(Moves(), 2);
+    EXPECT_EQ(Get<Spider::AutoFinish>()->movesPlayed(), 2);
+    EXPECT_EQ(board->getDropsCardsCount(), 104);
+    EXPECT_TRUE(board->dialog->victoryShown());
+    EXPECT_EQ(stats->GetStatisticInt("_StatisticsGamesPlayed", "2", 0), played + 1);
+    EXPECT_EQ(stats->GetStatisticInt("_StatisticsGamesWon", "2", 0), won + 1);
+    EXPECT_EQ(stats->GetStatisticInt("_StatisticsLeastMoves", "2", 0), 2);
+    EXPECT_FALSE(State()["finishShown"]);
+}
+
+}  // namespace
