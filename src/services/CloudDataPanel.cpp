@@ -285,11 +285,9 @@ void CloudDataPanel::OnRestoreOtherClick() {
             pendingId_ = id;
             std::string question = Phrase(CloudDataKeys::ConfirmOther);
             Replace(question, "{a}", pending_->lastUpdate);
-            if (dialog) {
+            // Nothing is replaced without the player's yes.
+            if (dialog)
                 dialog->ShowHeader(question, Phrase(CloudDataKeys::ConfirmHeader), true, false, this, true);
-            } else {
-                ReturnDialogResult(true);
-            }
         });
 }
 
