@@ -10,6 +10,8 @@
 
 namespace Spider {
 
+class Adventures2Control;
+
 // The point game the map hands to the adventure board when a point is played.
 struct AdventurePointGame {
     std::string mineId;    // the point game's identifier
@@ -29,6 +31,8 @@ public:
     std::optional<AdventurePointGame> playing;
     // The result of the point's game, waiting for the map.
     AdventureResult pendingResult = AdventureResult::None;
+    // The deal the board attached while the map was closed, waiting for the map.
+    std::optional<Deal> pendingDeal;
 
     virtual void Initialize() { SetGameManagerLink(); }
 
@@ -38,6 +42,12 @@ public:
     virtual void SaveCurrentDeal(const Deal& adventureDeal);
     virtual void SetWinRewords();
     virtual void MineFail();
+
+    // The map on screen with its mission built, or none.
+    Adventures2Control* Map() const;
+    // The waiting result, taken: the one reported in this run, or one a run that
+    // ended before the map opened again left in the store.
+    AdventureResult TakePendingResult();
 };
 
 }  // namespace Spider

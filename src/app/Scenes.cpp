@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "app/AdventureBoardScene.h"
+#include "app/AdventureScene.h"
 #include "app/BoardControls.h"
 #include "app/BugReportScene.h"
 #include "app/CloudUserDataScene.h"
@@ -467,6 +468,7 @@ void RegisterScenes(Runtime& runtime) {
     scenes.Register("BugReport", BuildBugReport);
     scenes.Register("CloudUserData", BuildCloudUserData);
     scenes.Register("DailyDeal", BuildDailyDeal);
+    scenes.Register("Adventure", BuildAdventure);
     // The developer's deal-file maker, reachable in a test build only.
     scenes.Register("DealsFileMaker", [](Scene& scene) {
         if (core::GameManager::instance && core::GameManager::instance->isTest)

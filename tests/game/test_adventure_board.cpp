@@ -8,6 +8,7 @@
 #include "adventure/AdventureBoardMenu.h"
 #include "adventure/AdventureBoardSPDR.h"
 #include "adventure/AdventureModeManager.h"
+#include "app/SceneFrame.h"
 #include "core/EventManager.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
@@ -115,6 +116,11 @@ protected:
         store.SetInt("isFirstRun", 0);
         store.SetInt("isFirstRun5.10", 0);
         run = std::make_unique<testsupport::GameRun>();
+        // The map is not what these tests are about: a plain scene stands in for it,
+        // so that no mission of the map takes the results or the point's deal.
+        run->runtime->scenes().Register("Adventure", [](engine::Scene& scene) {
+            app::BuildSceneFrame(scene, engine::Color::Black(), [](engine::View*) {});
+        });
         auto r = run->Cmd("start");
         ASSERT_TRUE(r["ok"]) << r.dump();
         ASSERT_EQ(r["scene"], "Board");

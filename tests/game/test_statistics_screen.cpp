@@ -313,9 +313,10 @@ TEST_F(ProfileWindowTest, TheButtonsDoWhatTheySayAndOnlyScreensThatExistAreOffer
     auto* w = Window();
     OpenProfile();
     EXPECT_TRUE(w->statistics->activeSelf());
-    for (auto* b : {w->achievements, w->adventure}) EXPECT_FALSE(b->activeSelf()) << b->name;
+    EXPECT_FALSE(w->achievements->activeSelf());
     EXPECT_TRUE(w->bugReport->activeSelf());
     EXPECT_EQ(w->settings->activeSelf(), run->runtime->scenes().Has("Settings"));
+    EXPECT_TRUE(w->adventure->activeSelf());
 
     // The sound switches and its sign follows.
     const bool sound = store.GetInt("_Sound", 1) != 0;
