@@ -72,7 +72,7 @@ nlohmann::json NumberOrText(const std::string& text) {
 }
 
 std::string RecordDate(int year, int month, int day) {
-    char buf[16];
+    char buf[40];  // room for any int, so nothing is cut
     std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", day, month, year);
     return buf;
 }
