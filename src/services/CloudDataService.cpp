@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
+#include "engine/Strings.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/LoginManager.h"
 #include "services/net/HttpClient.h"
@@ -19,11 +20,7 @@ namespace Spider {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    const auto a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
+using engine::Trim;
 
 }  // namespace
 
