@@ -22,14 +22,6 @@ constexpr Color kPanel{0.07f, 0.12f, 0.09f, 1};
 constexpr Color kShade{0, 0, 0, 0.55f};
 constexpr Color kAccent{0.95f, 0.8f, 0.3f, 1};
 
-TextView* Text(View* parent, const std::string& name, float size, Vec2 box, Vec2 at) {
-    auto* t = parent->AddChild<TextView>(name);
-    t->fontSize = size;
-    t->rect.sizeDelta = box;
-    t->rect.anchoredPosition = at;
-    return t;
-}
-
 // A full-screen shade that a press closes; the panel lies on it.
 ButtonView* Shade(View* parent, const std::string& name) {
     auto* shade = parent->AddChild<ButtonView>(name);
@@ -119,7 +111,7 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     box->rect.sizeDelta = portrait ? Vec2{660, 1000} : Vec2{980, 620};
     box->raycastTarget = false;
     auto* title =
-        Text(box, "Title", 40, {box->rect.sizeDelta.x - 40, 60}, {0, box->rect.sizeDelta.y / 2 - 50});
+        AddText(box, "Title", 40, {box->rect.sizeDelta.x - 40, 60}, {0, box->rect.sizeDelta.y / 2 - 50});
     title->text = "<b>Spider</b>";
     title->color = kAccent;
     const float w = box->rect.sizeDelta.x - 60;
@@ -141,7 +133,7 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     };
     float y = top;
     for (const Line& l : lines) {
-        auto* t = Text(box, l.name, portrait ? 24 : 22, {w, row - 8}, {0, y});
+        auto* t = AddText(box, l.name, portrait ? 24 : 22, {w, row - 8}, {0, y});
         t->hAlign = HAlign::Left;
         l.h->*l.field = t;
         // The deal-row line is shown in portrait only, so it takes no room in landscape.

@@ -15,14 +15,6 @@ constexpr Color kInk{0.08f, 0.22f, 0.13f, 1};
 constexpr Color kAccent{0.95f, 0.8f, 0.3f, 1};
 constexpr Color kSheet{0.04f, 0.1f, 0.06f, 0.72f};
 
-TextView* Text(View* parent, const std::string& name, float size, Vec2 box, Vec2 at) {
-    auto* t = parent->AddChild<TextView>(name);
-    t->fontSize = size;
-    t->rect.sizeDelta = box;
-    t->rect.anchoredPosition = at;
-    return t;
-}
-
 // A button of the menu's look: the caption in dark ink on the button picture the
 // panel sets, shrinking rather than breaking.
 ButtonView* Button(View* parent, const std::string& name, Vec2 size, float fontSize, Vec2 at) {
@@ -60,7 +52,7 @@ void BuildBugReport(Scene& scene) {
         const float inner = sheetSize.x - (portrait ? 70.0f : 100.0f);
 
         panel->header =
-            Text(sheet, "header", portrait ? 50 : 46, {inner, 80}, {0, top - (portrait ? 70 : 60)});
+            AddText(sheet, "header", portrait ? 50 : 46, {inner, 80}, {0, top - (portrait ? 70 : 60)});
         panel->header->bold = true;
         panel->header->color = kAccent;
         panel->header->wrap = false;
@@ -68,14 +60,14 @@ void BuildBugReport(Scene& scene) {
         const float textTop = top - (portrait ? 130 : 110);
         const float textHeight = portrait ? 300 : 140;
         panel->text =
-            Text(sheet, "text", portrait ? 32 : 29, {inner, textHeight}, {0, textTop - textHeight / 2});
+            AddText(sheet, "text", portrait ? 32 : 29, {inner, textHeight}, {0, textTop - textHeight / 2});
         panel->text->hAlign = HAlign::Left;
         panel->text->vAlign = VAlign::Top;
 
         // ---- what the report carries: the date of the last failure
         const float lastErrorY = textTop - textHeight - (portrait ? 40 : 30);
-        panel->lastError =
-            Text(sheet, "lastError", portrait ? 28 : 26, {inner, portrait ? 80.0f : 40.0f}, {0, lastErrorY});
+        panel->lastError = AddText(sheet, "lastError", portrait ? 28 : 26, {inner, portrait ? 80.0f : 40.0f},
+                                   {0, lastErrorY});
         panel->lastError->hAlign = HAlign::Left;
         panel->lastError->color = Color{1, 1, 1, 0.75f};
 

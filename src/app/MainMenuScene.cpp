@@ -37,14 +37,6 @@ std::string Picture(const std::string& (Spider::ContentDeliveryManager::*get)() 
     return gm && gm->contentManager ? (gm->contentManager->*get)() : std::string();
 }
 
-TextView* Text(View* parent, const std::string& name, float size, Vec2 box, Vec2 at) {
-    auto* t = parent->AddChild<TextView>(name);
-    t->fontSize = size;
-    t->rect.sizeDelta = box;
-    t->rect.anchoredPosition = at;
-    return t;
-}
-
 // A button of the menu's look: the catalogue's middle button picture with a
 // caption in dark ink that shrinks rather than breaks.
 ButtonView* MenuButton(View* parent, const std::string& name, Vec2 size, float fontSize) {
@@ -106,8 +98,8 @@ void BuildMainMenu(Scene& scene) {
         auto* menu = panel->AddComponent<Spider::MainMenuSPDR>();
 
         // ---- the title and two fans of cards
-        auto* title = Text(panel, "Title", portrait ? 64 : 76, {portrait ? 680.0f : 900.0f, 110},
-                           {0, portrait ? -100.0f : -78.0f});
+        auto* title = AddText(panel, "Title", portrait ? 64 : 76, {portrait ? 680.0f : 900.0f, 110},
+                              {0, portrait ? -100.0f : -78.0f});
         title->rect.anchorMin = title->rect.anchorMax = {0.5f, 1};
         title->bold = true;
         title->wrap = false;
@@ -170,7 +162,7 @@ void BuildMainMenu(Scene& scene) {
         privacyText->fontSize = 20;
         privacyText->wrap = false;
         menu->btnPrivacyPolicy = privacy;
-        auto* version = Text(panel, "Version", 20, {280, 44}, {-20, 16});
+        auto* version = AddText(panel, "Version", 20, {280, 44}, {-20, 16});
         version->rect.anchorMin = version->rect.anchorMax = version->rect.pivot = {1, 0};
         version->hAlign = HAlign::Right;
         version->color = Color{1, 1, 1, 0.75f};
@@ -186,12 +178,12 @@ void BuildMainMenu(Scene& scene) {
         box->rect.sizeDelta = portrait ? Vec2{620, 520} : Vec2{760, 420};
         auto* greeting = panel->AddComponent<Spider::GreetingControl>();
         greeting->panel = shade;
-        greeting->header = Text(box, "GreetingHeader", 44, {box->rect.sizeDelta.x - 60, 70},
-                                {0, box->rect.sizeDelta.y / 2 - 60});
+        greeting->header = AddText(box, "GreetingHeader", 44, {box->rect.sizeDelta.x - 60, 70},
+                                   {0, box->rect.sizeDelta.y / 2 - 60});
         greeting->header->color = kAccent;
         greeting->header->bold = true;
-        greeting->text = Text(box, "GreetingText", portrait ? 30 : 28,
-                              {box->rect.sizeDelta.x - 80, box->rect.sizeDelta.y - 230}, {0, 10});
+        greeting->text = AddText(box, "GreetingText", portrait ? 30 : 28,
+                                 {box->rect.sizeDelta.x - 80, box->rect.sizeDelta.y - 230}, {0, 10});
         greeting->button = MenuButton(box, "btnGreetingOK", {260, 72}, 30);
         greeting->button->rect.anchoredPosition = {0, -box->rect.sizeDelta.y / 2 + 66};
         menu->sceneTexts.push_back(
@@ -217,8 +209,8 @@ void BuildHowToPlay(Scene& scene) {
         panel->rect.Stretch();
         auto* help = panel->AddComponent<Spider::HowToPlayPanel>();
 
-        help->header = Text(panel, "Header", portrait ? 50 : 46, {portrait ? 660.0f : 1000.0f, 80},
-                            {0, portrait ? -60.0f : -50.0f});
+        help->header = AddText(panel, "Header", portrait ? 50 : 46, {portrait ? 660.0f : 1000.0f, 80},
+                               {0, portrait ? -60.0f : -50.0f});
         help->header->rect.anchorMin = help->header->rect.anchorMax = {0.5f, 1};
         help->header->bold = true;
         help->header->color = kAccent;

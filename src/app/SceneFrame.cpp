@@ -48,4 +48,12 @@ ButtonView* AddButton(View* parent, const std::string& name, const std::string& 
     return b;
 }
 
+TextView* AddText(View* parent, const std::string& name, float size, Vec2 box, Vec2 at) {
+    auto* t = parent->AddChild<TextView>(name);
+    t->fontSize = size;
+    t->rect.sizeDelta = box;
+    t->rect.anchoredPosition = at;
+    return t;
+}
+
 }  // namespace app

@@ -19,4 +19,9 @@ void BuildSceneFrame(engine::Scene& scene, engine::Color background,
 engine::ButtonView* AddButton(engine::View* parent, const std::string& name, const std::string& caption,
                               engine::Vec2 size, float fontSize = 24);
 
+// A text of the given font size in a box of the given size, at a place
+// from the middle of its parent.
+engine::TextView* AddText(engine::View* parent, const std::string& name, float size, engine::Vec2 box,
+                          engine::Vec2 at);
+
 }  // namespace app
