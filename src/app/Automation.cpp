@@ -14,6 +14,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "adventure/AdventureModeManager.h"
+#include "adventure/Adventures2Control.h"
+#include "adventure/DialogAdventure.h"
+#include "adventure/GridMapControl.h"
+#include "adventure/PointControl.h"
 #include "core/FadeAnimator.h"
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
@@ -32,11 +37,6 @@
 #include "spider/SolverHint.h"
 #include "spider/WinnableCheck.h"
 #include "ui/DialogControl.h"
-#include "adventure/AdventureModeManager.h"
-#include "adventure/Adventures2Control.h"
-#include "adventure/DialogAdventure.h"
-#include "adventure/GridMapControl.h"
-#include "adventure/PointControl.h"
 
 namespace app {
 
@@ -283,8 +283,7 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     if (cmd == "solver-hint")
         return PressButton({"btnSolverHint", "btnSideBarLeftSolverHint", "btnSideBarRightSolverHint"}, args);
     if (cmd == "finish") return PressButton({"btnFinish"}, args);
-    if (cmd == "solver-wait" || cmd == "daily-date" || cmd == "clipboard")
-        return SolverFeature(cmd, args);
+    if (cmd == "solver-wait" || cmd == "daily-date" || cmd == "clipboard") return SolverFeature(cmd, args);
     if (cmd == "key") {
         // A key of the keyboard, as the window delivers it; Escape is the back key.
         const std::string name = OneWord(args, "key name");
@@ -663,8 +662,9 @@ Automation::json Automation::State() {
 Automation::json Automation::MapState(json r) const {
     auto* gm = core::GameManager::instance;
     Spider::Adventures2Control* adventure =
-        gm && gm->adventureModeManager ? dynamic_cast<Spider::Adventures2Control*>(gm->adventureModeManager->adventures2)
-                                       : nullptr;
+        gm && gm->adventureModeManager
+            ? dynamic_cast<Spider::Adventures2Control*>(gm->adventureModeManager->adventures2)
+            : nullptr;
     const Spider::GridMapControl* map = adventure ? adventure->minigGridMap : nullptr;
     if (!map) return r;
     auto stateOf = [](const Spider::PointControl& p) {
@@ -679,7 +679,9 @@ Automation::json Automation::MapState(json r) const {
             if (!p || !p->active) continue;
             points.push_back(json{{"row", p->GetRow()},
                                   {"column", p->GetCol()},
-                                  {"kind", p->_isBase ? "base" : p->_isFin ? "finish" : "point"},
+                                  {"kind", p->_isBase  ? "base"
+                                           : p->_isFin ? "finish"
+                                                       : "point"},
                                   {"state", stateOf(*p)},
                                   {"rule", p->mineControl.rule}});
         }
@@ -692,8 +694,10 @@ Automation::json Automation::MapState(json r) const {
     const Spider::DialogAdventure* dialog = adventure->dialog;
     if (dialog && dialog->IsOpen()) {
         json buttons = json::array();
-        for (const Spider::BtnType t : dialog->buttons) buttons.push_back(std::string("btn_") + BtnTypeName(t));
-        r["dialog"] = json{{"header", dialog->headerText}, {"text", dialog->descriptionText}, {"buttons", buttons}};
+        for (const Spider::BtnType t : dialog->buttons)
+            buttons.push_back(std::string("btn_") + BtnTypeName(t));
+        r["dialog"] =
+            json{{"header", dialog->headerText}, {"text", dialog->descriptionText}, {"buttons", buttons}};
     } else {
         r["dialog"] = nullptr;
     }
