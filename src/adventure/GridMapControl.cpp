@@ -9,29 +9,18 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Random.h"
+#include "engine/Strings.h"
 
 namespace Spider {
 
 namespace {
 
+using engine::Split;
+
 using Keys = Adventures2Key::Prefs;
 
 // The stored strings address a row and a column by one digit each.
 constexpr int kMaxGridSide = 10;
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(sep, start);
-        if (at == std::string::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
 
 int Digit(char c, const std::string& where) {
     if (c < '0' || c > '9') throw std::runtime_error("\"" + where + "\" holds no cell digit");

@@ -6,27 +6,16 @@
 #include "adventure/AdventureSettingsControl.h"
 #include "adventure/GridMapControl.h"
 #include "engine/Random.h"
+#include "engine/Strings.h"
 #include "ui/LocalizationManager.h"
 
 namespace Spider {
 
 namespace {
 
-constexpr int kFieldCount = 15;
+using engine::Split;
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(sep, start);
-        if (at == std::string::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
+constexpr int kFieldCount = 15;
 
 int ParseInt(const std::string& s, const char* what) {
     size_t used = 0;

@@ -59,4 +59,23 @@ private:
     Handle lastHandle_ = 0;
 };
 
+// One listener kept on an event: listening again first takes the old one off.
+template <typename... Args>
+class Listening {
+public:
+    void Listen(Event<Args...>& event, typename Event<Args...>::Listener listener) {
+        Stop();
+        event_ = &event;
+        handle_ = event.Add(std::move(listener));
+    }
+    void Stop() {
+        if (event_) event_->Remove(handle_);
+        event_ = nullptr;
+    }
+
+private:
+    Event<Args...>* event_ = nullptr;
+    typename Event<Args...>::Handle handle_ = 0;
+};
+
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "engine/Strings.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "progress/StatisticKey.h"
@@ -21,20 +22,11 @@ using K = StatisticKey;
 
 namespace {
 
+using engine::Split;
+
 int Saturate(int64_t v) {
     return static_cast<int>(
         std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(sep, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
 }
 
 bool ParseInt(const std::string& text, int& out) {

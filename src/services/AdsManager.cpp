@@ -7,12 +7,10 @@ namespace Spider {
 
 void AdsManager::Initialize() {
     SetGameManagerLink();
-    if (loadEvent_) loadEvent_->Remove(handle_);
-    loadEvent_ = nullptr;
-    if (gm && gm->remoteConfig) {
-        loadEvent_ = &gm->remoteConfig->LoadEvent;
-        handle_ = loadEvent_->Add([this] { ApplyRemoteConfig(); });
-    }
+    if (gm && gm->remoteConfig)
+        loadEvent_.Listen(gm->remoteConfig->LoadEvent, [this] { ApplyRemoteConfig(); });
+    else
+        loadEvent_.Stop();
     ApplyRemoteConfig();
 }
 

@@ -21,8 +21,7 @@ public:
     void ApplyRemoteConfig();
 
 private:
-    engine::Event<>* loadEvent_ = nullptr;
-    engine::Event<>::Handle handle_ = 0;
+    engine::Listening<> loadEvent_;
 };
 
 }  // namespace Spider

@@ -1,5 +1,6 @@
 #include "services/CloudDataPanel.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -7,9 +8,12 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "progress/StatisticsManager.h"
+#include "services/AnalyticsManager.h"
 #include "services/CloudDataService.h"
 #include "services/CloudManager.h"
 #include "services/DefaultSettingsKeys.h"
+#include "services/LoginManager.h"
+#include "ui/DialogControl.h"
 #include "ui/LocalizationManager.h"
 
 namespace Spider {
@@ -21,14 +25,31 @@ void Replace(std::string& text, const std::string& what, const std::string& with
     if (at != std::string::npos) text.replace(at, what.size(), with);
 }
 
-// The last lines of a text that fit the result box.
-std::string LastLines(const std::string& text, size_t count) {
+// The characters of a UTF-8 text.
+size_t Characters(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// What the result box shows: the first line (the player's identifier) and the
+// blank one under it always, then as many of the newest lines as fit `rows`
+// lines of `width` characters once wrapped.
+std::string ShownLines(const std::string& text, size_t rows, size_t width) {
     std::vector<std::string> lines;
     std::stringstream ss(text);
     std::string line;
     while (std::getline(ss, line)) lines.push_back(line);
-    const size_t from = lines.size() > count ? lines.size() - count : 0;
+    auto height = [width](const std::string& l) {
+        return width == 0 ? size_t{1} : std::max<size_t>(1, (Characters(l) + width - 1) / width);
+    };
+    const size_t pinned = std::min<size_t>(2, lines.size());
+    size_t used = 0;
+    for (size_t i = 0; i < pinned; ++i) used += height(lines[i]);
+    size_t from = lines.size();
+    while (from > pinned && used + height(lines[from - 1]) <= rows) used += height(lines[--from]);
     std::string out;
+    for (size_t i = 0; i < pinned; ++i) out += lines[i] + "\n";
     for (size_t i = from; i < lines.size(); ++i) out += lines[i] + "\n";
     return out;
 }
@@ -59,8 +80,9 @@ void CloudDataPanel::Initialize() {
         if (btnExit) btnExit->onClick.Add([this] { OnExitClick(); });
         if (btnSave) btnSave->onClick.Add([this] { OnSaveClick(); });
         if (btnRestore) btnRestore->onClick.Add([this] { OnRestoreClick(); });
-        SetPressable(btnSave, false);
-        SetPressable(btnRestore, false);
+        if (btnRestoreOther) btnRestoreOther->onClick.Add([this] { OnRestoreOtherClick(); });
+        if (dialog) dialogControl = dialog;
+        SetCloudButtons(false, false);
         Localize();
         _inProcess = false;
         if (storageService) {
@@ -80,6 +102,7 @@ void CloudDataPanel::Initialize() {
             field->onEndEdit.Add([this, key = key](const std::string& v) { OnFieldEdited(key, v); });
         }
         if (inputPassword) inputPassword->masked = true;
+        if (inputOtherId) inputOtherId->placeholder = Phrase(CloudDataKeys::OtherIdHint);
     }
     if (storageService && storageService->dataIsLoaded) return;
     InitServerData();
@@ -88,28 +111,43 @@ void CloudDataPanel::Initialize() {
 void CloudDataPanel::Localize() {
     if (header) header->text = Phrase(CloudDataKeys::Caption);
     const std::pair<engine::ButtonView*, const char*> buttons[] = {
-        {btnSave, CloudDataKeys::Save}, {btnRestore, CloudDataKeys::Restore}, {btnExit, CloudDataKeys::Exit}};
+        {btnSave, CloudDataKeys::Save},
+        {btnRestore, CloudDataKeys::Restore},
+        {btnExit, CloudDataKeys::Exit},
+        {btnRestoreOther, CloudDataKeys::RestoreOther}};
     for (const auto& [b, key] : buttons)
         if (b && b->Caption()) b->Caption()->text = Phrase(key);
     const std::pair<engine::TextView*, const char*> labels[] = {{labelAddress, CloudDataKeys::Address},
                                                                 {labelUser, CloudDataKeys::User},
-                                                                {labelPassword, CloudDataKeys::Password}};
+                                                                {labelPassword, CloudDataKeys::Password},
+                                                                {labelOtherId, CloudDataKeys::OtherId}};
     for (const auto& [t, key] : labels)
         if (t) t->text = Phrase(key);
 }
 
 void CloudDataPanel::SetResult(const std::string& text) {
     result_ = text;
-    if (resultText) resultText->text = LastLines(result_, 7);
+    if (resultText) resultText->text = ShownLines(result_, resultLines, resultLineChars);
 }
 
 void CloudDataPanel::Append(const std::string& line) { SetResult(result_ + line); }
+
+std::string CloudDataPanel::IdLine(const std::string& id) const {
+    return Phrase(CloudDataKeys::ID) + ": " + id + "\n \n";
+}
+
+void CloudDataPanel::SetCloudButtons(bool save, bool restore) {
+    SetPressable(btnSave, save);
+    SetPressable(btnRestore, restore);
+    // Another device's backup can be looked for wherever this one's can be written.
+    SetPressable(btnRestoreOther, save);
+}
 
 void CloudDataPanel::InitServerData() {
     if (!storageService) return;
     storageService->Initialize([this](bool ok) {
         if (!ok) return OnCloudErrorEvent();
-        SetResult(Phrase(CloudDataKeys::ID) + ": " + storageService->userData->userID + "\n \n");
+        SetResult(IdLine(storageService->userData->userID));
         // With the backup switched off only the identifier is shown.
         if (gm && gm->cloudManager && gm->cloudManager->isEnable) storageService->GetUserData();
     });
@@ -121,8 +159,7 @@ void CloudDataPanel::OnFieldEdited(const char* key, const std::string& value) {
     // Another folder or other credentials: what was read no longer holds.
     if (storageService) storageService->dataIsLoaded = false;
     _inProcess = false;
-    SetPressable(btnSave, false);
-    SetPressable(btnRestore, false);
+    SetCloudButtons(false, false);
     InitServerData();
 }
 
@@ -186,14 +223,12 @@ void CloudDataPanel::OnCloudReadEvent() {
             storageService && storageService->userData ? storageService->userData->lastUpdate : "");
     Append(line + "\n");
     _inProcess = false;
-    SetPressable(btnRestore, true);
-    SetPressable(btnSave, true);
+    SetCloudButtons(true, true);
 }
 
 void CloudDataPanel::OnCloudNoDataEvent() {
     Append(Phrase(CloudDataKeys::NoDataOnServer) + "\n");
-    SetPressable(btnRestore, false);
-    SetPressable(btnSave, true);
+    SetCloudButtons(true, false);
 }
 
 void CloudDataPanel::OnCloudSaveEvent() {
@@ -201,35 +236,88 @@ void CloudDataPanel::OnCloudSaveEvent() {
            (storageService && storageService->userData ? storageService->userData->lastUpdate : "") + "\n");
     _inProcess = false;
     SetPressable(btnRestore, true);
+    if (AnalyticsManager* analytics = AnalyticsManager::Of(gm))
+        analytics->CustomEventSingle(AnalyticsKey::action_UserDataCloudSave);
 }
 
-void CloudDataPanel::OnCloudErrorEvent() {
+std::string CloudDataPanel::FailureLine() const {
     using F = CloudDataService::Failure;
     const F why = storageService ? storageService->lastFailure : F::None;
     std::string line;
     switch (why) {
         case F::NoAddress:
-            line = Phrase(CloudDataKeys::NoAddress);
-            break;
+            return Phrase(CloudDataKeys::NoAddress);
         case F::NotSecure:
-            line = Phrase(CloudDataKeys::NotSecure);
-            break;
+            return Phrase(CloudDataKeys::NotSecure);
         case F::WrongCredentials:
-            line = Phrase(CloudDataKeys::WrongCredentials);
-            break;
+            return Phrase(CloudDataKeys::WrongCredentials);
         case F::Refused:
             line = Phrase(CloudDataKeys::Refused);
             Replace(line, "{a}", std::to_string(storageService->lastStatus));
-            break;
+            return line;
         default:
-            line = Phrase(CloudDataKeys::Error);
-            break;
+            return Phrase(CloudDataKeys::Error);
     }
-    Append(line + "\n");
-    SetPressable(btnRestore, false);
-    SetPressable(btnSave, false);
+}
+
+void CloudDataPanel::OnCloudErrorEvent() {
+    Append(FailureLine() + "\n");
+    SetCloudButtons(false, false);
     SetPressable(btnExit, true);
     if (storageService) storageService->dataIsLoaded = false;
+}
+
+void CloudDataPanel::OnRestoreOtherClick() {
+    if (_inProcess || !storageService) return;
+    const std::string id = LoginManager::IdentifierFromText(inputOtherId ? inputOtherId->text() : "");
+    if (!LoginManager::IsAnonymousId(id)) return Append(Phrase(CloudDataKeys::BadId) + "\n");
+    if (storageService->userData && storageService->userData->userID == id)
+        return Append(Phrase(CloudDataKeys::OwnId) + "\n");
+    _inProcess = true;
+    storageService->RetrieveRecordOf(
+        id, [this, id](CloudDataService::Lookup found, std::optional<UserDataObject> record) {
+            _inProcess = false;
+            using L = CloudDataService::Lookup;
+            if (found == L::NotFound) return Append(Phrase(CloudDataKeys::UnknownId) + "\n");
+            if (found == L::Failed) return Append(FailureLine() + "\n");
+            if (found == L::BadRecord || !record) return Append(Phrase(CloudDataKeys::BadBackup) + "\n");
+            pending_ = std::move(record);
+            pendingId_ = id;
+            std::string question = Phrase(CloudDataKeys::ConfirmOther);
+            Replace(question, "{a}", pending_->lastUpdate);
+            // Nothing is replaced without the player's yes.
+            if (dialog)
+                dialog->ShowHeader(question, Phrase(CloudDataKeys::ConfirmHeader), true, false, this, true);
+        });
+}
+
+void CloudDataPanel::ReturnDialogResult(bool isOk) {
+    if (!pending_) return;
+    const UserDataObject record = *pending_;
+    const std::string id = pendingId_;
+    pending_.reset();
+    pendingId_.clear();
+    if (!isOk) return Append(Phrase(CloudDataKeys::NothingChanged) + "\n");
+    try {
+        if (gm && gm->statisticsManager)
+            gm->statisticsManager->SetStatisticsFromString(record.StatisticsString);
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("[OnRestoreOtherClick] the stored statistics do not read: ") +
+                             e.what());
+        return Append(Phrase(CloudDataKeys::BadBackup) + "\n");
+    }
+    // From now on this device is that player: its backups go to the same folder.
+    if (gm && gm->login) gm->login->UseIdentifier(id);
+    if (storageService) {
+        storageService->userData = record;
+        storageService->userData->userID = id;
+        storageService->dataIsLoaded = true;
+    }
+    if (inputOtherId) inputOtherId->SetText("");
+    std::string restored = Phrase(CloudDataKeys::isRestored);
+    Replace(restored, "{a}", record.lastUpdate);
+    SetResult(IdLine(id) + restored + "\n" + Phrase(CloudDataKeys::IdTaken) + "\n");
+    SetCloudButtons(true, true);
 }
 
 }  // namespace Spider

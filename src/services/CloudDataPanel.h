@@ -1,15 +1,21 @@
 #pragma once
 // The cloud backup screen: the player's identifier, the address of the WebDAV
 // folder with its user name and password, three buttons (back up, restore,
-// exit) and a result text that grows line by line.
+// exit) and a result text that grows line by line. A second device finds the
+// backup of the first by that device's identifier: typed into its own field,
+// looked up, and restored after the player has confirmed it; the device then
+// goes on under that identifier.
+#include <optional>
 #include <string>
 
 #include "core/PanelControl.h"
 #include "engine/Widgets.h"
+#include "services/CloudDataService.h"
+#include "ui/DialogResult.h"
 
 namespace Spider {
 
-class CloudDataService;
+class DialogControl;
 
 struct CloudDataKeys {
     static constexpr const char* Caption = "_CloudData_Caption";
@@ -30,9 +36,21 @@ struct CloudDataKeys {
     static constexpr const char* NotSecure = "_CloudData_NotSecure";
     static constexpr const char* WrongCredentials = "_CloudData_WrongCredentials";
     static constexpr const char* Refused = "_CloudData_Refused";
+    // Restoring the backup of another device by its identifier.
+    static constexpr const char* OtherId = "_CloudData_OtherId";
+    static constexpr const char* OtherIdHint = "_CloudData_OtherIdHint";
+    static constexpr const char* RestoreOther = "_CloudData_RestoreOther";
+    static constexpr const char* BadId = "_CloudData_BadId";
+    static constexpr const char* OwnId = "_CloudData_OwnId";
+    static constexpr const char* UnknownId = "_CloudData_UnknownId";
+    static constexpr const char* BadBackup = "_CloudData_BadBackup";
+    static constexpr const char* ConfirmHeader = "_CloudData_ConfirmHeader";
+    static constexpr const char* ConfirmOther = "_CloudData_ConfirmOther";
+    static constexpr const char* NothingChanged = "_CloudData_NothingChanged";
+    static constexpr const char* IdTaken = "_CloudData_IdTaken";
 };
 
-class CloudDataPanel : public core::PanelControl {
+class CloudDataPanel : public core::PanelControl, public IDialogResult {
 public:
     engine::TextView* header = nullptr;
     engine::TextView* resultText = nullptr;
@@ -45,9 +63,17 @@ public:
     engine::TextView* labelAddress = nullptr;
     engine::TextView* labelUser = nullptr;
     engine::TextView* labelPassword = nullptr;
+    engine::InputFieldView* inputOtherId = nullptr;  // the identifier of another device
+    engine::TextView* labelOtherId = nullptr;
+    engine::ButtonView* btnRestoreOther = nullptr;
+    DialogControl* dialog = nullptr;            // asks before the statistics are replaced
     core::PanelControl* parentPanel = nullptr;  // the panel to return to (else the previous scene)
     CloudDataService* storageService = nullptr;
     bool _inProcess = false;
+    // The room of the result box: lines, and characters a line holds before it
+    // wraps. The identifier's line stays on top; the newest lines fill the rest.
+    size_t resultLines = 7;
+    size_t resultLineChars = 80;
 
     void Start() override { Show(); }
     void Show() override;
@@ -62,6 +88,11 @@ public:
     void OnCloudSaveEvent();
     void OnCloudErrorEvent();
     void OnCloudNoDataEvent();
+    // Looks up the backup of the identifier in inputOtherId and, when there is
+    // one, asks whether to restore it.
+    void OnRestoreOtherClick();
+    // The confirmation's answer: restores the backup found and takes its identifier.
+    void ReturnDialogResult(bool isOk) override;
     ~CloudDataPanel() override;
 
     // The whole result text (the screen shows its last lines).
@@ -72,7 +103,14 @@ private:
     void SetResult(const std::string& text);
     // A field the player changed: kept in the store, then the cloud is asked again.
     void OnFieldEdited(const char* key, const std::string& value);
+    void SetCloudButtons(bool save, bool restore);
+    // The line that tells the player why the cloud failed last.
+    std::string FailureLine() const;
+    std::string IdLine(const std::string& id) const;
     std::string result_;
+    // The backup of another device waiting for the player's answer, and its identifier.
+    std::optional<UserDataObject> pending_;
+    std::string pendingId_;
     bool listening_ = false;
 };
 

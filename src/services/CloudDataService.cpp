@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
+#include "engine/Strings.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/LoginManager.h"
 #include "services/net/HttpClient.h"
@@ -17,11 +20,7 @@ namespace Spider {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    const auto a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
+using engine::Trim;
 
 }  // namespace
 
@@ -70,7 +69,7 @@ nlohmann::json NumberOrText(const std::string& text) {
 }
 
 std::string RecordDate(int year, int month, int day) {
-    char buf[16];
+    char buf[40];  // room for any int, so nothing is cut
     std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", day, month, year);
     return buf;
 }
@@ -82,21 +81,50 @@ std::string TodayRecordDate() {
     return RecordDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
+bool StatisticsTextReads(const std::string& statistics) {
+    auto split = [](const std::string& text, char sep) {
+        std::vector<std::string> parts;
+        for (size_t start = 0;;) {
+            const size_t at = text.find(sep, start);
+            parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+            if (at == std::string::npos) return parts;
+            start = at + 1;
+        }
+    };
+    for (const std::string& piece : split(statistics, '/')) {
+        const std::vector<std::string> parts = split(piece, '|');
+        if (parts.size() < 4) return false;
+        const std::string& v = parts[2];
+        int value = 0;
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+        if (v.empty() || ec != std::errc() || end != v.data() + v.size()) return false;
+    }
+    return true;
+}
+
 net::HttpClient* CloudDataService::Client() const {
     if (client) return client;
     return gm ? gm->httpClient.get() : nullptr;
 }
 
-std::string CloudDataService::FolderUrl() const {
+std::string CloudDataService::FolderUrlOf(const std::string& playerId) {
     std::string base = Trim(core::PlayerPrefs::GetString(ServiceKeys::CloudUrl, ""));
-    if (base.empty() || !userData || userData->userID.empty()) return {};
+    if (base.empty() || playerId.empty()) return {};
     while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/" + userData->userID + "/";
+    return base + "/" + playerId + "/";
+}
+
+std::string CloudDataService::ResourceUrlOf(const std::string& playerId, const std::string& key) {
+    const std::string folder = FolderUrlOf(playerId);
+    return folder.empty() ? std::string() : folder + key + ".json";
+}
+
+std::string CloudDataService::FolderUrl() const {
+    return userData ? FolderUrlOf(userData->userID) : std::string();
 }
 
 std::string CloudDataService::ResourceUrl(const std::string& key) const {
-    const std::string folder = FolderUrl();
-    return folder.empty() ? std::string() : folder + key + ".json";
+    return userData ? ResourceUrlOf(userData->userID, key) : std::string();
 }
 
 void CloudDataService::Fail(Failure why, long status) {
@@ -105,36 +133,35 @@ void CloudDataService::Fail(Failure why, long status) {
     cloudErrorEvent.Invoke();
 }
 
-bool CloudDataService::Failed(const net::HttpResponse& r) {
+CloudDataService::Failure CloudDataService::FailureOf(const net::HttpResponse& r, long* status) {
+    *status = r.status;
     if (!r.error.empty()) {
         engine::Log::Warning("[CloudDataService] the cloud did not answer: " + r.error);
-        Fail(Failure::Unreachable);
-        return true;
+        *status = 0;
+        return Failure::Unreachable;
     }
-    if (r.status == 401 || r.status == 403) {
-        Fail(Failure::WrongCredentials, r.status);
-        return true;
-    }
-    if (r.status < 200 || r.status >= 300) {
-        Fail(Failure::Refused, r.status);
-        return true;
-    }
-    return false;
+    if (r.status == 401 || r.status == 403) return Failure::WrongCredentials;
+    if (r.status < 200 || r.status >= 300) return Failure::Refused;
+    return Failure::None;
 }
 
-bool CloudDataService::Send(const std::string& method, const std::string& url, std::string body,
-                            std::function<void(const net::HttpResponse&)> done) {
+bool CloudDataService::Failed(const net::HttpResponse& r) {
+    long status = 0;
+    const Failure why = FailureOf(r, &status);
+    if (why == Failure::None) return false;
+    Fail(why, status);
+    return true;
+}
+
+CloudDataService::Failure CloudDataService::Send(const std::string& method, const std::string& url,
+                                                 std::string body,
+                                                 std::function<void(const net::HttpResponse&)> done) {
     net::HttpClient* c = Client();
-    if (url.empty() || !c) {
-        Fail(Failure::NoAddress);
-        return false;
-    }
+    if (url.empty() || !c) return Failure::NoAddress;
     if (url.size() < 8 || !std::equal(url.begin(), url.begin() + 8, "https://", [](char a, char b) {
             return std::tolower(static_cast<unsigned char>(a)) == b;
-        })) {
-        Fail(Failure::NotSecure);
-        return false;
-    }
+        }))
+        return Failure::NotSecure;
     net::HttpRequest r;
     r.method = method;
     r.url = url;
@@ -149,7 +176,15 @@ bool CloudDataService::Send(const std::string& method, const std::string& url, s
     c->Send(std::move(r), [alive, done = std::move(done)](const net::HttpResponse& answer) {
         if (!alive.expired()) done(answer);
     });
-    return true;
+    return Failure::None;
+}
+
+bool CloudDataService::SendOrFail(const std::string& method, const std::string& url, std::string body,
+                                  std::function<void(const net::HttpResponse&)> done) {
+    const Failure why = Send(method, url, std::move(body), std::move(done));
+    if (why == Failure::None) return true;
+    Fail(why);
+    return false;
 }
 
 void CloudDataService::Initialize(const std::function<void(bool ok)>& done) {
@@ -166,7 +201,7 @@ void CloudDataService::Initialize(const std::function<void(bool ok)>& done) {
 
 void CloudDataService::RetrieveSpecificData(const std::string& key,
                                             const std::function<void(std::optional<nlohmann::json>)>& done) {
-    const bool sent = Send("GET", ResourceUrl(key), "", [this, key, done](const net::HttpResponse& r) {
+    const bool sent = SendOrFail("GET", ResourceUrl(key), "", [this, key, done](const net::HttpResponse& r) {
         if (r.error.empty() && r.status == 404) {
             dataIsLoaded = false;
             cloudNoDataEvent.Invoke();
@@ -207,8 +242,41 @@ void CloudDataService::LoadDataFromServer(const std::function<void()>& done) {
     });
 }
 
+void CloudDataService::RetrieveRecordOf(
+    const std::string& playerId, const std::function<void(Lookup, std::optional<UserDataObject>)>& done) {
+    auto answer = [done](Lookup what, std::optional<UserDataObject> record = std::nullopt) {
+        if (done) done(what, std::move(record));
+    };
+    const Failure why =
+        Send("GET", ResourceUrlOf(playerId, "userData"), "", [this, answer](const net::HttpResponse& r) {
+            if (r.error.empty() && r.status == 404) return answer(Lookup::NotFound);
+            long status = 0;
+            if (const Failure f = FailureOf(r, &status); f != Failure::None) {
+                lastFailure = f;
+                lastStatus = status;
+                return answer(Lookup::Failed);
+            }
+            const nlohmann::json j = nlohmann::json::parse(r.body, nullptr, false);
+            try {
+                if (j.is_discarded()) throw std::invalid_argument("the stored record is not JSON");
+                UserDataObject record = UserDataObject::FromJson(j);
+                if (!StatisticsTextReads(record.StatisticsString))
+                    throw std::invalid_argument("its statistics do not read");
+                answer(Lookup::Found, std::move(record));
+            } catch (const std::exception& e) {
+                engine::Log::Warning(std::string("[CloudDataService] another player's record: ") + e.what());
+                answer(Lookup::BadRecord);
+            }
+        });
+    if (why != Failure::None) {
+        lastFailure = why;
+        lastStatus = 0;
+        answer(Lookup::Failed);
+    }
+}
+
 void CloudDataService::Put(const std::string& key, const std::string& body, const std::string& shown) {
-    Send("PUT", ResourceUrl(key), body, [this, key, shown](const net::HttpResponse& r) {
+    SendOrFail("PUT", ResourceUrl(key), body, [this, key, shown](const net::HttpResponse& r) {
         if (!Failed(r)) engine::Log::Info("Successfully saved " + key + ":" + shown);
     });
 }
@@ -226,7 +294,7 @@ void CloudDataService::SaveDataToServer() {
     if (!userData) return;
     const UserDataObject record = *userData;
     // The folder first (201 made, 405 already there), then both keys side by side.
-    const bool sent = Send("MKCOL", FolderUrl(), "", [this, record](const net::HttpResponse& r) {
+    const bool sent = SendOrFail("MKCOL", FolderUrl(), "", [this, record](const net::HttpResponse& r) {
         if (r.error.empty() && r.status == 405) {
         } else if (Failed(r)) {
             return;

@@ -41,6 +41,9 @@ nlohmann::json NumberOrText(const std::string& text);
 std::string RecordDate(int year, int month, int day);
 // Today's local date in that form.
 std::string TodayRecordDate();
+// Whether a statistics text reads back whole (every entry has its four parts and
+// an integer value), so that a restore from it cannot stop halfway.
+bool StatisticsTextReads(const std::string& statistics);
 
 class CloudDataService : public core::GameComponent {
 public:
@@ -74,18 +77,34 @@ public:
     // "userName" side by side; raises cloudSaveEvent at once.
     void SaveDataToServer();
 
+    // What a look into another player's folder found.
+    enum class Lookup { Found, NotFound, Failed, BadRecord };
+    // Reads the record kept under another player identifier (the backup of
+    // another device). This device's record, dataIsLoaded and the four
+    // notifications are left alone; a failure sets lastFailure and lastStatus.
+    void RetrieveRecordOf(const std::string& playerId,
+                          const std::function<void(Lookup, std::optional<UserDataObject>)>& done);
+
     // The folder and a key's resource, from the address in the store (empty without one).
     std::string FolderUrl() const;
     std::string ResourceUrl(const std::string& key) const;
+    // The same for the folder of any player identifier.
+    static std::string FolderUrlOf(const std::string& playerId);
+    static std::string ResourceUrlOf(const std::string& playerId, const std::string& key);
 
 private:
     net::HttpClient* Client() const;
-    // A request to the cloud with the stored credentials, or none (with
-    // cloudErrorEvent raised) when no address is set.
-    bool Send(const std::string& method, const std::string& url, std::string body,
-              std::function<void(const net::HttpResponse&)> done);
+    // A request to the cloud with the stored credentials; when it cannot be made
+    // (no address, no https) nothing is sent and the reason is returned.
+    Failure Send(const std::string& method, const std::string& url, std::string body,
+                 std::function<void(const net::HttpResponse&)> done);
+    // Sends, or raises cloudErrorEvent with the reason; true when sent.
+    bool SendOrFail(const std::string& method, const std::string& url, std::string body,
+                    std::function<void(const net::HttpResponse&)> done);
     void Fail(Failure why, long status = 0);
-    // Classifies an answer that is not a success; true when it was one of the failures.
+    // The failure an answer stands for (None for a success), with the status in *status.
+    static Failure FailureOf(const net::HttpResponse& r, long* status);
+    // Classifies an answer that is not a success and raises cloudErrorEvent; true when it was one.
     bool Failed(const net::HttpResponse& r);
     void Put(const std::string& key, const std::string& body, const std::string& shown);
 

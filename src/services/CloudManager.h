@@ -22,8 +22,7 @@ public:
     void Show();
 
 private:
-    engine::Event<>* loadEvent_ = nullptr;
-    engine::Event<>::Handle handle_ = 0;
+    engine::Listening<> loadEvent_;
 };
 
 }  // namespace Spider

@@ -19,6 +19,15 @@ bool LoginManager::IsAnonymousId(const std::string& text) {
     return true;
 }
 
+std::string LoginManager::IdentifierFromText(const std::string& typed) {
+    std::string id;
+    for (char c : typed) {
+        if (c == ' ' || c == '-' || c == '\t' || c == '\r' || c == '\n') continue;
+        id += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return id;
+}
+
 std::string LoginManager::AnonymousId() {
     const std::string kept = core::PlayerPrefs::GetString(ServiceKeys::AnonymousId, "");
     if (IsAnonymousId(kept)) return kept;
@@ -49,6 +58,18 @@ void LoginManager::SignInAnonymously(const std::string& caller) {
     engine::Log::Info("[" + caller + "] signed in");
     signedIn.Invoke();
     if (gm && gm->remoteConfig) gm->remoteConfig->Initialize();
+}
+
+bool LoginManager::UseIdentifier(const std::string& id) {
+    if (!IsAnonymousId(id)) return false;
+    SetGameManagerLink();
+    core::PlayerPrefs::SetString(ServiceKeys::AnonymousId, id);
+    engine::Log::Info("[LoginManager] this device goes on under another player identifier");
+    // Not signed in yet: the sign-in reads the stored identifier.
+    if (!isSignedIn) return true;
+    playerId = id;
+    signedIn.Invoke();
+    return true;
 }
 
 }  // namespace Spider

@@ -10,6 +10,7 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
+#include "engine/Strings.h"
 #include "services/AdsManager.h"
 #include "services/RemoteConfigManager.h"
 #include "spider/BoardSPDR.h"
@@ -22,11 +23,7 @@ namespace {
 
 using namespace std::chrono;
 
-std::string Trim(const std::string& s) {
-    const auto a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
+using engine::Trim;
 
 // Reads exactly `count` digits (count 0: one or two) at pos; -1 when they are not there.
 int Digits(const std::string& s, size_t& pos, int count) {
@@ -76,12 +73,10 @@ void PromoMessageManager::Initialize() {
 
 void PromoMessageManager::Listen() {
     SetGameManagerLink();
-    if (loadEvent_) loadEvent_->Remove(handle_);
-    loadEvent_ = nullptr;
-    if (gm && gm->remoteConfig) {
-        loadEvent_ = &gm->remoteConfig->LoadEvent;
-        handle_ = loadEvent_->Add([this] { Initialize(); });
-    }
+    if (gm && gm->remoteConfig)
+        loadEvent_.Listen(gm->remoteConfig->LoadEvent, [this] { Initialize(); });
+    else
+        loadEvent_.Stop();
 }
 
 PromoMessageManager::LocalTime PromoMessageManager::Now() const {

@@ -63,8 +63,7 @@ private:
     LocalTime Now() const;
     void ShowWaiting();
     std::string waitingText_;
-    engine::Event<>* loadEvent_ = nullptr;
-    engine::Event<>::Handle handle_ = 0;
+    engine::Listening<> loadEvent_;
 };
 
 }  // namespace Spider

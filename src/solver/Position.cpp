@@ -108,17 +108,23 @@ std::vector<ParsedCard> ParsePile(const std::string& text, bool stock, int pile)
 
 }  // namespace
 
-uint64_t Position::Hash() const {
+uint64_t Position::Key() const {
     const bool ordered = DealsLeft() > 0;  // deals land on given columns: order counts
-    uint64_t h = kKeys.deals[dealsDone_] ^ kKeys.runs[std::min<int>(completed_, kRuns + 1)];
+    uint64_t h = kKeys.deals[DealsLeft()] ^ kKeys.runs[std::min<int>(completed_, kRuns + 1)];
     for (int c = 0; c < kColumns; ++c) {
         uint64_t ch = kKeys.faceDown[faceDown_[c]];
-        const int b = start_[c], n = start_[c + 1] - b;
-        for (int i = 0; i < n; ++i) ch ^= kKeys.card[i][cards_[b + i]];
+        const Card* col = cards_.data() + start_[c];
+        const int n = start_[c + 1] - start_[c];
+        for (int i = 0; i < n; ++i) ch ^= kKeys.card[i][col[i]];
         if (ordered) ch ^= kKeys.column[c];
         h += Mix(ch);
     }
-    if (ordered) {
+    return h;
+}
+
+uint64_t Position::Hash() const {
+    uint64_t h = Key();
+    if (DealsLeft() > 0) {
         // The stock itself is fixed for a game but differs between games; include
         // what is left so that hashes of different games do not meet.
         uint64_t sh = 0;
@@ -304,11 +310,15 @@ bool Position::IsLegal(const Move& m) const {
 int Position::Apply(const Move& m) {
     if (m.IsDeal()) {
         DealCards();
-    } else {
-        MoveRun(m.from, m.index, m.to);
-        TurnUp(m.from);
+        return RemoveRuns();
     }
-    return RemoveRuns();
+    MoveRun(m.from, m.index, m.to);
+    TurnUp(m.from);
+    // No other column changed, and none had a run on top (each was removed as it formed).
+    int removed = 0;
+    while (RemoveRunAt(m.to)) ++removed;
+    while (RemoveRunAt(m.from)) ++removed;
+    return removed;
 }
 
 int Position::ApplyChecked(const Move& m) {

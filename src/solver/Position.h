@@ -102,6 +102,10 @@ public:
     // empty the order of the columns does not count (a position and its column
     // permutations are equivalent then).
     uint64_t Hash() const;
+    // The same without the stock still to deal: the canonical key of a position among
+    // those of one game (where the deals left fix the stock left). Equivalent positions
+    // (equal, or column permutations of each other once the stock is empty) share a key.
+    uint64_t Key() const;
     friend bool operator==(const Position& a, const Position& b);
 
 private:

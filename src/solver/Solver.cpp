@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <queue>
 
@@ -36,58 +37,67 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Open-addressing set of 64-bit keys (0 is stored as 1).
+// Open-addressing set of 64-bit keys (0 is stored as 1). Clearing a large table that
+// holds few keys only wipes the slots used.
 class KeySet {
 public:
     void Reset(size_t expected) {
         size_t cap = 1024;
         while (cap < expected * 2) cap <<= 1;
-        if (cap != table_.size()) {
+        if (cap > table_.size() || cap * 16 < table_.size()) {
             table_.assign(cap, 0);
             table_.shrink_to_fit();
+        } else if (count_ * 8 < table_.size()) {
+            for (uint32_t i : used_) table_[i] = 0;
         } else {
             std::fill(table_.begin(), table_.end(), 0);
         }
-        mask_ = cap - 1;
+        used_.clear();
+        mask_ = table_.size() - 1;
         count_ = 0;
     }
     // True when the key was not there before.
     bool Insert(uint64_t key) {
         if (key == 0) key = 1;
-        size_t i = (key ^ (key >> 29)) & mask_;
+        size_t i = Slot(key);
         while (table_[i] != 0) {
             if (table_[i] == key) return false;
             i = (i + 1) & mask_;
         }
         table_[i] = key;
+        if (count_ * 8 < table_.size()) used_.push_back(static_cast<uint32_t>(i));
         if (++count_ * 4 > table_.size() * 3) Grow();
         return true;
     }
     bool Contains(uint64_t key) const {
         if (key == 0) key = 1;
-        size_t i = (key ^ (key >> 29)) & mask_;
+        size_t i = Slot(key);
         while (table_[i] != 0) {
             if (table_[i] == key) return true;
             i = (i + 1) & mask_;
         }
         return false;
     }
-    size_t Bytes() const { return table_.size() * sizeof(uint64_t); }
+    size_t Size() const { return count_; }
+    size_t Bytes() const { return table_.size() * sizeof(uint64_t) + used_.capacity() * sizeof(uint32_t); }
 
 private:
+    size_t Slot(uint64_t key) const { return (key ^ (key >> 29)) & mask_; }
     void Grow() {
         std::vector<uint64_t> old;
         old.swap(table_);
         table_.assign(old.size() * 2, 0);
         mask_ = table_.size() - 1;
+        used_.clear();  // the table is too full now for a partial wipe to pay
         for (uint64_t k : old) {
             if (k == 0) continue;
-            size_t i = (k ^ (k >> 29)) & mask_;
+            size_t i = Slot(k);
             while (table_[i] != 0) i = (i + 1) & mask_;
             table_[i] = k;
         }
     }
     std::vector<uint64_t> table_;
+    std::vector<uint32_t> used_;  // slots filled while the table was sparse
     size_t mask_ = 0;
     size_t count_ = 0;
 };
@@ -109,6 +119,36 @@ struct Entry {
     }
 };
 
+// The restarts cycle through these. Hard deals differ in what they need: some fall to
+// weights that count turned-up cards and empty columns for less, some to a wide
+// spread of tie-breaking, some only to an attempt that starts with larger stage
+// searches and runs longer.
+struct Restart {
+    int faceDownPct, emptyPct;  // weights, in percent of the given ones
+    int jitter;                 // tie-breaking spread (at least)
+    int startRound;             // the attempt starts with the shares of this round
+    int share;                  // its node share, in SearchTuning::attemptNodes
+};
+constexpr Restart kRestarts[] = {
+    {60, 60, 8, 0, 1},
+    {36, 36, 8, 0, 1},
+    {100, 100, 60, 0, 1},
+    {60, 60, 8, 1, 4},
+};
+constexpr int kRestartKinds = static_cast<int>(std::size(kRestarts));
+
+// The tuning of restart `attempt`, each with a tie-breaking of its own.
+SearchTuning Variant(const SearchTuning& base, int attempt) {
+    const Restart& r = kRestarts[attempt % kRestartKinds];
+    SearchTuning t = base;
+    t.faceDown = base.faceDown * r.faceDownPct / 100;
+    t.empty = base.empty * r.emptyPct / 100;
+    t.jitter = std::max(base.jitter, r.jitter);
+    t.startRound = std::max(base.startRound, r.startRound);
+    t.seed = base.seed + static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull;
+    return t;
+}
+
 struct PoolNode {
     Position pos;
     int32_t parent;
@@ -125,14 +165,18 @@ struct StageNode {
 
 class Search {
 public:
-    Search(const Position& start, const SolveOptions& opt) : root_(start), opt_(opt), t0_(Clock::now()) {}
+    Search(const Position& start, const SolveOptions& opt, const SearchTuning& tune)
+        : root_(start), opt_(opt), t0_(Clock::now()), tune_(tune) {}
 
     SolveResult Run();
 
 private:
+    // One staged search with the current tuning, rounds growing until a win, a proof,
+    // the end of the budget or the attempt's node count `attemptStop_`.
+    SolveStatus RunAttempt();
     enum class StageOutcome { Win, Exhausted, Truncated, OutOfBudget };
 
-    int Evaluate(const Position& p) const;
+    int Evaluate(const Position& p, uint64_t key) const;
     void GenMoves(const Position& p, std::vector<Move>& out) const;
     bool Charge();  // counts one node; false when the budget is spent
     StageOutcome RunStage(int stageId, size_t expansions, int keep);
@@ -150,6 +194,9 @@ private:
     uint64_t nodes_ = 0;
     int round_ = 0;  // rounds of the staged search done
     bool outOfBudget_ = false;
+    uint64_t attemptStop_ = UINT64_MAX;  // the current attempt ends at this node count
+    bool triedExhaust_ = false;
+    bool outOfMemory_ = false;  // the last exhaustive search ran out of positions to remember
     std::vector<Move> win_;
 
     std::vector<StageNode> stages_;
@@ -173,10 +220,10 @@ bool Search::Charge() {
         if (opt_.cancel && opt_.cancel->load(std::memory_order_relaxed)) outOfBudget_ = true;
     }
     if (opt_.maxNodes > 0 && nodes_ >= opt_.maxNodes) outOfBudget_ = true;
-    return !outOfBudget_;
+    return !outOfBudget_ && nodes_ < attemptStop_;
 }
 
-int Search::Evaluate(const Position& p) const {
+int Search::Evaluate(const Position& p, uint64_t key) const {
     const SearchTuning& w = tune_;
     int score = p.CompletedRuns() * w.run;
     for (int c = 0; c < kColumns; ++c) {
@@ -196,6 +243,11 @@ int Search::Evaluate(const Position& p) const {
             if (Follows(b, a)) continue;
             score -= Fits(b, a) ? w.softBreak : w.hardBreak;
         }
+    }
+    if (w.jitter > 1) {
+        uint64_t z = key ^ w.seed;
+        z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDull;
+        score += static_cast<int>((z ^ (z >> 33)) % static_cast<uint64_t>(w.jitter));
     }
     return score;
 }
@@ -265,11 +317,13 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
     const Position start = stages_[stageId].pos;
     const bool final = start.DealsLeft() == 0;
     pool_.clear();
+    // One node per expansion at most: no copying as it fills (and pages never filled cost nothing).
+    pool_.reserve(expansions + 1);
     heap_.clear();
-    visited_.Reset(std::min<size_t>(expansions * 8, size_t{1} << 22));
+    visited_.Reset(std::min<size_t>(expansions, size_t{1} << 16));  // grows as the search needs
     postSeen_.Reset(256);
     pool_.push_back({start, -1, Move{}});
-    visited_.Insert(start.Hash());
+    visited_.Insert(start.Key());
 
     struct Cand {
         int64_t score;
@@ -299,9 +353,9 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
             dealt.Apply(Move::Deal());
             if (!Charge()) return StageOutcome::OutOfBudget;
             if (dealt.IsWon()) return win(current, Move::Deal());
-            const uint64_t h = dealt.Hash();
+            const uint64_t h = dealt.Key();
             if (!seenStarts_.Contains(h) && postSeen_.Insert(h)) {
-                const int64_t s = Evaluate(dealt);
+                const int64_t s = Evaluate(dealt, h);
                 if (static_cast<int>(cands.size()) < keep || s > cands.back().score) {
                     Cand c{s, current, h};
                     auto at =
@@ -321,8 +375,9 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
             child.Apply(m);
             if (!Charge()) return StageOutcome::OutOfBudget;
             if (child.IsWon()) return win(current, m);
-            if (!visited_.Insert(child.Hash())) continue;
-            heap_.push_back({Evaluate(child), current, PackedMove::Of(m)});
+            const uint64_t key = child.Key();
+            if (!visited_.Insert(key)) continue;
+            heap_.push_back({Evaluate(child, key), current, PackedMove::Of(m)});
             std::push_heap(heap_.begin(), heap_.end());
         }
         if (heap_.empty() || expanded >= expansions || expanded - lastGain > patience) break;
@@ -358,79 +413,89 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
 SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
     *capped = false;
     const uint64_t stopAt = nodeCap > UINT64_MAX - nodes_ ? UINT64_MAX : nodes_ + nodeCap;
-    const bool prune = tune_.prune;
+    const SearchTuning saved = tune_;
+    tune_.prune = false;  // every move, but for moves between equivalent empty columns
+    tune_.jitter = 0;
     struct Frame {
         Position pos;
-        std::vector<Move> moves;
-        size_t next = 0;
+        uint32_t begin, next, end;  // its moves arena[begin, end), those from `next` still to try
     };
-    tune_.prune = false;
+    struct Scored {
+        int score;
+        Move move;
+    };
     KeySet seen;
-    seen.Reset(1 << 16);
-    const size_t maxKeys = tune_.maxExhaustKeys;
-    size_t keys = 0;
+    seen.Reset(1 << 12);
+    const size_t maxKeys = opt_.maxPositions > 0 ? opt_.maxPositions : tune_.maxExhaustKeys;
     std::vector<Frame> stack;
+    std::vector<Move> arena;  // the untried moves of every frame, one frame after the other
+    std::vector<Scored> scored;
+    // Pushes a frame for `p`, its moves best first: the order finds wins sooner, and
+    // as every move is tried in the end it changes nothing else.
     auto push = [&](const Position& p) {
-        Frame f;
-        f.pos = p;
-        GenMoves(p, f.moves);
-        if (p.DealsLeft() > 0) f.moves.push_back(Move::Deal());
-        stack.push_back(std::move(f));
+        GenMoves(p, moves_);
+        if (p.DealsLeft() > 0) moves_.push_back(Move::Deal());
+        scored.clear();
+        for (const Move& m : moves_) {
+            Position child = p;
+            child.Apply(m);
+            scored.push_back({child.IsWon() ? INT32_MAX : Evaluate(child, 0), m});
+        }
+        std::stable_sort(scored.begin(), scored.end(),
+                         [](const Scored& a, const Scored& b) { return a.score > b.score; });
+        const auto begin = static_cast<uint32_t>(arena.size());
+        for (const Scored& sc : scored) arena.push_back(sc.move);
+        stack.push_back({p, begin, begin, static_cast<uint32_t>(arena.size())});
     };
-    seen.Insert(root_.Hash());
+    auto stop = [&](SolveStatus st, bool cap) {
+        *capped = cap;
+        tune_ = saved;
+        return st;
+    };
+    seen.Insert(root_.Key());
     push(root_);
     while (!stack.empty()) {
         Frame& top = stack.back();
-        if (top.next == top.moves.size()) {
+        if (top.next == top.end) {
+            arena.resize(top.begin);
             stack.pop_back();
             continue;
         }
-        const Move m = top.moves[top.next++];
+        const Move m = arena[top.next++];
         Position child = top.pos;
         child.Apply(m);
-        if (!Charge()) return SolveStatus::NoWinFound;
-        if (nodes_ >= stopAt) {
-            *capped = true;
-            tune_.prune = prune;
-            return SolveStatus::NoWinFound;
-        }
+        if (!Charge()) return stop(SolveStatus::NoWinFound, false);
+        if (nodes_ >= stopAt) return stop(SolveStatus::NoWinFound, true);
         if (child.IsWon()) {
             win_.clear();
-            for (const Frame& f : stack) win_.push_back(f.moves[f.next - 1]);
-            return SolveStatus::Won;
+            for (const Frame& f : stack) win_.push_back(arena[f.next - 1]);
+            return stop(SolveStatus::Won, false);
         }
-        if (!seen.Insert(child.Hash())) continue;
-        if (++keys > maxKeys) {  // memory: cannot finish
-            *capped = true;
-            tune_.prune = prune;
-            return SolveStatus::NoWinFound;
+        if (!seen.Insert(child.Key())) continue;
+        // Memory: the positions remembered, and the frames on the way to this one.
+        if (seen.Size() > maxKeys || stack.size() > maxKeys / 4 + 1000) {
+            outOfMemory_ = true;
+            return stop(SolveStatus::NoWinFound, true);
         }
         push(child);
     }
-    return SolveStatus::Unwinnable;
+    return stop(SolveStatus::Unwinnable, false);
 }
 
-SolveResult Search::Run() {
-    SolveResult result;
-    auto finish = [&](SolveStatus st) {
-        result.status = st;
-        result.nodes = nodes_;
-        result.seconds = std::chrono::duration<double>(Clock::now() - t0_).count();
-        if (st == SolveStatus::Won) result.line = win_;
-        return result;
-    };
-    if (root_.IsWon()) return finish(SolveStatus::Won);
-
+SolveStatus Search::RunAttempt() {
     size_t expansions = tune_.stageExpansions;
     int keep = tune_.keep;
-    bool triedExhaust = false;
+    for (round_ = 0; round_ < tune_.startRound; ++round_) {
+        expansions = std::min(expansions * 4, tune_.maxExpansions);
+        keep = std::min(keep * 2, tune_.maxStages);
+    }
     while (true) {
         stages_.clear();
         stageQueue_ = {};
         seenStarts_.Reset(1024);
         bool truncated = false;
         stages_.push_back({root_, -1, {}, 0});
-        seenStarts_.Insert(root_.Hash());
+        seenStarts_.Insert(root_.Key());
         stageQueue_.push({0, 0});
         while (!stageQueue_.empty()) {
             const int id = stageQueue_.top().second;
@@ -439,9 +504,9 @@ SolveResult Search::Run() {
             const size_t budget = final ? expansions * tune_.finalFactor : expansions;
             switch (RunStage(id, std::min(budget, tune_.maxExpansions), keep)) {
                 case StageOutcome::Win:
-                    return finish(SolveStatus::Won);
+                    return SolveStatus::Won;
                 case StageOutcome::OutOfBudget:
-                    return finish(SolveStatus::NoWinFound);
+                    return SolveStatus::NoWinFound;
                 case StageOutcome::Truncated:
                     truncated = true;
                     break;
@@ -453,12 +518,15 @@ SolveResult Search::Run() {
         // search all of it (that also proves a position dead), up to a share of the work.
         // So does running out of larger rounds to try, with all that is left.
         const bool lastRound = expansions >= tune_.maxExpansions && keep >= tune_.maxStages;
-        if ((!truncated && !triedExhaust) || lastRound) {
-            triedExhaust = true;
+        if ((!truncated && !triedExhaust_) || lastRound) {
+            triedExhaust_ = true;
             bool capped = false;
+            const uint64_t stop = attemptStop_;
+            attemptStop_ = UINT64_MAX;  // the exhaustive search has a cap of its own
             const SolveStatus st =
                 Exhaust(lastRound ? UINT64_MAX : std::max<uint64_t>(4 * nodes_, 2000000), &capped);
-            if (!capped || lastRound) return finish(st);
+            attemptStop_ = stop;
+            if (!capped || lastRound) return st;
         }
         expansions = std::min(expansions * 4, tune_.maxExpansions);
         keep = std::min(keep * 2, tune_.maxStages);
@@ -466,11 +534,49 @@ SolveResult Search::Run() {
     }
 }
 
+SolveResult Search::Run() {
+    SolveResult result;
+    auto finish = [&](SolveStatus st) {
+        result.status = st;
+        result.nodes = nodes_;
+        result.seconds = std::chrono::duration<double>(Clock::now() - t0_).count();
+        if (st == SolveStatus::Won) result.line = win_;
+        result.outOfMemory = st == SolveStatus::NoWinFound && opt_.exhaustive && outOfMemory_;
+        return result;
+    };
+    if (root_.IsWon()) return finish(SolveStatus::Won);
+    if (opt_.exhaustive) {
+        bool capped = false;
+        return finish(Exhaust(UINT64_MAX, &capped));
+    }
+
+    // Restarts: how long a staged search takes varies wildly with its weights and the
+    // order it tries equal positions in, so it runs as a series of attempts (kRestarts). Each attempt gets a
+    // node share that doubles with each cycle through the kinds; with no share set, one attempt has the whole
+    // budget.
+    const SearchTuning base = tune_;
+    for (int attempt = 0;; ++attempt) {
+        const int cycle = attempt / kRestartKinds;
+        tune_ = base.attemptNodes == 0 ? base : Variant(base, attempt);
+        const uint64_t share = base.attemptNodes == 0
+                                   ? UINT64_MAX
+                                   : (base.attemptNodes * kRestarts[attempt % kRestartKinds].share)
+                                         << std::min(cycle, 30);
+        attemptStop_ = share > UINT64_MAX - nodes_ ? UINT64_MAX : nodes_ + share;
+        const SolveStatus st = RunAttempt();
+        if (st != SolveStatus::NoWinFound || outOfBudget_ || base.attemptNodes == 0) return finish(st);
+    }
+}
+
 }  // namespace
 
-SolveResult Solve(const Position& start, const SolveOptions& options) {
-    auto search = std::make_unique<Search>(start, options);
+SolveResult SolveTuned(const Position& start, const SolveOptions& options, const SearchTuning& tuning) {
+    auto search = std::make_unique<Search>(start, options, tuning);
     return search->Run();
+}
+
+SolveResult Solve(const Position& start, const SolveOptions& options) {
+    return SolveTuned(start, options, SearchTuning{});
 }
 
 }  // namespace solver

@@ -16,6 +16,23 @@
 // budget is spent. A position whose whole space turns out small is searched
 // exhaustively without any pruning, which is what proves a position unwinnable;
 // for a full random deal the answer is a win or "no win found".
+//
+// How long a staged search takes varies wildly with its weights and with the order
+// it tries positions of equal worth in, so it runs as a series of attempts
+// (restarts), each with other weights and tie-breaking and a node share that
+// doubles with each cycle through the kinds of attempt, until one wins or the
+// budget is spent. Positions are remembered by a canonical key (Position::Key):
+// positions that only differ by the order of their columns once the stock is empty
+// count as one.
+//
+// `SolveOptions::exhaustive` asks for the exhaustive search alone: a depth-first
+// search of every move (but those between equivalent empty columns), best moves
+// first, each position once, bounded by the budget and by
+// `SolveOptions::maxPositions` (memory). It answers Won, Unwinnable, or NoWinFound
+// with `SolveResult::outOfMemory` telling whether memory or budget ran out.
+//
+// The budget and `SolveOptions::cancel` are looked at every 1024 positions, which is
+// well under a millisecond of work.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -31,6 +48,15 @@ struct SolveOptions {
     double maxSeconds = 30.0;  // wall-clock seconds
     // Set to true from another thread to stop the search early (reported as NoWinFound).
     const std::atomic<bool>* cancel = nullptr;
+    // Search the whole space depth-first instead (every move but those between equivalent
+    // empty columns, each position once): Won with a line, Unwinnable when every position
+    // reachable was searched, NoWinFound when the budget or the memory ran out first.
+    bool exhaustive = false;
+    // Positions the exhaustive search may remember (0 = 4 million). Each costs up to about
+    // 75 bytes: its key, and a share of the line of positions that leads to the current
+    // one (a quarter as long at most). Also bounds the exhaustive proofs the staged
+    // search tries on small spaces.
+    size_t maxPositions = 0;
 };
 
 enum class SolveStatus {
@@ -46,6 +72,9 @@ struct SolveResult {
     std::vector<Move> line;  // the winning moves, in order, when Won
     uint64_t nodes = 0;      // positions generated
     double seconds = 0;      // wall-clock time spent
+    // NoWinFound from the exhaustive search because the positions it may remember
+    // (SolveOptions::maxPositions) ran out, rather than the time or the nodes.
+    bool outOfMemory = false;
 };
 
 SolveResult Solve(const Position& start, const SolveOptions& options = {});

@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include "engine/Random.h"
+#include "solver/Dealer.h"
 #include "solver/Position.h"
 #include "solver/SolverTestUtil.h"
 
@@ -184,6 +186,70 @@ TEST(SolverPosition, HashSeesColumnOrderOnlyWhileDealsRemain) {
     EXPECT_EQ(c.Hash(), Make({"KS1", "QH1"}, {"AS0"}).Hash());
     EXPECT_NE(c.Hash(), Make({"KS1", "QH1"}, {"AH0"}).Hash());
     EXPECT_NE(Make({"KS0 QH1"}).Hash(), Make({"KS1 QH1"}).Hash());
+}
+
+TEST(SolverPosition, KeyTreatsEquivalentPositionsAlike) {
+    // The key is what the search remembers positions by within one game: the deals done
+    // fix the stock still to come, so the key leaves it out.
+    struct Case {
+        const char* what;
+        Position a, b;
+        bool sameKey;
+    };
+    Position dealtOnce = Make({"KS1", "QH1"}, {"AS0 2S0", "5D0 6D0"});
+    dealtOnce.Apply(Move::Deal());
+    const Case cases[] = {
+        {"columns swapped, no deal left", Make({"KS1", "QH1 JH1"}), Make({"QH1 JH1", "", "KS1"}), true},
+        {"columns swapped with a deal left", Make({"KS1", "QH1"}, {"AS0"}), Make({"QH1", "KS1"}, {"AS0"}),
+         false},
+        {"same table, other stock", Make({"KS1", "QH1"}, {"AS0"}), Make({"KS1", "QH1"}, {"AH0"}), true},
+        {"a deal done or the same table parsed", dealtOnce, Make({"KS1 2S1", "QH1 AS1"}, {"5D0 6D0"}), true},
+        {"other deals left", Make({"KS1", "QH1"}, {"AS0"}), Make({"KS1", "QH1"}, {"AS0", "AS0"}), false},
+        {"a card face down or up", Make({"KS0 QH1"}), Make({"KS1 QH1"}), false},
+        {"other completed runs", Make({"KS1"}, {}, 1), Make({"KS1"}, {}, 2), false},
+        {"cards in another order", Make({"KS1 QH1", "JD1"}), Make({"KS1 JD1", "QH1"}), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a.Key() == c.b.Key(), c.sameKey) << c.what;
+        // Equivalent positions of one game hash alike too; the hash tells games apart.
+        if (c.a.DealsLeft() == c.b.DealsLeft() && c.a.Stock() == c.b.Stock())
+            EXPECT_EQ(c.a.Hash() == c.b.Hash(), c.sameKey) << c.what;
+    }
+    EXPECT_NE(cases[2].a.Hash(), cases[2].b.Hash());
+
+    // Two orders of the same two moves reach one key.
+    const Position start = Make({"5S0 9H1", "8C1", "TD1", "4D0 7S1", "8H1"});
+    Position x = start, y = start;
+    x.ApplyChecked(Move::Run(1, 0, 0));  // 8C on 9H
+    x.ApplyChecked(Move::Run(3, 1, 4));  // 7S on 8H, turning up the 4D
+    y.ApplyChecked(Move::Run(3, 1, 4));
+    y.ApplyChecked(Move::Run(1, 0, 0));
+    EXPECT_TRUE(x == y);
+    EXPECT_EQ(x.Key(), y.Key());
+    EXPECT_NE(x.Key(), start.Key());
+}
+
+TEST(SolverPosition, KeyFollowsMovesDealsAndRemovedRuns) {
+    // The key is kept up to date move by move; a position parsed afresh from the same
+    // piles must get the same key, whatever moves, turn-ups, deals and removals led to it.
+    for (const int rule : {0, 2}) {
+        engine::Random rng(11 + rule);
+        Position p = DealRandom(rule, rng).ToPosition();
+        engine::Random pick(rule);
+        int checked = 0;
+        for (int step = 0; step < 400 && !p.IsWon(); ++step) {
+            const auto moves = p.LegalMoves();
+            if (moves.empty()) break;
+            p.Apply(moves[static_cast<size_t>(pick.Range(0, static_cast<int>(moves.size())))]);
+            const Position fresh = Position::FromPiles(p.Columns(), p.Stock(), p.CompletedRuns());
+            ASSERT_TRUE(fresh == p) << p.ToString();
+            ASSERT_EQ(fresh.Key(), p.Key()) << "rule " << rule << " step " << step << "\n" << p.ToString();
+            ASSERT_EQ(fresh.Hash(), p.Hash()) << "rule " << rule << " step " << step;
+            ++checked;
+        }
+        EXPECT_GT(checked, 50) << "rule " << rule;
+        EXPECT_LT(p.DealsLeft(), 5) << "the walk dealt";
+    }
 }
 
 TEST(SolverPosition, LegalMovesMatchIsLegal) {

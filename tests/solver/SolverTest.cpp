@@ -6,6 +6,7 @@
 
 #include "engine/Random.h"
 #include "solver/Dealer.h"
+#include "solver/SearchTuning.h"
 #include "solver/Solver.h"
 #include "solver/SolverTestUtil.h"
 
@@ -91,6 +92,23 @@ TEST(SolverSearch, SolvesRandomDealsOfEachRule) {
     }
 }
 
+TEST(SolverSearch, WinsThroughManyShortAttempts) {
+    // Attempts so short that the win comes only after many restarts: nothing of an
+    // attempt given up may leak into the line of the one that wins.
+    for (int rule = 0; rule <= 1; ++rule) {
+        engine::Random rng(21);
+        const Position start = DealRandom(rule, rng).ToPosition();
+        SearchTuning tuning;
+        tuning.attemptNodes = 3000;
+        SolveOptions opt;
+        opt.maxSeconds = 60;
+        const SolveResult r = SolveTuned(start, opt, tuning);
+        ASSERT_EQ(r.status, SolveStatus::Won) << "rule " << rule;
+        EXPECT_GT(r.nodes, tuning.attemptNodes) << "rule " << rule << ": won in the first attempt";
+        ExpectLineWins(start, r.line);
+    }
+}
+
 TEST(SolverSearch, KeepsTheNodeBudget) {
     engine::Random rng(3);
     const Position start = DealRandom(2, rng).ToPosition();
@@ -106,12 +124,73 @@ TEST(SolverSearch, KeepsTheNodeBudget) {
 TEST(SolverSearch, StopsWhenCancelled) {
     engine::Random rng(3);
     const Position start = DealRandom(2, rng).ToPosition();
-    std::atomic<bool> cancel{true};
-    SolveOptions opt;
-    opt.cancel = &cancel;
-    const SolveResult r = Solve(start, opt);
+    for (const bool exhaustive : {false, true}) {
+        std::atomic<bool> cancel{true};
+        SolveOptions opt;
+        opt.cancel = &cancel;
+        opt.maxSeconds = 0;  // nothing but the cancel stops it
+        opt.exhaustive = exhaustive;
+        const SolveResult r = Solve(start, opt);
+        EXPECT_EQ(r.status, SolveStatus::NoWinFound) << "exhaustive " << exhaustive;
+        EXPECT_LE(r.nodes, 2048u) << "exhaustive " << exhaustive;
+    }
+}
+
+TEST(SolverSearch, ExhaustiveSearchAnswersWonOrUnwinnable) {
+    struct Case {
+        const char* what;
+        Position start;
+        SolveStatus expected;
+    };
+    const Case cases[] = {
+        {"the last spades with the ace in the stock",
+         Make({"3S0 QS1", "KS1", "7S0 JS1", "TS1 9S1 8S1", "2S0 6S1 5S1 4S1"}, {"AS0"}, 7), SolveStatus::Won},
+        {"the king freed through an empty column",
+         Make({"KS0 QS1", "JS1 TS1 9S1 8S1 7S1 6S1 5S1 4S1 3S1 2S1 AS1"}, {}, 7), SolveStatus::Won},
+        {"a heart ace among the spades",
+         Make({"3S0 QS1", "KS1", "7S0 JS1", "TS1 9S1 8S1", "2S0 6S1 5S1 4S1", "AH1"}, {}, 7),
+         SolveStatus::Unwinnable},
+        {"the king buried with every column full",
+         Make({"KS0 QS1", "JS1 TS1 9S1 8S1 7S1 6S1 5S1 4S1 3S1 2S1 AS1", "KH1", "KH1", "KH1", "KH1", "KD1",
+               "KD1", "KD1", "KD1"},
+              {}, 6),
+         SolveStatus::Unwinnable},
+        // Deals make the columns differ: the whole column must move to where the ace lands.
+        {"a run that only a deal completes",
+         Make({"", "", "", "", "", "KH1 QH1 JH1 TH1 9H1 8H1 7H1 6H1 5H1 4H1 3H1 2H1"}, {"AH0"}, 7),
+         SolveStatus::Won},
+    };
+    for (const Case& c : cases) {
+        SolveOptions opt;
+        opt.exhaustive = true;
+        opt.maxSeconds = 0;
+        const SolveResult r = Solve(c.start, opt);
+        EXPECT_EQ(r.status, c.expected) << c.what << ": " << StatusName(r.status);
+        if (c.expected == SolveStatus::Won)
+            ExpectLineWins(c.start, r.line);
+        else
+            EXPECT_TRUE(r.line.empty()) << c.what;
+    }
+}
+
+TEST(SolverSearch, ExhaustiveSearchGivesUpWhenItsBoundsRunOut) {
+    // A whole deal is far too large a space to search through.
+    engine::Random rng(5);
+    const Position start = DealRandom(2, rng).ToPosition();
+    SolveOptions few;
+    few.exhaustive = true;
+    few.maxPositions = 500;  // memory
+    const SolveResult r = Solve(start, few);
     EXPECT_EQ(r.status, SolveStatus::NoWinFound);
-    EXPECT_LE(r.nodes, 2048u);
+    EXPECT_GE(r.nodes, 500u);
+    EXPECT_TRUE(r.outOfMemory);
+    SolveOptions brief;
+    brief.exhaustive = true;
+    brief.maxNodes = 3000;
+    const SolveResult b = Solve(start, brief);
+    EXPECT_EQ(b.status, SolveStatus::NoWinFound);
+    EXPECT_EQ(b.nodes, 3000u);
+    EXPECT_FALSE(b.outOfMemory);
 }
 
 }  // namespace

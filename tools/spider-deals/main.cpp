@@ -4,7 +4,10 @@
 //
 //   spider-deals generate --rule R --count N --seed S [--budget SECONDS] [--nodes N]
 //                         [--jobs J] [--out FILE] [--lines FILE]
-//   spider-deals solve FILE [--budget SECONDS] [--nodes N]
+//   spider-deals solve FILE [--budget SECONDS] [--nodes N] [--exhaustive SECONDS] [--positions N]
+//       (--exhaustive: a deal not solved within the budget goes on to an exhaustive
+//        search of its whole space, which answers won, unwinnable or no win found;
+//        --positions bounds the positions it remembers, that is its memory)
 //   spider-deals verify FILE [--lines FILE]
 //   spider-deals make-backup --count N [--data DIR]
 #include <algorithm>
@@ -227,15 +230,42 @@ int Generate(const Args& a) {
     return 0;
 }
 
+// What an exhaustive search's answer means, for the report.
+const char* ExhaustiveVerdict(const solver::SolveResult& r) {
+    switch (r.status) {
+        case solver::SolveStatus::Won:
+            return "won";
+        case solver::SolveStatus::Unwinnable:
+            return "unwinnable (every reachable position was searched)";
+        case solver::SolveStatus::NoWinFound:
+            break;
+    }
+    return r.outOfMemory
+               ? "no win found (the positions it may remember ran out before the whole space was searched)"
+               : "no win found (its budget ran out before the whole space was searched)";
+}
+
 int Solve(const Args& a) {
     if (a.positional.size() != 1) Fail("solve needs one deals file");
     solver::SolveOptions options;
     options.maxSeconds = Seconds(a, "budget", 30.0);
     options.maxNodes = static_cast<uint64_t>(Number(a, "nodes", 0, 0, LLONG_MAX));
+    // A deal the search gives up on goes to the exhaustive search, with a budget of its own.
+    solver::SolveOptions exhaustive;
+    exhaustive.exhaustive = true;
+    exhaustive.maxSeconds = Seconds(a, "exhaustive", 600.0);
+    exhaustive.maxPositions = static_cast<size_t>(Number(a, "positions", 0, 0, LLONG_MAX));
+    const bool tryExhaustive = a.Has("exhaustive");
     for (const Spider::Deal& d : ReadRecords(a.positional[0])) {
-        const solver::SolveResult r = solver::Solve(StartOf(d), options);
+        const solver::Position start = StartOf(d);
+        solver::SolveResult r = solver::Solve(start, options);
         std::printf("# deal %s rule %s: %s, %llu nodes, %.3f s\n", d.id.c_str(), d.Rules.c_str(),
                     solver::StatusName(r.status), static_cast<unsigned long long>(r.nodes), r.seconds);
+        if (r.status == solver::SolveStatus::NoWinFound && tryExhaustive) {
+            r = solver::Solve(start, exhaustive);
+            std::printf("# deal %s exhaustive search: %s, %llu positions, %.3f s\n", d.id.c_str(),
+                        ExhaustiveVerdict(r), static_cast<unsigned long long>(r.nodes), r.seconds);
+        }
         for (const app::LineStep& s : ToSteps(r.line)) std::printf("%s\n", s.ToCommand().c_str());
     }
     return 0;
@@ -302,7 +332,8 @@ int main(int argc, char** argv) {
             "usage: spider-deals generate --rule R --count N --seed S [--budget SECONDS] [--nodes N] [--jobs "
             "J] "
             "[--out FILE] [--lines FILE]\n"
-            "       spider-deals solve FILE [--budget SECONDS] [--nodes N]\n"
+            "       spider-deals solve FILE [--budget SECONDS] [--nodes N] [--exhaustive SECONDS] "
+            "[--positions N]\n"
             "       spider-deals verify FILE [--lines FILE]\n"
             "       spider-deals make-backup --count N [--data DIR]\n",
             stderr);
