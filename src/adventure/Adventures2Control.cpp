@@ -166,6 +166,14 @@ bool Adventures2Control::ApplyPendingResults() {
         const Deal deal = *manager->pendingDeal;
         manager->pendingDeal.reset();
         if (minigGridMap->GetCurPoint()) SaveCurrentDeal(deal);
+    } else if (PointControl* cur = minigGridMap->GetCurPoint();
+               cur && cur->mineControl.dealID.empty() &&
+               !core::PlayerPrefs::GetString(Keys::adventureDealID).empty()) {
+        // The game was closed while the point was played: its deal is in the
+        // store only, and the point takes it, so that its game goes on.
+        core::Guard(Reporter(gm), "[LoadGameAdventure]", core::LogWarning, [&] {
+            SaveCurrentDeal(Deal::FromJson(core::PlayerPrefs::GetString(Keys::adventureDeal)));
+        });
     }
     const AdventureResult result = manager->TakePendingResult();
     if (result == AdventureResult::None || !minigGridMap->GetCurPoint()) return false;

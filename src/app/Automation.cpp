@@ -14,6 +14,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "adventure/AdventureModeManager.h"
+#include "adventure/Adventures2Control.h"
+#include "adventure/DialogAdventure.h"
+#include "adventure/GridMapControl.h"
+#include "adventure/PointControl.h"
 #include "core/FadeAnimator.h"
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
@@ -278,8 +283,7 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     if (cmd == "solver-hint")
         return PressButton({"btnSolverHint", "btnSideBarLeftSolverHint", "btnSideBarRightSolverHint"}, args);
     if (cmd == "finish") return PressButton({"btnFinish"}, args);
-    if (cmd == "solver-wait" || cmd == "daily-date" || cmd == "clipboard")
-        return SolverFeature(cmd, args);
+    if (cmd == "solver-wait" || cmd == "daily-date" || cmd == "clipboard") return SolverFeature(cmd, args);
     if (cmd == "key") {
         // A key of the keyboard, as the window delivers it; Escape is the back key.
         const std::string name = OneWord(args, "key name");
@@ -340,11 +344,20 @@ Automation::json Automation::FocusField(const std::string& name) {
 
 // ------------------------------------------------------------------ the table
 
-Spider::BoardSPDR* Automation::Board() const {
+Spider::BoardSPDR* Automation::SceneBoard() const {
+    // The regular table, the adventure's, or any other that has made itself the
+    // game manager's board, as long as it stands in the scene on the screen.
     auto* gm = core::GameManager::instance;
-    if (!gm || !gm->board || rt_.scenes().CurrentName() != "Board" || rt_.scenes().IsLoading())
-        throw CommandError("there is no table in the current scene");
-    return gm->board;
+    if (!gm || !gm->board || !gm->board->view()) return nullptr;
+    for (const engine::View* v = gm->board->view(); v; v = v->parent())
+        if (v == rt_.SceneRoot()) return gm->board;
+    return nullptr;
+}
+
+Spider::BoardSPDR* Automation::Board() const {
+    Spider::BoardSPDR* b = SceneBoard();
+    if (!b || rt_.scenes().IsLoading()) throw CommandError("there is no table in the current scene");
+    return b;
 }
 
 namespace {
@@ -491,14 +504,14 @@ void Automation::Settle() {
             if (gm && gm->GetCurAnimation() &&
                 (gm->GetCurAnimation()->alpha() > 0.0f || gm->GetCurAnimation()->Busy()))
                 return false;
-            if (gm && gm->board && rt_.scenes().CurrentName() == "Board") {
+            if (Spider::BoardSPDR* b = SceneBoard()) {
                 // A completed run is still leaving, or an undo step is under way.
-                if (gm->board->inDrop || gm->board->inUndo) return false;
+                if (b->inDrop || b->inUndo) return false;
                 // A dialog is still fading in or out.
-                if (gm->board->dialog && gm->board->dialog->IsFading()) return false;
+                if (b->dialog && b->dialog->IsFading()) return false;
                 // (Cards in the hidden deck holder are not on the table and never come to rest.)
-                for (const Spider::Card* c : gm->board->pack)
-                    if (c->pile() != gm->board->stock && c->cardControl &&
+                for (const Spider::Card* c : b->pack)
+                    if (c->pile() != b->stock && c->cardControl &&
                         (c->cardControl->isMove || c->cardControl->followedCard))
                         return false;
             }
@@ -509,8 +522,7 @@ void Automation::Settle() {
 
 std::string Automation::WhyNotPressable(const engine::ButtonView* b) const {
     // Said as a player would see it, not as the widget is named.
-    auto* gm = core::GameManager::instance;
-    Spider::BoardSPDR* board = gm ? gm->board : nullptr;
+    Spider::BoardSPDR* board = SceneBoard();
     const std::string& n = b->name;
     if (board) {
         if (board->WIN) return "the game is won: the table takes no more moves";
@@ -607,9 +619,9 @@ Automation::json Automation::LoadScene(const std::string& name) {
 Automation::json Automation::State() {
     json r = json::object();
     r["scene"] = rt_.scenes().CurrentName();
-    auto* gm = core::GameManager::instance;
-    if (!gm || !gm->board || rt_.scenes().CurrentName() != "Board") return r;
-    Spider::BoardSPDR* b = gm->board;
+    if (rt_.scenes().CurrentName() == "Adventure") return MapState(r);
+    Spider::BoardSPDR* b = SceneBoard();
+    if (!b) return r;
     auto piles = [](const auto& list) {
         json a = json::array();
         for (const Spider::Pile* p : list) a.push_back(Spider::Deal::CardsToStringWithFlip(p->cards));
@@ -644,6 +656,51 @@ Automation::json Automation::State() {
         r["winnable"] = Spider::WinnableCheck::MarkName(check->mark());
     if (auto* finish = b->view() ? b->view()->GetComponent<Spider::AutoFinish>() : nullptr)
         r["finishShown"] = finish->button && finish->button->ActiveInHierarchy();
+    return r;
+}
+
+Automation::json Automation::MapState(json r) const {
+    auto* gm = core::GameManager::instance;
+    Spider::Adventures2Control* adventure =
+        gm && gm->adventureModeManager
+            ? dynamic_cast<Spider::Adventures2Control*>(gm->adventureModeManager->adventures2)
+            : nullptr;
+    const Spider::GridMapControl* map = adventure ? adventure->minigGridMap : nullptr;
+    if (!map) return r;
+    auto stateOf = [](const Spider::PointControl& p) {
+        if (p.isDone) return "won";
+        if (p.isBlockage) return "blocked";
+        if (p.isDisabled) return "unreachable";
+        return "playable";
+    };
+    json points = json::array();
+    for (const auto& row : map->_points)
+        for (const auto& p : row) {
+            if (!p || !p->active) continue;
+            points.push_back(json{{"row", p->GetRow()},
+                                  {"column", p->GetCol()},
+                                  {"kind", p->_isBase  ? "base"
+                                           : p->_isFin ? "finish"
+                                                       : "point"},
+                                  {"state", stateOf(*p)},
+                                  {"rule", p->mineControl.rule}});
+        }
+    r["grid"] = json{{"rows", map->_rowCount}, {"columns", map->_colCount}};
+    r["points"] = points;
+    if (const Spider::PointControl* cur = map->GetCurPoint())
+        r["current"] = json{{"row", cur->GetRow()}, {"column", cur->GetCol()}};
+    else
+        r["current"] = nullptr;
+    const Spider::DialogAdventure* dialog = adventure->dialog;
+    if (dialog && dialog->IsOpen()) {
+        json buttons = json::array();
+        for (const Spider::BtnType t : dialog->buttons)
+            buttons.push_back(std::string("btn_") + BtnTypeName(t));
+        r["dialog"] =
+            json{{"header", dialog->headerText}, {"text", dialog->descriptionText}, {"buttons", buttons}};
+    } else {
+        r["dialog"] = nullptr;
+    }
     return r;
 }
 

@@ -44,7 +44,11 @@ private:
     json LoadScene(const std::string& name);
     json State();
     bool WaitForScene(const std::string& name);
+    // The table standing in the current scene, or none (without an error).
+    Spider::BoardSPDR* SceneBoard() const;
     Spider::BoardSPDR* Board() const;
+    // The adventure map's points, its current point and its open dialog.
+    json MapState(json r) const;
     void Settle();
     void WaitForFadeIn();
     // Pointer events delivered as the backend would, in canvas units.

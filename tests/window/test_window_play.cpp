@@ -1,16 +1,18 @@
 // The game in its real window (under a virtual display): a whole game won with
 // the mouse's drags, ending on the victory panel and going on to a new game,
-// a column of thirty cards, every deck and two languages, in landscape and in
-// portrait. The screenshots
+// a point of the adventure won on its own table, a column of thirty cards,
+// every deck and two languages, in landscape and in portrait. The screenshots
 // stay in the build folder for a person to look at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,28 @@ using json = nlohmann::json;
 namespace {
 
 const fs::path kShots = SPIDER_WINDOW_SHOTS;
+
+// The winning line of a shipped deal, as automation commands: "drag C4 4 C8"
+// for the line's "4.4>8", "deal" for its "d". Empty when the deal is not shipped.
+std::vector<std::string> ShippedWinningLine(const std::string& dealId) {
+    std::ifstream in(SPIDER_SHIPPED_LINES);
+    std::string line;
+    std::vector<std::string> commands;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string id, move;
+        if (!(words >> id) || id != dealId) continue;
+        while (words >> move) {
+            const size_t dot = move.find('.'), to = move.find('>');
+            commands.push_back(move == "d"
+                                   ? "deal"
+                                   : "drag C" + move.substr(0, dot) + " " +
+                                         move.substr(dot + 1, to - dot - 1) + " C" + move.substr(to + 1));
+        }
+        break;
+    }
+    return commands;
+}
 
 const std::string kSettings =
     "pref-set-int isFirstRun 0\npref-set-int isFirstRun5.10 0\npref-set-int _AutoHint 0\n"
@@ -98,6 +122,108 @@ TEST_P(WindowPlay, AWonGameEndsOnTheVictoryPanelAndGoesOnToANewGame) {
     int cards = 0;
     for (const auto& c : next["columns"]) cards += static_cast<int>(c.get<std::string>().size() / 3);
     EXPECT_EQ(cards, 54) << "a new game is dealt";
+}
+
+// The map's point at a row and a column, from a `state` of the map.
+json MapPoint(const json& map, int row, int column) {
+    for (const auto& p : map["points"])
+        if (p["row"] == row && p["column"] == column) return p;
+    return nullptr;
+}
+
+TEST_P(WindowPlay, AnAdventurePointIsWonInTheWindowAndTheRegularGameWaits) {
+    // A mission is started from the table (the profile's adventure button, past
+    // the first-run help), a point is played and the game closed on it; it is
+    // opened again and the point's game goes on to its win. The seeded map is
+    // the same in every run; the moves before the last few are made without a
+    // window, where they take no time.
+    const std::string toMap =
+        "pref-set-int _Rule 0\npref-set-int _Difficulty 2\nseed 33\nstart\nstate\nbutton btnProfile\n"
+        "button adventure\nwait 1\n";
+    const auto scouted = Run(toMap + "button btnHelpBack\nstate\nquit\n", true);
+    AllOk(scouted);
+    const json planned = Last(scouted, "state");
+    ASSERT_EQ(planned["scene"], "Adventure");
+    // A playable point whose deal comes proven from the shipped table ("0" then
+    // the suits), one suit first.
+    json point;
+    for (const char* rule : {"00", "01", "02"})
+        for (const auto& p : planned["points"])
+            if (point.is_null() && p["state"] == "playable" && p["rule"] == rule) point = p;
+    ASSERT_FALSE(point.is_null()) << "the seeded map has no playable point of a shipped deal: "
+                                  << planned.dump();
+    const int row = point["row"], column = point["column"];
+    const std::string cell = "cell_" + std::to_string(row) + std::to_string(column);
+    fs::remove_all(dir / "data");
+
+    const auto started =
+        Run(toMap + "button btnHelpBack\nstate\nscreenshot " + Shot("adventure-map") + "\nbutton " + cell +
+            "\nstate\nscreenshot " + Shot("adventure-point") +
+            "\nbutton btn_PLAY\nwait 1\nstate\nscreenshot " + Shot("adventure-board") + "\nquit\n");
+    AllOk(started);
+    std::vector<json> states;
+    for (const auto& a : started)
+        if (a["cmd"] == "state") states.push_back(a);
+    ASSERT_EQ(states.size(), 4u);
+    const json before = states[0], map = states[1], asked = states[2], table = states[3];
+    ASSERT_EQ(map["scene"], "Adventure");
+    EXPECT_EQ(map["points"], planned["points"]) << "the seeded map is the one planned";
+    // The touched point becomes current and asks to be played.
+    EXPECT_EQ(asked["current"], (json{{"row", row}, {"column", column}}));
+    ASSERT_FALSE(asked["dialog"].is_null());
+    EXPECT_EQ(asked["dialog"]["buttons"], json::array({"btn_PLAY", "btn_CANCEL"}));
+    ASSERT_EQ(table["scene"], "AdventureBoard");
+    EXPECT_EQ(table["rule"], point["rule"].get<std::string>().substr(1));
+    const std::vector<std::string> winning = ShippedWinningLine(table["dealId"]);
+    ASSERT_GT(winning.size(), 10u) << "the point's deal " << table["dealId"] << " is not a shipped deal";
+
+    // Back on the point after a restart: the map offers to go on with it.
+    const size_t last = winning.size() - 10;
+    std::string played = toMap + "state\nbutton btn_CONTINUE\nwait 1\nstate\n";
+    for (size_t i = 0; i < last; ++i) played += winning[i] + "\n";
+    played += "quit\n";
+    const auto resumed = Run(played, true);
+    AllOk(resumed);
+    states.clear();
+    for (const auto& a : resumed)
+        if (a["cmd"] == "state") states.push_back(a);
+    ASSERT_EQ(states.size(), 3u);
+    const json offered = states[1], reopened = states[2];
+    ASSERT_FALSE(offered["dialog"].is_null()) << offered.dump();
+    EXPECT_EQ(offered["dialog"]["buttons"][0], "btn_CONTINUE");
+    EXPECT_EQ(reopened["columns"], table["columns"]) << "the point's own deal is laid again";
+
+    std::string script = toMap + "button btn_CONTINUE\nwait 1\nstate\n";
+    for (size_t i = last; i < winning.size(); ++i) script += winning[i] + "\n";
+    script +=
+        "wait 2\nstate\nscreenshot " + Shot("adventure-victory") + "\nbutton vict_btnOK\nwait 1\nstate\n";
+    script +=
+        "screenshot " + Shot("adventure-map-won") + "\nbutton btn_OK\nbutton btnBack\nwait 1\nstate\nquit\n";
+    const auto answers = Run(script);
+    AllOk(answers);
+    states.clear();
+    for (const auto& a : answers)
+        if (a["cmd"] == "state") states.push_back(a);
+    ASSERT_EQ(states.size(), 5u);
+    const json &goesOn = states[1], &won = states[2], &after = states[3], &back = states[4];
+    ASSERT_EQ(goesOn["scene"], "AdventureBoard");
+    EXPECT_EQ(goesOn["dealId"], table["dealId"]);
+    const auto drags = std::count_if(winning.begin(), winning.begin() + static_cast<long>(last),
+                                     [](const std::string& c) { return c != "deal"; });
+    EXPECT_EQ(goesOn["moves"], drags) << "the point's game goes on where it was left";
+    EXPECT_TRUE(won["win"]);
+    EXPECT_FALSE(won["dialog"].is_null()) << "the won point ends on the victory panel";
+    // The victory panel leads back to the map, where the point is won.
+    ASSERT_EQ(after["scene"], "Adventure");
+    EXPECT_EQ(MapPoint(after, row, column)["state"], "won");
+    EXPECT_FALSE(after["dialog"].is_null()) << "the map tells the point is won";
+    int wonPoints = 0;
+    for (const auto& p : after["points"]) wonPoints += p["state"] == "won" ? 1 : 0;
+    EXPECT_EQ(wonPoints, 1);
+    // Out of the adventure, the regular game is the one left for it.
+    ASSERT_EQ(back["scene"], "Board");
+    for (const char* field : {"rule", "dealId", "columns", "stock", "drops", "log", "moves"})
+        EXPECT_EQ(back[field], before[field]) << field;
 }
 
 TEST_P(WindowPlay, AColumnOfThirtyCardsIsPlayedInTheWindow) {
