@@ -26,6 +26,7 @@
 #include "deals/Deal.h"
 #include "deals/DealOfTheDay.h"
 #include "engine/Random.h"
+#include "engine/Strings.h"
 #include "engine/Widgets.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
@@ -47,12 +48,7 @@ struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string Trim(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    const size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
+using engine::Trim;
 
 // Splits off the first word.
 std::pair<std::string, std::string> Head(const std::string& s) {
