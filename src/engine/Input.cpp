@@ -155,7 +155,10 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             return;
         case InputEvent::Kind::Submit:
             if (auto* field = dynamic_cast<InputFieldView*>(focused_))
-                Call(field, field, "OnSubmit", [&] { field->EndEdit(); });
+                Call(field, field, "OnSubmit", [&] {
+                    field->onSubmit.Invoke(field->text());
+                    field->EndEdit();
+                });
             focused_ = nullptr;
             return;
         default:

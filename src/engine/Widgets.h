@@ -143,6 +143,8 @@ public:
     bool masked = false;
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
+    // Enter pressed while the field has the typing focus (onEndEdit follows).
+    Event<const std::string&> onSubmit;
     const std::string& text() const { return text_; }
     void SetText(const std::string& t);
     void AppendText(const std::string& t);

@@ -150,6 +150,8 @@ void DealByIdControl::Start() {
     if (menuEntry) menuEntry->onClick.Add([this] { Open(); });
     if (ok) ok->onClick.Add([this] { Confirm(); });
     if (cancel) cancel->onClick.Add([this] { Close(); });
+    // Enter in the field plays the number, as the Play button does.
+    if (field) field->onSubmit.Add([this](const std::string&) { Confirm(); });
     if (copyButton) copyButton->onClick.Add([this] { CopyId(); });
     if (panel) panel->SetActive(false);
     if (board) {

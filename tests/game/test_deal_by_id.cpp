@@ -57,12 +57,13 @@ protected:
         return d.value_or(Spider::Deal{});
     }
     // The board menu's entry, the number typed, and the question's answer.
-    nlohmann::json Ask(const std::string& typed) {
+    // With `enter`, the number is played by Enter in the field instead of the button.
+    nlohmann::json Ask(const std::string& typed, bool enter = false) {
         EXPECT_TRUE(Cmd("menu")["ok"]);
         EXPECT_TRUE(Cmd("button btnDealByNumber")["ok"]);
         // The question hands the field the focus: the number is typed at once.
         if (!typed.empty()) EXPECT_TRUE(Cmd("type " + typed)["ok"]);
-        auto r = Cmd("button btnDealByIdOK");
+        auto r = Cmd(enter ? "key Enter" : "button btnDealByIdOK");
         Wait(0.3);
         return r;
     }
@@ -84,8 +85,11 @@ TEST_F(DealByIdTest, ADealStartedByItsNumberLaysOutExactlyItsStartPosition) {
         const char* name;
         std::string rule;
         bool sameRule;
+        bool enter;
     };
-    const Case cases[] = {{"a deal of another rule", "0", false}, {"a deal of the rule in play", "2", true}};
+    const Case cases[] = {{"a deal of another rule", "0", false, false},
+                          {"a deal of the rule in play", "2", true, false},
+                          {"a number played by Enter", "1", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store.SetInt("_Rule", 2);
@@ -94,7 +98,7 @@ TEST_F(DealByIdTest, ADealStartedByItsNumberLaysOutExactlyItsStartPosition) {
         const std::string before = board->deal.id;
         const int played = Played("2");
         const Spider::Deal record = Shipped(c.rule, 7);
-        ASSERT_TRUE(Ask(record.id)["ok"]);
+        ASSERT_TRUE(Ask(record.id, c.enter)["ok"]);
         EXPECT_FALSE(QuestionOpen());
         const auto s = State();
         EXPECT_EQ(s["rule"], c.rule);
