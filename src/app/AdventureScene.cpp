@@ -11,19 +11,16 @@
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
 #include "ui/ClickSound.h"
+#include "ui/DialogLook.h"
 #include "ui/LocalizationManager.h"
 
 namespace app {
 
 using namespace engine;
+using namespace Spider::DialogLook;
 
 namespace {
 
-constexpr Color kBorder{0.62f, 0.48f, 0.16f, 1};
-constexpr Color kPaper{0.97f, 0.95f, 0.89f, 1};
-constexpr Color kHeaderStrip{0.09f, 0.36f, 0.2f, 1};
-constexpr Color kInk{0.12f, 0.12f, 0.12f, 1};
-constexpr Color kGoldButton{0.95f, 0.8f, 0.35f, 1};
 constexpr Color kBar{0.06f, 0.22f, 0.12f, 1};
 constexpr float kBarHeight = 84;
 constexpr float kPointSize = 84;
@@ -41,17 +38,11 @@ TextView* AddText(View* parent, const std::string& name, float size, Color color
     return t;
 }
 
-void Inset(View* v, float left, float bottom, float right, float top) {
-    v->rect.Stretch();
-    v->rect.SetOffsetMin({left, bottom});
-    v->rect.SetOffsetMax({-right, -top});
-}
-
 // A gold button with its caption, in the dialogs' look.
 ButtonView* AddGoldButton(View* parent, const std::string& name, const std::string& caption, Vec2 size) {
     auto* b = parent->AddChild<ButtonView>(name);
     b->rect.sizeDelta = size;
-    b->color = kGoldButton;
+    b->color = kGold;
     auto* t = AddText(b, name + "Caption", 26, kInk, true);
     t->rect.Stretch();
     t->wrap = false;
@@ -282,19 +273,11 @@ void BuildAdventure(Scene& scene) {
         auto* helpView = panelView->AddChild<ButtonView>("AdventureHelp");
         Inset(helpView, -200, -200, -200, -200);
         helpView->color = Color{0, 0, 0, 0.6f};
-        auto* sheet = helpView->AddChild<ImageView>("HelpSheet");
+        ImageView* paper = nullptr;
+        auto* sheet = AddFrame(helpView, "HelpSheet", paper);
         sheet->rect.sizeDelta = portrait ? Vec2{640, 720} : Vec2{900, 520};
-        sheet->color = kBorder;
-        auto* paper = sheet->AddChild<ImageView>("paper");
-        Inset(paper, 4, 4, 4, 4);
-        paper->color = kPaper;
-        paper->raycastTarget = false;
         auto* helpTitle = AddText(sheet, "HelpTitle", 36, kHeaderStrip, true);
-        helpTitle->rect.anchorMin = {0, 1};
-        helpTitle->rect.anchorMax = {1, 1};
-        helpTitle->rect.pivot = {0.5f, 1};
-        helpTitle->rect.sizeDelta = {-40, 70};
-        helpTitle->rect.anchoredPosition = {0, -16};
+        TopStrip(helpTitle, 16, 70, 20);
         helpTitle->text = Phrase("_Adventure");
         helpTitle->AddComponent<Spider::LocalizedText>(helpTitle, "_Adventure");
         auto* help = helpView->AddComponent<Spider::AdventureHelp>();
@@ -322,18 +305,11 @@ void BuildAdventure(Scene& scene) {
         auto* outside = dialogView->AddChild<ButtonView>("btnOutSidePanel");
         Inset(outside, -200, -200, -200, -200);
         outside->color = Color{0, 0, 0, 0.55f};
-        auto* frame = dialogView->AddChild<ImageView>("dialogPanel");
+        ImageView* framePaper = nullptr;
+        auto* frame = AddFrame(dialogView, "dialogPanel", framePaper);
         frame->rect.sizeDelta = portrait ? Vec2{640, 440} : Vec2{780, 400};
-        frame->color = kBorder;
-        auto* framePaper = frame->AddChild<ImageView>("back");
-        Inset(framePaper, 4, 4, 4, 4);
-        framePaper->color = kPaper;
         auto* headerBack = frame->AddChild<ImageView>("headerBack");
-        headerBack->rect.anchorMin = {0, 1};
-        headerBack->rect.anchorMax = {1, 1};
-        headerBack->rect.pivot = {0.5f, 1};
-        headerBack->rect.sizeDelta = {-20, 64};
-        headerBack->rect.anchoredPosition = {0, -10};
+        TopStrip(headerBack, 10, 64, 10);
         headerBack->color = kHeaderStrip;
         headerBack->raycastTarget = false;
         dialog->header = AddText(headerBack, "header", 32, Color::White(), true);

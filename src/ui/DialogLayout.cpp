@@ -4,6 +4,7 @@
 // a gold border around a cream frame, a green header strip and gold buttons.
 #include "ui/DialogButtonRow.h"
 #include "ui/DialogControl.h"
+#include "ui/DialogLook.h"
 #include "ui/VictoryDialogControl.h"
 
 namespace Spider {
@@ -11,13 +12,10 @@ namespace Spider {
 using engine::Color;
 using engine::Vec2;
 
+using namespace DialogLook;
+
 namespace {
 
-constexpr Color kBorder{0.62f, 0.48f, 0.16f, 1};
-constexpr Color kPaper{0.97f, 0.95f, 0.89f, 1};
-constexpr Color kHeaderStrip{0.09f, 0.36f, 0.2f, 1};
-constexpr Color kInk{0.12f, 0.12f, 0.12f, 1};
-constexpr Color kButton{0.95f, 0.8f, 0.35f, 1};
 constexpr float kButtonsHeight = 60;
 constexpr float kButtonsBottom = 16;
 
@@ -29,39 +27,12 @@ public:
     bool OnBeginDrag(const engine::PointerEventData&) override { return true; }
 };
 
-// Stretched over the parent with the given margins (left, bottom, right, top).
-void Inset(engine::View* v, float left, float bottom, float right, float top) {
-    v->rect.Stretch();
-    v->rect.SetOffsetMin({left, bottom});
-    v->rect.SetOffsetMax({-right, -top});
-}
-
-// A strip along the top of the parent.
-void TopStrip(engine::View* v, float top, float height, float side) {
-    v->rect.anchorMin = {0, 1};
-    v->rect.anchorMax = {1, 1};
-    v->rect.pivot = {0.5f, 1};
-    v->rect.sizeDelta = {-2 * side, height};
-    v->rect.anchoredPosition = {0, -top};
-}
-
 engine::TextView* AddText(engine::View* parent, const std::string& name, float size, bool bold) {
     auto* t = parent->AddChild<engine::TextView>(name);
     t->fontSize = size;
     t->bold = bold;
     t->color = kInk;
     return t;
-}
-
-// A frame: the gold border and, inside it, the frame picture.
-engine::ImageView* AddFrame(engine::View* parent, const std::string& name, engine::ImageView*& paper) {
-    auto* frame = parent->AddChild<engine::ImageView>(name);
-    frame->color = kBorder;
-    paper = frame->AddChild<engine::ImageView>("back");
-    Inset(paper, 4, 4, 4, 4);
-    paper->color = kPaper;
-    paper->raycastTarget = false;
-    return frame;
 }
 
 DialogButtonRow* AddButtonRow(engine::View* parent, const std::string& name) {
@@ -76,7 +47,7 @@ DialogButtonRow* AddButtonRow(engine::View* parent, const std::string& name) {
 
 engine::ButtonView* AddButton(engine::View* row, const std::string& name) {
     auto* b = row->AddChild<engine::ButtonView>(name);
-    b->color = kButton;
+    b->color = kGold;
     auto* caption = AddText(b, name + "Caption", 24, true);
     caption->rect.Stretch();
     caption->color = DialogControl::kCaptionColor;
