@@ -239,11 +239,6 @@ void DealByIdControl::CopyId() {
 
 void DealByIdControl::Update() {
     if (!board) return;
-    // A press on the field focuses the field; the typed text follows the focus
-    // of the input system, which the field is handed here.
-    if (field && field->focused())
-        if (auto* rt = engine::Runtime::Instance(); rt && rt->input().FocusedInput() != field)
-            rt->input().SetFocusedInput(field);
     // A deal asked for before the table opened starts once the table is ready.
     if (DealById::HasRequest() && !board->Busy()) {
         const auto request = DealById::TakeRequest();
