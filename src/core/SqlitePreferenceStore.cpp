@@ -227,10 +227,11 @@ void SqlitePreferenceStore::CheckPrefsShape() {
         throw StoreDamagedError("preference file " + Quoted(path_) + " " + what);
     };
     // SQLite finds "prefs" whatever the case of its letters, and a view or an index of
-    // that name is in the way of our table just as well.
+    // that name is in the way of our table just as well (a trigger's name is not).
     bool table = false;
     {
-        StmtPtr objects = Prepare("SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE");
+        StmtPtr objects = Prepare(
+            "SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE AND type != 'trigger'");
         for (int rc; (rc = sqlite3_step(objects.get())) != SQLITE_DONE;) {
             if (rc != SQLITE_ROW) Fail("cannot read the file's tables", rc);
             const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(objects.get(), 0));

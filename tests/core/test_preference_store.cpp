@@ -1076,10 +1076,12 @@ TEST_F(SqliteFileTest, RecoveryOfAHealthyFileWarnsNothingAndKeepsItsValues) {
 }
 
 TEST_F(SqliteFileTest, APrefsTableOfAnotherMakeThatOurStatementsFitIsOurs) {
-    // Unique by a constraint rather than the primary key, with a further column that may stay empty.
+    // Unique by a constraint rather than the primary key, with further columns that may
+    // stay empty or have a default, beside a trigger that happens to share its name.
     MakeDatabase(path_,
                  "CREATE TABLE prefs (key TEXT UNIQUE, type INTEGER, int_value INTEGER, float_value REAL,"
                  " text_value TEXT, note TEXT, kept INTEGER NOT NULL DEFAULT 0);"
+                 " CREATE TABLE other (a); CREATE TRIGGER prefs AFTER INSERT ON other BEGIN SELECT 1; END;"
                  " INSERT INTO prefs (key, type, int_value) VALUES ('isSave0', 0, 1)");
     std::string warning;
     auto store = SqlitePreferenceStore::OpenOrRecover(path_, &warning);
