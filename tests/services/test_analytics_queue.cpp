@@ -155,7 +155,8 @@ TEST(FileQueue, TheStoredDroppedCountIsClampedWhenReadAndStopsAtTheLargestNumber
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         const std::string sql =
-            std::string("INSERT OR REPLACE INTO event_queue_dropped (id, count) VALUES (1, ") + c.stored + ")";
+            std::string("INSERT OR REPLACE INTO event_queue_dropped (id, count) VALUES (1, ") + c.stored +
+            ")";
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
         {
