@@ -785,16 +785,28 @@ SqliteEventQueue::SqliteEventQueue(const std::string& filePath, size_t capacity,
     d.dropOldest = d.Prepare(path_,
                              "DELETE FROM event_queue WHERE id IN"
                              " (SELECT id FROM event_queue ORDER BY id LIMIT ?1)");
-    d.addDropped = d.Prepare(path_,
-                             "INSERT INTO event_queue_dropped (id, count) VALUES (1, ?1)"
-                             " ON CONFLICT (id) DO UPDATE SET count = count + excluded.count");
+    // The stored count as it is read: a damaged one (negative, or not a whole number)
+    // as none, one beyond the largest integer as the largest. Adding to it stops at
+    // the largest integer instead of running over.
+    const std::string stored =
+        "(CASE WHEN typeof(count) = 'integer' AND count >= 0 THEN count"
+        " WHEN typeof(count) = 'real' AND count >= 9223372036854775807.0 THEN 9223372036854775807"
+        " ELSE 0 END)";
+    d.addDropped = d.Prepare(path_, ("INSERT INTO event_queue_dropped (id, count) VALUES (1, ?1)"
+                                     " ON CONFLICT (id) DO UPDATE SET count = CASE WHEN " +
+                                     stored +
+                                     " > 9223372036854775807 - excluded.count THEN 9223372036854775807"
+                                     " ELSE " +
+                                     stored + " + excluded.count END")
+                                        .c_str());
     d.front = d.Prepare(path_, "SELECT id, body FROM event_queue ORDER BY id LIMIT ?1");
     d.remove = d.Prepare(path_, "DELETE FROM event_queue WHERE id = ?1");
     d.begin = d.Prepare(path_, "BEGIN IMMEDIATE");
     d.commit = d.Prepare(path_, "COMMIT");
     d.rollback = d.Prepare(path_, "ROLLBACK");
     size_ = static_cast<size_t>(d.Single(path_, d.count.get(), "cannot count the queue"));
-    StmtHandle dropped = d.Prepare(path_, "SELECT count FROM event_queue_dropped WHERE id = 1");
+    StmtHandle dropped =
+        d.Prepare(path_, ("SELECT " + stored + " FROM event_queue_dropped WHERE id = 1").c_str());
     dropped_ = d.Single(path_, dropped.get(), "cannot read the dropped count");
 }
 
@@ -823,7 +835,9 @@ void SqliteEventQueue::Push(const std::string& text) {
         if (rc != SQLITE_DONE) d.Fail(path_, "cannot count the dropped events", rc);
     });
     if (excess > 0) {
-        dropped_ += excess;
+        dropped_ = excess > std::numeric_limits<long long>::max() - dropped_
+                       ? std::numeric_limits<long long>::max()
+                       : dropped_ + excess;
         size_ = capacity_;
     } else {
         ++size_;
