@@ -496,11 +496,23 @@ struct CloudDataService::SaveJob : std::enable_shared_from_this<SaveJob> {
         return nullptr;
     }
 
+    // The mark of a backup not confirmed yet (a store that fails is logged: the backup itself is told).
+    static void Mark(bool pending) {
+        try {
+            if (pending)
+                core::PlayerPrefs::SetInt(kSavePendingKey, 1);
+            else
+                core::PlayerPrefs::DeleteKey(kSavePendingKey);
+        } catch (const core::StoreError& e) {
+            engine::Log::Warning(std::string("[CloudDataService] ") + e.what());
+        }
+    }
+
     void Finish() {
         CloudDataService* to = Listener();
         const bool last = savesInFlight == 1;
         if (failure == Failure::None) {
-            if (last) core::PlayerPrefs::DeleteKey(kSavePendingKey);
+            if (last) Mark(false);
             if (AnalyticsManager* analytics = AnalyticsManager::Of(gm))
                 analytics->CustomEventSingle(AnalyticsKey::action_UserDataCloudSave);
             if (to) {
@@ -510,8 +522,8 @@ struct CloudDataService::SaveJob : std::enable_shared_from_this<SaveJob> {
             return;
         }
         engine::Log::Warning("[CloudDataService] the backup was not stored");
-        if (!to) return core::PlayerPrefs::SetInt(kSavePendingKey, 1);  // told when the screen opens next
-        if (last) core::PlayerPrefs::DeleteKey(kSavePendingKey);
+        if (!to) return Mark(true);  // told when the screen opens next
+        if (last) Mark(false);
         to->Fail(failure, status);
     }
 };
@@ -529,7 +541,7 @@ void CloudDataService::SaveDataToServer() {
     job->starter = this;
     job->starterAlive = alive_;
     // Until it is confirmed, the backup counts as not made, even if the game closes meanwhile.
-    core::PlayerPrefs::SetInt(kSavePendingKey, 1);
+    SaveJob::Mark(true);
     job->Start();
 }
 

@@ -129,10 +129,7 @@ public:
     explicit DesktopSecretStore(int timeoutMs) : timeoutMs_(timeoutMs) {}
 
     bool Available() override {
-        if (gaveUp_) return false;
-        // Without the address GLib would look for a bus or try to start one.
-        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        if (!address || !*address) return false;
+        if (!Usable()) return false;
         const int timeout = timeoutMs_;
         const auto found = Bounded<bool>(
             timeoutMs_, [timeout](GCancellable* cancel) { return HasSecretService(cancel, timeout); });
@@ -145,6 +142,10 @@ public:
             bool answered = false;
             std::optional<std::string> password;
         };
+        if (!Usable()) {
+            if (failed) *failed = true;
+            return std::nullopt;
+        }
         const auto r = Bounded<Found>(timeoutMs_, [profile](GCancellable* cancel) {
             Found out;
             SessionBus bus(cancel);
@@ -166,6 +167,7 @@ public:
     }
 
     bool Save(const std::string& profile, const std::string& password) override {
+        if (!Usable()) return false;
         const auto r = Bounded<bool>(timeoutMs_, [profile, password](GCancellable* cancel) {
             SessionBus bus(cancel);
             if (!bus.get()) return false;
@@ -181,6 +183,7 @@ public:
     }
 
     bool Erase(const std::string& profile) override {
+        if (!Usable()) return false;
         const auto r = Bounded<bool>(timeoutMs_, [profile](GCancellable* cancel) {
             SessionBus bus(cancel);
             if (!bus.get()) return false;
@@ -195,6 +198,13 @@ public:
     }
 
 private:
+    // Not given up, and a session bus named. Without the address GLib would
+    // look for a bus elsewhere or try to start one.
+    bool Usable() const {
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        return !gaveUp_ && address && *address;
+    }
+
     bool GiveUp(const std::string& why) {
         gaveUp_ = true;
         engine::Log::Warning("[CloudPassword] the desktop's secret store " + why);

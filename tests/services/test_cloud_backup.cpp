@@ -706,6 +706,7 @@ TEST_F(CloudBackup, ABackupStartedBeforeLeavingTheScreenFinishesOrIsToldAsFailed
         ASSERT_TRUE(later.Idle());
         EXPECT_EQ(device.EventsNamed(Spider::AnalyticsKey::action_UserDataCloudSave), refused ? 0u : 1u);
         if (!refused) {
+            ASSERT_TRUE(fs::exists(server.DavPath(std::string(kOwnId) + "/userData.json")));
             const auto stored =
                 nlohmann::json::parse(ReadOnServer(server, std::string(kOwnId) + "/userData.json"));
             EXPECT_EQ(stored["StatisticsString"], device.Statistics());
@@ -862,16 +863,22 @@ TEST(DesktopSecretStore, NeitherAMissingNorASilentSessionBusHoldsTheGameUp) {
         SCOPED_TRACE(c.what);
         const ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", c.bus);
         std::shared_ptr<Spider::CloudSecretStore> secrets = Spider::MakeDesktopSecretStore(300);
-        auto asked = std::async(std::launch::async, [secrets] {
+        // Asked on a thread of its own, left behind should it never come back.
+        using Answers = std::tuple<bool, bool, bool, bool>;
+        auto answers = std::make_shared<std::promise<Answers>>();
+        std::future<Answers> asked = answers->get_future();
+        std::thread([secrets, answers] {
             const bool available = secrets->Available();
             bool failed = false;
-            const auto found = secrets->Load("profile", &failed);
-            return std::tuple{available, failed, found.has_value(), secrets->Save("profile", "pw")};
-        });
+            const bool found = secrets->Load("profile", &failed).has_value();
+            answers->set_value({available, failed, found, secrets->Save("profile", "pw")});
+        }).detach();
         // A hang, not a speed: the store gives up long before this.
-        ASSERT_EQ(asked.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        ASSERT_EQ(asked.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+            << "the store held the game up";
         const auto [available, failed, found, saved] = asked.get();
         EXPECT_FALSE(available);
+        EXPECT_TRUE(failed);
         EXPECT_FALSE(found);
         EXPECT_FALSE(saved);
 
