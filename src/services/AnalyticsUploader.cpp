@@ -4,6 +4,7 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "core/JsonNumber.h"
 #include "engine/Log.h"
 
 namespace Spider {
@@ -32,7 +33,8 @@ bool AnalyticsRecord::FromText(const std::string& text, AnalyticsRecord& out) {
         !str("v", r.value, false))
         return false;
     if (r.category.empty() || r.action.empty()) return false;
-    if (const auto t = j.find("t"); t != j.end() && t->is_number_integer()) r.time = t->get<long long>();
+    if (const auto t = j.find("t"); t != j.end())
+        if (const auto time = core::JsonInteger<long long>(*t)) r.time = *time;
     out = std::move(r);
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/GameManager.h"
+#include "core/JsonNumber.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Strings.h"
@@ -105,7 +106,8 @@ MyMessage PromoMessageManager::GetMessage() const {
     };
     text_of("isEnabled", m.isEnabled);
     text_of("date", m.date);
-    if (auto it = j.find("messageNumber"); it != j.end() && !it->is_null()) m.messageNumber = it->get<int>();
+    if (auto it = j.find("messageNumber"); it != j.end() && !it->is_null())
+        m.messageNumber = core::RequireJsonInteger<int>(*it, "messageNumber", core::WholeFractions::Accepted);
     std::pair<const char*, std::string*> languages[] = {{"ru", &m.ru}, {"en", &m.en}, {"fr", &m.fr},
                                                         {"de", &m.de}, {"sp", &m.sp}, {"it", &m.it},
                                                         {"uk", &m.uk}};
@@ -138,9 +140,18 @@ PromoMessageManager::LocalTime PromoMessageManager::GetDateTime(const std::strin
     return Now();
 }
 
+bool PromoMessageManager::HasMessage() const {
+    const std::string text = gm && gm->remoteConfig ? gm->remoteConfig->GetPromoMessage() : std::string();
+    if (Trim(text).empty()) return false;
+    // A configuration without the section gives "{}"; one with "PromoMessage": null gives "null".
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    return j.is_discarded() || !(j.is_null() || (j.is_object() && j.empty()));
+}
+
 bool PromoMessageManager::OnApplyRemoteConfig() {
     bool taken = false;
     core::Guard(gm ? gm->errorReporter : nullptr, "[OnApplyRemoteConfig]", core::LogWarning, [&] {
+        if (!HasMessage()) return;  // no message configured: nothing to check, nothing wrong
         const MyMessage message = GetMessage();
         const LocalTime messageDate = GetDateTime(message.date);
         const LocalTime lastDate =

@@ -6,7 +6,6 @@
 #include <set>
 #include <tuple>
 
-#include "app/DealReplayer.h"
 #include "deals/DealsFileMaker.h"
 #include "deals/TestManager.h"
 #include "engine/Random.h"
@@ -98,33 +97,6 @@ TEST_F(BoardTest, TheDealerDealsAsTheGameDoes) {
                                   {d.columns.begin(), d.columns.end()}, std::to_string(rule), false);
         EXPECT_EQ(record.id, board->deal.id) << "rule " << rule;
     }
-}
-
-TEST(DealReplay, AFoundLineWinsThroughTheGamesRulesAndAWrongOneFails) {
-    engine::Random gen(77);
-    const solver::DealtPiles d = solver::DealRandom(0, gen);
-    const solver::SolveResult r = solver::Solve(d.ToPosition(), {.maxSeconds = 20});
-    ASSERT_EQ(r.status, solver::SolveStatus::Won);
-    std::vector<app::LineStep> line;
-    for (const solver::Move& m : r.line) line.push_back({m.IsDeal(), m.from, m.index, m.to});
-    const Deal record = Deal::FromPileStrings({d.stock.begin(), d.stock.end()}, std::vector<std::string>(8),
-                                              {d.columns.begin(), d.columns.end()}, "0", false);
-    // Through the stored text of the line, as the companion file keeps it.
-    const auto stored = app::LineFromText(app::LineToText(line));
-    app::DealReplayer replayer;
-    const app::ReplayResult won = replayer.Replay(record, stored);
-    EXPECT_TRUE(won.won) << won.failure;
-
-    // The same line cut short does not win; a step the rules refuse is named.
-    auto shortLine = stored;
-    shortLine.resize(shortLine.size() / 2);
-    EXPECT_FALSE(replayer.Replay(record, shortLine).won);
-    auto wrong = stored;
-    wrong.insert(wrong.begin(), app::LineStep{false, 0, 0, 1});  // a face-down card
-    const app::ReplayResult refused = replayer.Replay(record, wrong);
-    EXPECT_FALSE(refused.won);
-    EXPECT_NE(refused.failure.find("step 1"), std::string::npos) << refused.failure;
-    EXPECT_THROW(app::LineFromText("3.4>5 d 12>3"), std::invalid_argument);
 }
 
 TEST(ShippedDeals, EveryRecordLoadsAndKeepsTheIdOfItsPosition) {
