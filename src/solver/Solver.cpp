@@ -7,6 +7,8 @@
 #include <memory>
 #include <queue>
 
+#include <time.h>
+
 #include "solver/SearchTuning.h"
 
 namespace solver {
@@ -36,6 +38,12 @@ bool ReplayWins(const Position& start, const std::vector<Move>& line, Position* 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 // Open-addressing set of 64-bit keys (0 is stored as 1). Clearing a large table that
 // holds few keys only wipes the slots used.
@@ -102,11 +110,74 @@ private:
     size_t count_ = 0;
 };
 
+// A move of the search. A compound move carries a face-up descending sequence of
+// several same-suit runs (any suits) from `index` of `from` onto `to` in one step,
+// parking its upper runs in the empty columns on the way; it stands for the plain
+// moves that do it (CompoundSteps).
 struct PackedMove {
     int8_t from, index, to;
+    bool compound = false;
     Move Get() const { return Move{from, index, to}; }
-    static PackedMove Of(const Move& m) { return {m.from, m.index, m.to}; }
+    static PackedMove Of(const Move& m) { return {m.from, m.index, m.to, false}; }
 };
+
+// Lowest index of the top `runs` same-suit runs of column c when they lie on each
+// other in descending order (any suits), face up; -1 when they do not.
+int RunsStart(const Position& q, int c, int runs) {
+    int i = q.ColumnSize(c);
+    const int f = q.FaceDown(c);
+    for (int r = 0; r < runs; ++r) {
+        if (r > 0 && (i - 1 < f || !Fits(q.CardAt(c, i), q.CardAt(c, i - 1)))) return -1;
+        int j = i - 1;
+        if (j < f) return -1;
+        while (j > f && Follows(q.CardAt(c, j), q.CardAt(c, j - 1))) --j;
+        i = j;
+    }
+    return i;
+}
+
+// Moves the top `runs` runs of column `src` of q onto `dst` with the columns in
+// free[0, nFree) as storage (each holds at most 2^(nFree-1) runs on the way): plain
+// moves, each checked, appended to *steps. False when one is not legal.
+bool CarryRuns(Position& q, int src, int dst, int runs, const int* free, int nFree, std::vector<Move>* steps) {
+    if (runs == 1) {
+        const int index = RunsStart(q, src, 1);
+        const Move m = Move::Run(src, index, dst);
+        if (index < 0 || !q.IsLegal(m)) return false;
+        q.Apply(m);
+        if (steps) steps->push_back(m);
+        return true;
+    }
+    if (nFree == 0) return false;
+    const int park = free[nFree - 1];
+    const int half = std::min(runs - 1, 1 << (nFree - 1));
+    return CarryRuns(q, src, park, half, free, nFree - 1, steps) &&
+           CarryRuns(q, src, dst, runs - half, free, nFree - 1, steps) &&
+           CarryRuns(q, park, dst, half, free, nFree - 1, steps);
+}
+
+// The plain moves of a compound move, applied to q; false when it cannot be made
+// (not enough empty columns, or a run leaving the table on the way changes the plan).
+bool CompoundSteps(Position& q, const PackedMove& m, std::vector<Move>* steps) {
+    int runs = 0;
+    for (int i = q.ColumnSize(m.from); i > m.index;) {
+        i = RunsStart(q, m.from, ++runs);
+        if (i < 0) return false;
+    }
+    int free[kColumns];
+    int nFree = 0;
+    for (int c = 0; c < kColumns; ++c)
+        if (c != m.to && q.ColumnEmpty(c)) free[nFree++] = c;
+    return CarryRuns(q, m.from, m.to, runs, free, nFree, steps);
+}
+
+// Applies a move of the search; false (q spoiled) when a compound move cannot be made.
+bool ApplyMove(Position& q, const PackedMove& m, std::vector<Move>* steps = nullptr) {
+    if (m.compound) return CompoundSteps(q, m, steps);
+    q.Apply(m.Get());
+    if (steps) steps->push_back(m.Get());
+    return true;
+}
 
 // A position waiting in the best-first queue of one stage: rebuilt from its parent on pop.
 struct Entry {
@@ -152,7 +223,7 @@ SearchTuning Variant(const SearchTuning& base, int attempt) {
 struct PoolNode {
     Position pos;
     int32_t parent;
-    Move move;
+    PackedMove move;
 };
 
 // A stage: a position right after a deal (or the start), with the way from its parent stage.
@@ -166,7 +237,7 @@ struct StageNode {
 class Search {
 public:
     Search(const Position& start, const SolveOptions& opt, const SearchTuning& tune)
-        : root_(start), opt_(opt), t0_(Clock::now()), tune_(tune) {}
+        : root_(start), opt_(opt), t0_(Clock::now()), cpu0_(ThreadCpuSeconds()), tune_(tune) {}
 
     SolveResult Run();
 
@@ -177,8 +248,12 @@ private:
     enum class StageOutcome { Win, Exhausted, Truncated, OutOfBudget };
 
     int Evaluate(const Position& p, uint64_t key) const;
-    void GenMoves(const Position& p, std::vector<Move>& out) const;
+    void GenMoves(const Position& p, std::vector<PackedMove>& out) const;
     bool Charge();  // counts one node; false when the budget is spent
+    double Elapsed() const {
+        return opt_.cpuSeconds ? ThreadCpuSeconds() - cpu0_
+                               : std::chrono::duration<double>(Clock::now() - t0_).count();
+    }
     StageOutcome RunStage(int stageId, size_t expansions, int keep);
     // Plain depth-first search of the whole space, no pruning, up to `nodeCap` more
     // nodes: Won, Unwinnable, or NoWinFound (budget or cap spent; *capped tells which).
@@ -189,6 +264,7 @@ private:
     Position root_;
     SolveOptions opt_;
     Clock::time_point t0_;
+    double cpu0_;
     SearchTuning tune_;
 
     uint64_t nodes_ = 0;
@@ -208,15 +284,14 @@ private:
     std::vector<Entry> heap_;
     KeySet visited_;
     KeySet postSeen_;
-    std::vector<Move> moves_;
+    std::vector<PackedMove> moves_;
+    bool compound_ = true;  // compound moves too (not in the exhaustive search)
 };
 
 bool Search::Charge() {
     ++nodes_;
     if ((nodes_ & 1023) == 0) {
-        if (opt_.maxSeconds > 0 &&
-            std::chrono::duration<double>(Clock::now() - t0_).count() >= opt_.maxSeconds)
-            outOfBudget_ = true;
+        if (opt_.maxSeconds > 0 && Elapsed() >= opt_.maxSeconds) outOfBudget_ = true;
         if (opt_.cancel && opt_.cancel->load(std::memory_order_relaxed)) outOfBudget_ = true;
     }
     if (opt_.maxNodes > 0 && nodes_ >= opt_.maxNodes) outOfBudget_ = true;
@@ -252,13 +327,14 @@ int Search::Evaluate(const Position& p, uint64_t key) const {
     return score;
 }
 
-void Search::GenMoves(const Position& p, std::vector<Move>& out) const {
+void Search::GenMoves(const Position& p, std::vector<PackedMove>& out) const {
     out.clear();
-    int firstEmpty = -1;
+    int firstEmpty = -1, nEmpty = 0;
     int topRank[kColumns];
     for (int c = 0; c < kColumns; ++c) {
         if (p.ColumnEmpty(c)) {
             topRank[c] = 0;
+            ++nEmpty;
             if (firstEmpty < 0) firstEmpty = c;
         } else {
             topRank[c] = RankOf(p.Top(c));
@@ -283,24 +359,53 @@ void Search::GenMoves(const Position& p, std::vector<Move>& out) const {
                     // column moves only when the deals still to come make columns differ.
                     if (i == 0 ? !shuffle : to != firstEmpty) continue;
                     if (prune && onSuit) continue;  // splitting a same-suit run into a hole
-                    out.push_back(Move::Run(from, i, to));
+                    out.push_back(PackedMove::Of(Move::Run(from, i, to)));
                 } else if (topRank[to] == r + 1) {
                     if (prune && onFit) {
                         const bool toSuit = SuitOf(p.Top(to)) == SuitOf(card);
                         // From a fitting card to another: only to join a suit it did not have.
                         if (onSuit || !toSuit) continue;
                     }
-                    out.push_back(Move::Run(from, i, to));
+                    out.push_back(PackedMove::Of(Move::Run(from, i, to)));
                 }
             }
+        }
+        if (!compound_ || nEmpty == 0) continue;
+        // Compound moves: a descending sequence of several runs (of other suits) below the
+        // top run, carried whole onto a fitting card with the empty columns as storage, and
+        // the whole sequence into an empty column when another one is there for storage.
+        int i = p.RunStart(from);
+        for (int runs = 2;; ++runs) {
+            if (i - 1 < f || !Fits(p.CardAt(from, i), p.CardAt(from, i - 1))) break;
+            int j = i - 1;
+            while (j > f && Follows(p.CardAt(from, j), p.CardAt(from, j - 1))) --j;
+            i = j;
+            if (runs > (1 << nEmpty)) break;
+            const Card card = p.CardAt(from, i);
+            const int r = RankOf(card);
+            const bool onFit = i > f && Fits(card, p.CardAt(from, i - 1));
+            const bool onSuit = onFit && SuitOf(card) == SuitOf(p.CardAt(from, i - 1));
+            for (int to = 0; to < kColumns; ++to) {
+                if (to == from || topRank[to] != r + 1) continue;
+                if (prune && onFit && (onSuit || SuitOf(p.Top(to)) != SuitOf(card))) continue;
+                out.push_back({static_cast<int8_t>(from), static_cast<int8_t>(i), static_cast<int8_t>(to), true});
+            }
+            const bool whole = !onFit;  // the sequence goes no lower
+            if (whole && i > 0 && nEmpty >= 2 && runs <= (1 << (nEmpty - 1)))
+                out.push_back(
+                    {static_cast<int8_t>(from), static_cast<int8_t>(i), static_cast<int8_t>(firstEmpty), true});
         }
     }
 }
 
 std::vector<Move> Search::PoolPath(int node) const {
+    std::vector<int> chain;
+    for (int i = node; pool_[i].parent >= 0; i = pool_[i].parent) chain.push_back(i);
     std::vector<Move> path;
-    for (int i = node; pool_[i].parent >= 0; i = pool_[i].parent) path.push_back(pool_[i].move);
-    std::reverse(path.begin(), path.end());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        Position q = pool_[pool_[*it].parent].pos;
+        ApplyMove(q, pool_[*it].move, &path);
+    }
     return path;
 }
 
@@ -322,7 +427,7 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
     heap_.clear();
     visited_.Reset(std::min<size_t>(expansions, size_t{1} << 16));  // grows as the search needs
     postSeen_.Reset(256);
-    pool_.push_back({start, -1, Move{}});
+    pool_.push_back({start, -1, PackedMove{}});
     visited_.Insert(start.Key());
 
     struct Cand {
@@ -332,11 +437,12 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
     };
     std::vector<Cand> cands;  // best first, at most `keep`
 
-    auto win = [&](int parentNode, const Move& last) {
+    auto win = [&](int parentNode, const PackedMove& last) {
         win_ = LineTo(stageId);
         auto tail = PoolPath(parentNode);
         win_.insert(win_.end(), tail.begin(), tail.end());
-        win_.push_back(last);
+        Position q = pool_[parentNode].pos;
+        ApplyMove(q, last, &win_);
         return StageOutcome::Win;
     };
 
@@ -352,7 +458,7 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
             Position dealt = pos;
             dealt.Apply(Move::Deal());
             if (!Charge()) return StageOutcome::OutOfBudget;
-            if (dealt.IsWon()) return win(current, Move::Deal());
+            if (dealt.IsWon()) return win(current, PackedMove::Of(Move::Deal()));
             const uint64_t h = dealt.Key();
             if (!seenStarts_.Contains(h) && postSeen_.Insert(h)) {
                 const int64_t s = Evaluate(dealt, h);
@@ -370,14 +476,14 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
         // Expand.
         ++expanded;
         GenMoves(pos, moves_);
-        for (const Move& m : moves_) {
+        for (const PackedMove& m : moves_) {
             Position child = pool_[current].pos;
-            child.Apply(m);
+            if (!ApplyMove(child, m)) continue;
             if (!Charge()) return StageOutcome::OutOfBudget;
             if (child.IsWon()) return win(current, m);
             const uint64_t key = child.Key();
             if (!visited_.Insert(key)) continue;
-            heap_.push_back({Evaluate(child, key), current, PackedMove::Of(m)});
+            heap_.push_back({Evaluate(child, key), current, m});
             std::push_heap(heap_.begin(), heap_.end());
         }
         if (heap_.empty() || expanded >= expansions || expanded - lastGain > patience) break;
@@ -385,8 +491,8 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
         const Entry e = heap_.back();
         heap_.pop_back();
         Position next = pool_[e.parent].pos;
-        next.Apply(e.move.Get());
-        pool_.push_back({next, e.parent, e.move.Get()});
+        ApplyMove(next, e.move);
+        pool_.push_back({next, e.parent, e.move});
         current = static_cast<int>(pool_.size()) - 1;
     }
     const bool truncated = !heap_.empty() && expanded >= expansions;  // not a patience stop
@@ -416,6 +522,7 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
     const SearchTuning saved = tune_;
     tune_.prune = false;  // every move, but for moves between equivalent empty columns
     tune_.jitter = 0;
+    compound_ = false;  // plain moves only: each position's moves are all tried anyway
     struct Frame {
         Position pos;
         uint32_t begin, next, end;  // its moves arena[begin, end), those from `next` still to try
@@ -434,9 +541,10 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
     // as every move is tried in the end it changes nothing else.
     auto push = [&](const Position& p) {
         GenMoves(p, moves_);
-        if (p.DealsLeft() > 0) moves_.push_back(Move::Deal());
+        if (p.DealsLeft() > 0) moves_.push_back(PackedMove::Of(Move::Deal()));
         scored.clear();
-        for (const Move& m : moves_) {
+        for (const PackedMove& pm : moves_) {
+            const Move m = pm.Get();
             Position child = p;
             child.Apply(m);
             scored.push_back({child.IsWon() ? INT32_MAX : Evaluate(child, 0), m});
@@ -450,6 +558,7 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
     auto stop = [&](SolveStatus st, bool cap) {
         *capped = cap;
         tune_ = saved;
+        compound_ = true;
         return st;
     };
     seen.Insert(root_.Key());

@@ -45,7 +45,10 @@ namespace solver {
 struct SolveOptions {
     // Budget: the search stops at whichever comes first. 0 = no limit for that one.
     uint64_t maxNodes = 0;     // positions generated
-    double maxSeconds = 30.0;  // wall-clock seconds
+    double maxSeconds = 30.0;  // wall-clock seconds (or CPU seconds, see cpuSeconds)
+    // maxSeconds counts the CPU time of the searching thread instead of the wall clock:
+    // batch runs that share a busy machine give every deal the same work that way.
+    bool cpuSeconds = false;
     // Set to true from another thread to stop the search early (reported as NoWinFound).
     const std::atomic<bool>* cancel = nullptr;
     // Search the whole space depth-first instead (every move but those between equivalent
