@@ -189,9 +189,10 @@ int main(int argc, char** argv) {
     std::printf("command: %s\n", command.c_str());
     std::printf("rule %d, %zu deals (seed %lld), budget %.0f %s s, %d threads\n", rule, n, seed, budget,
                 wallClock ? "wall-clock" : "CPU", threads);
-    std::printf("decided %zu of %zu (%.3f%%): won %d, proved lost %d, undecided %zu; lines that fail to replay %d\n",
-                static_cast<size_t>(won + lost), n, 100.0 * (won + lost) / std::max<size_t>(n, 1), won, lost,
-                n - won - lost, replayFails);
+    std::printf(
+        "decided %zu of %zu (%.3f%%): won %d, proved lost %d, undecided %zu; lines that fail to replay %d\n",
+        static_cast<size_t>(won + lost), n, 100.0 * (won + lost) / std::max<size_t>(n, 1), won, lost,
+        n - won - lost, replayFails);
     std::printf("core-seconds a deal %.3f (total %.0f); median %.3f s, p95 %.3f s, longest %.2f s (core)\n",
                 cpuTotal / std::max<size_t>(n, 1), cpuTotal, Quantile(cpu, 0.5), Quantile(cpu, 0.95),
                 Quantile(cpu, 1.0));

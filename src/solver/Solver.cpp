@@ -1,13 +1,13 @@
 #include "solver/Solver.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <queue>
-
-#include <time.h>
 
 #include "solver/SearchTuning.h"
 
@@ -88,6 +88,14 @@ public:
     }
     size_t Size() const { return count_; }
     size_t Bytes() const { return table_.size() * sizeof(uint64_t) + used_.capacity() * sizeof(uint32_t); }
+    // The keys held (0 reads as 1).
+    std::vector<uint64_t> Keys() const {
+        std::vector<uint64_t> out;
+        out.reserve(count_);
+        for (uint64_t k : table_)
+            if (k != 0) out.push_back(k);
+        return out;
+    }
 
 private:
     size_t Slot(uint64_t key) const { return (key ^ (key >> 29)) & mask_; }
@@ -139,7 +147,8 @@ int RunsStart(const Position& q, int c, int runs) {
 // Moves the top `runs` runs of column `src` of q onto `dst` with the columns in
 // free[0, nFree) as storage (each holds at most 2^(nFree-1) runs on the way): plain
 // moves, each checked, appended to *steps. False when one is not legal.
-bool CarryRuns(Position& q, int src, int dst, int runs, const int* free, int nFree, std::vector<Move>* steps) {
+bool CarryRuns(Position& q, int src, int dst, int runs, const int* free, int nFree,
+               std::vector<Move>* steps) {
     if (runs == 1) {
         const int index = RunsStart(q, src, 1);
         const Move m = Move::Run(src, index, dst);
@@ -285,7 +294,20 @@ private:
     KeySet visited_;
     KeySet postSeen_;
     std::vector<PackedMove> moves_;
-    bool compound_ = true;  // compound moves too (not in the exhaustive search)
+    bool compound_ = true;
+
+    // What earlier searches learned (SolveOptions::memory), by Position::Hash.
+    uint64_t Id(const Position& p, uint64_t key) const { return key ^ stockTerm_[p.DealsLeft()]; }
+    // A position reached from `p`'s line: known to win (*line gets the rest), or lost.
+    bool KnownWin(const Position& p, uint64_t key, std::vector<Move>* line) const;
+    bool KnownLost(const Position& p, uint64_t key) const {
+        return recalled_ && lostIds_.Contains(Id(p, key));
+    }
+    uint64_t stockTerm_[kStockPiles + 1] = {};  // Hash ^ Key by the deals left
+    bool recalled_ = false;                     // the memory held anything at the start
+    KeySet wonIds_, lostIds_;
+    std::vector<uint64_t> provedLost_;  // ids of a space searched whole without a win  // compound moves too
+                                        // (not in the exhaustive search)
 };
 
 bool Search::Charge() {
@@ -388,12 +410,13 @@ void Search::GenMoves(const Position& p, std::vector<PackedMove>& out) const {
             for (int to = 0; to < kColumns; ++to) {
                 if (to == from || topRank[to] != r + 1) continue;
                 if (prune && onFit && (onSuit || SuitOf(p.Top(to)) != SuitOf(card))) continue;
-                out.push_back({static_cast<int8_t>(from), static_cast<int8_t>(i), static_cast<int8_t>(to), true});
+                out.push_back(
+                    {static_cast<int8_t>(from), static_cast<int8_t>(i), static_cast<int8_t>(to), true});
             }
             const bool whole = !onFit;  // the sequence goes no lower
             if (whole && i > 0 && nEmpty >= 2 && runs <= (1 << (nEmpty - 1)))
-                out.push_back(
-                    {static_cast<int8_t>(from), static_cast<int8_t>(i), static_cast<int8_t>(firstEmpty), true});
+                out.push_back({static_cast<int8_t>(from), static_cast<int8_t>(i),
+                               static_cast<int8_t>(firstEmpty), true});
         }
     }
 }
@@ -416,6 +439,14 @@ std::vector<Move> Search::LineTo(int stageId) const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         line.insert(line.end(), stages_[*it].moves.begin(), stages_[*it].moves.end());
     return line;
+}
+
+bool Search::KnownWin(const Position& p, uint64_t key, std::vector<Move>* line) const {
+    if (!recalled_ || !wonIds_.Contains(Id(p, key))) return false;
+    auto rest = opt_.memory->WinFrom(p);
+    if (!rest) return false;
+    *line = std::move(*rest);
+    return true;
 }
 
 Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) {
@@ -446,6 +477,7 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
         return StageOutcome::Win;
     };
 
+    std::vector<Move> rest;  // a known winning line from a position reached
     size_t expanded = 0, lastGain = 0;
     const size_t patience = final || round_ >= tune_.patienceRounds
                                 ? expansions
@@ -460,7 +492,12 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
             if (!Charge()) return StageOutcome::OutOfBudget;
             if (dealt.IsWon()) return win(current, PackedMove::Of(Move::Deal()));
             const uint64_t h = dealt.Key();
-            if (!seenStarts_.Contains(h) && postSeen_.Insert(h)) {
+            if (KnownWin(dealt, h, &rest)) {
+                win(current, PackedMove::Of(Move::Deal()));
+                win_.insert(win_.end(), rest.begin(), rest.end());
+                return StageOutcome::Win;
+            }
+            if (!KnownLost(dealt, h) && !seenStarts_.Contains(h) && postSeen_.Insert(h)) {
                 const int64_t s = Evaluate(dealt, h);
                 if (static_cast<int>(cands.size()) < keep || s > cands.back().score) {
                     Cand c{s, current, h};
@@ -483,6 +520,14 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
             if (child.IsWon()) return win(current, m);
             const uint64_t key = child.Key();
             if (!visited_.Insert(key)) continue;
+            if (recalled_) {
+                if (KnownWin(child, key, &rest)) {
+                    win(current, m);
+                    win_.insert(win_.end(), rest.begin(), rest.end());
+                    return StageOutcome::Win;
+                }
+                if (KnownLost(child, key)) continue;
+            }
             heap_.push_back({Evaluate(child, key), current, m});
             std::push_heap(heap_.begin(), heap_.end());
         }
@@ -561,7 +606,7 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
         compound_ = true;
         return st;
     };
-    seen.Insert(root_.Key());
+    seen.Insert(Id(root_, root_.Key()));
     push(root_);
     while (!stack.empty()) {
         Frame& top = stack.back();
@@ -575,12 +620,15 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
         child.Apply(m);
         if (!Charge()) return stop(SolveStatus::NoWinFound, false);
         if (nodes_ >= stopAt) return stop(SolveStatus::NoWinFound, true);
-        if (child.IsWon()) {
+        const uint64_t key = child.Key();
+        std::vector<Move> rest;
+        if (child.IsWon() || KnownWin(child, key, &rest)) {
             win_.clear();
             for (const Frame& f : stack) win_.push_back(arena[f.next - 1]);
+            win_.insert(win_.end(), rest.begin(), rest.end());
             return stop(SolveStatus::Won, false);
         }
-        if (!seen.Insert(child.Key())) continue;
+        if (KnownLost(child, key) || !seen.Insert(Id(child, key))) continue;
         // Memory: the positions remembered, and the frames on the way to this one.
         if (seen.Size() > maxKeys || stack.size() > maxKeys / 4 + 1000) {
             outOfMemory_ = true;
@@ -588,6 +636,8 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
         }
         push(child);
     }
+    // Every position reached is lost: none of them leads to a win.
+    if (opt_.memory) provedLost_ = seen.Keys();
     return stop(SolveStatus::Unwinnable, false);
 }
 
@@ -651,9 +701,37 @@ SolveResult Search::Run() {
         result.seconds = std::chrono::duration<double>(Clock::now() - t0_).count();
         if (st == SolveStatus::Won) result.line = win_;
         result.outOfMemory = st == SolveStatus::NoWinFound && opt_.exhaustive && outOfMemory_;
+        if (opt_.memory && st == SolveStatus::Won) opt_.memory->LearnWin(root_, win_);
+        if (opt_.memory && st == SolveStatus::Unwinnable) {
+            provedLost_.push_back(root_.Hash());
+            opt_.memory->LearnLost(provedLost_);
+        }
         return result;
     };
     if (root_.IsWon()) return finish(SolveStatus::Won);
+    {
+        Position q = root_;
+        for (int left = q.DealsLeft();; --left) {
+            stockTerm_[left] = q.Hash() ^ q.Key();
+            if (left == 0) break;
+            q.Apply(Move::Deal());
+        }
+    }
+    if (opt_.memory) {
+        // Answered already?
+        if (auto line = opt_.memory->WinFrom(root_)) {
+            win_ = std::move(*line);
+            return finish(SolveStatus::Won);
+        }
+        if (opt_.memory->KnownLost(root_.Hash())) return finish(SolveStatus::Unwinnable);
+        std::vector<uint64_t> won, lost;
+        opt_.memory->Snapshot(&won, &lost);
+        recalled_ = !won.empty() || !lost.empty();
+        wonIds_.Reset(won.size());
+        for (uint64_t h : won) wonIds_.Insert(h);
+        lostIds_.Reset(lost.size());
+        for (uint64_t h : lost) lostIds_.Insert(h);
+    }
     if (opt_.exhaustive) {
         bool capped = false;
         return finish(Exhaust(UINT64_MAX, &capped));

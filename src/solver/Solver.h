@@ -39,8 +39,11 @@
 #include <vector>
 
 #include "solver/Position.h"
+#include "solver/SearchMemory.h"
 
 namespace solver {
+
+class SearchMemory;
 
 struct SolveOptions {
     // Budget: the search stops at whichever comes first. 0 = no limit for that one.
@@ -60,6 +63,9 @@ struct SolveOptions {
     // one (a quarter as long at most). Also bounds the exhaustive proofs the staged
     // search tries on small spaces.
     size_t maxPositions = 0;
+    // What earlier searches learned (positions known to win or proved lost), to answer
+    // from and to add to; none when null. See SearchMemory.h.
+    SearchMemory* memory = nullptr;
 };
 
 enum class SolveStatus {
