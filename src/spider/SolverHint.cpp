@@ -85,20 +85,22 @@ void SolverHint::Request() {
     SayNotice("SolverHint_Thinking");
     const SearchBudget first = budget, each = backBudget;
     const double walk = backSeconds;
-    search_.Start(
-        [table, back = std::move(back), startWins, first, each, walk](const std::atomic<bool>& cancel) {
-            return Search(table, back, startWins, first, each, walk, cancel);
-        });
+    search_.Start([table, back = std::move(back), startWins, first, each, walk,
+                   memory = memory](const std::atomic<bool>& cancel) {
+        return Search(table, back, startWins, first, each, walk, memory.get(), cancel);
+    });
 }
 
 SolverHint::Answer SolverHint::Search(const SolverTable& table, const std::vector<UndoTable>& back,
                                       bool startWins, SearchBudget budget, SearchBudget backBudget,
-                                      double backSeconds, const std::atomic<bool>& cancel) {
+                                      double backSeconds, solver::SearchMemory* memory,
+                                      const std::atomic<bool>& cancel) {
     Answer a;
     const auto pos = table.ToPosition();
     if (!pos) return a;  // a table the solver cannot read: nothing is known
-    const solver::SolveResult r = solver::Solve(*pos, budget.Options(&cancel));
+    const solver::SolveResult r = solver::Solve(*pos, budget.Options(&cancel, memory));
     a.status = r.status;
+    a.nodes = r.nodes;
     if (r.status == solver::SolveStatus::Won) {
         a.line = r.line;
         return a;
@@ -113,7 +115,7 @@ SolverHint::Answer SolverHint::Search(const SolverTable& table, const std::vecto
             break;
         const auto p = u.table.ToPosition();
         if (!p) break;
-        if (solver::Solve(*p, backBudget.Options(&cancel)).status == solver::SolveStatus::Won) {
+        if (solver::Solve(*p, backBudget.Options(&cancel, memory)).status == solver::SolveStatus::Won) {
             a.presses = u.presses;
             return a;
         }
@@ -144,6 +146,7 @@ void SolverHint::Update() {
 
 void SolverHint::Show(const Answer& a) {
     HideNoticeNow();
+    answerNodes_ = a.nodes;
     switch (a.status) {
         case solver::SolveStatus::Won:
             status_ = Status::Found;

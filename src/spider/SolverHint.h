@@ -40,6 +40,8 @@ public:
     SearchBudget budget{0, 1.0};
     SearchBudget backBudget{0, 0.4};
     double backSeconds = 3.0;  // 0: no limit
+    // What earlier searches learned, shared with the winnable mark; null: nothing is kept.
+    std::shared_ptr<solver::SearchMemory> memory = TableSearchMemory();
 
     ~SolverHint() override;
     void Start() override;
@@ -55,6 +57,8 @@ public:
     // The move last shown, as the solver writes it ("c3#5>c7", "deal").
     const std::string& shownMove() const { return shownMove_; }
     int undoSteps() const { return undoSteps_; }
+    // Positions the last answer's search generated (0: it was known already).
+    uint64_t answerNodes() const { return answerNodes_; }
     // The whole winning line the shown move begins.
     const std::vector<solver::Move>& line() const { return line_; }
     bool Thinking() const { return search_.Running(); }
@@ -68,11 +72,12 @@ private:
     struct Answer {
         solver::SolveStatus status = solver::SolveStatus::NoWinFound;
         std::vector<solver::Move> line;
-        int presses = 0;  // for a lost table: undo steps back to one that wins, 0 none found
+        int presses = 0;     // for a lost table: undo steps back to one that wins, 0 none found
+        uint64_t nodes = 0;  // positions generated
     };
     static Answer Search(const SolverTable& table, const std::vector<UndoTable>& back, bool startWins,
                          SearchBudget budget, SearchBudget backBudget, double backSeconds,
-                         const std::atomic<bool>& cancel);
+                         solver::SearchMemory* memory, const std::atomic<bool>& cancel);
     void Show(const Answer& a);
     void ShowMove(const solver::Move& m);
     void ShowLost(int presses);
@@ -86,6 +91,7 @@ private:
     std::string shownMove_;
     std::vector<solver::Move> line_;
     int undoSteps_ = 0;
+    uint64_t answerNodes_ = 0;
     int noticeSerial_ = 0;
     std::unique_ptr<IDialogResult> answer_;
     std::shared_ptr<SolverHint*> alive_ = std::make_shared<SolverHint*>(this);

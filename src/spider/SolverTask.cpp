@@ -88,6 +88,12 @@ std::vector<UndoTable> TablesBackByUndo(const BoardSPDR& board, int maxPresses) 
     return out;
 }
 
+std::shared_ptr<solver::SearchMemory> TableSearchMemory() {
+    // Half a million positions: some tens of megabytes at most.
+    static const auto memory = std::make_shared<solver::SearchMemory>(500'000);
+    return memory;
+}
+
 TableMark MarkOf(const BoardSPDR& board) {
     TableMark m;
     m.dealId = board.deal.id;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "solver/Position.h"
+#include "solver/SearchMemory.h"
 #include "solver/Solver.h"
 #include "table/Table.h"
 
@@ -160,13 +161,22 @@ private:
 struct SearchBudget {
     uint64_t maxNodes = 0;    // 0: no limit
     double maxSeconds = 1.0;  // 0: no limit
-    solver::SolveOptions Options(const std::atomic<bool>* cancel) const {
+    solver::SolveOptions Options(const std::atomic<bool>* cancel,
+                                 solver::SearchMemory* memory = nullptr) const {
         solver::SolveOptions o;
         o.maxNodes = maxNodes;
         o.maxSeconds = maxSeconds;
         o.cancel = cancel;
+        o.memory = memory;
         return o;
     }
 };
+
+// What the table's searches (the hint, the walk back by undo, the winnable mark)
+// have learned: positions proved won, with their line, and positions proved lost.
+// One for the whole game program, so that a question after a move, or from the
+// other feature, starts from what the last search found; positions are told apart
+// with what is left of the stock, so other deals never mix in.
+std::shared_ptr<solver::SearchMemory> TableSearchMemory();
 
 }  // namespace Spider

@@ -89,10 +89,10 @@ void WinnableCheck::Update() {
         haveChecked_ = true;
         const SolverTable table = TableOf(*board);
         const SearchBudget b = budget;
-        search_.Start([table, b](const std::atomic<bool>& cancel) {
+        search_.Start([table, b, memory = memory](const std::atomic<bool>& cancel) {
             const auto pos = table.ToPosition();
             if (!pos) return solver::SolveStatus::NoWinFound;
-            return solver::Solve(*pos, b.Options(&cancel)).status;
+            return solver::Solve(*pos, b.Options(&cancel, memory.get())).status;
         });
         SetMark(Mark::Checking);
         return;

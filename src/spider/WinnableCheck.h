@@ -23,6 +23,8 @@ public:
     BoardSPDR* board = nullptr;
     engine::TextView* markText = nullptr;
     SearchBudget budget{0, 2.0};
+    // What earlier searches learned, shared with the hint; null: nothing is kept.
+    std::shared_ptr<solver::SearchMemory> memory = TableSearchMemory();
 
     ~WinnableCheck() override;
     void Start() override;

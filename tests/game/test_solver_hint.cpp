@@ -19,6 +19,11 @@ using testsupport::BoardTest;
 
 class SolverBoardTest : public BoardTest {
 protected:
+    // The searches' memory lasts as long as the program: each test starts with none.
+    void SetUp() override {
+        BoardTest::SetUp();
+        Spider::TableSearchMemory()->Clear();
+    }
     template <typename C>
     C* Get() const {
         return board->view()->GetComponent<C>();
@@ -101,6 +106,39 @@ TEST_F(SolverBoardTest, TheHintShowsTheFirstMoveOfALineThatWinsInEveryVariant) {
         Wait(SolverHint::kTintSeconds + 0.1);
         EXPECT_TRUE(State()["tinted"].empty());  // two seconds, as the board's hint
     }
+}
+
+TEST_F(SolverBoardTest, APressAfterAMoveAnswersFromWhatTheSearchesBeforeLearned) {
+    LayRule(2, LastRun('C'), {}, Drops("SSHHDDC"));
+    NodeBudgets(200000, 1000);
+    ASSERT_TRUE(Cmd("solver-hint")["ok"]);
+    SolverWait();
+    ASSERT_EQ(Hint()->status(), SolverHint::Status::Found);
+    EXPECT_GT(Hint()->answerNodes(), 0u);
+    // The player makes the move shown and asks again: the answer is known already.
+    const solver::Move m = Hint()->line().front();
+    ASSERT_FALSE(m.IsDeal());
+    ASSERT_TRUE(board->PlayerMove(At(m.from, m.index), board->colomns[m.to]));
+    Cmd("frames 2");
+    ASSERT_TRUE(Cmd("solver-hint")["ok"]);
+    SolverWait();
+    ASSERT_EQ(Hint()->status(), SolverHint::Status::Found);
+    EXPECT_EQ(Hint()->answerNodes(), 0u);
+    EXPECT_TRUE(solver::ReplayWins(PositionOf(Spider::TableOf(*board)), Hint()->line()));
+
+    // What the winnable mark's search found after the undo serves the hint as well.
+    Spider::TableSearchMemory()->Clear();
+    store.SetInt(Spider::WinnableCheck::kSetting, 1);
+    Get<Spider::WinnableCheck>()->ReadSetting();
+    ASSERT_TRUE(Cmd("undo")["ok"]);
+    Wait(kUndoStep);
+    SolverWait();
+    ASSERT_EQ(State()["winnable"], "winnable");
+    ASSERT_TRUE(Cmd("solver-hint")["ok"]);
+    SolverWait();
+    ASSERT_EQ(Hint()->status(), SolverHint::Status::Found);
+    EXPECT_EQ(Hint()->answerNodes(), 0u);
+    EXPECT_TRUE(solver::ReplayWins(PositionOf(Spider::TableOf(*board)), Hint()->line()));
 }
 
 // One suit, five runs completed. Column 0 holds K to 2 and column 1 its ace;
