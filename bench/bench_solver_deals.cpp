@@ -198,6 +198,11 @@ int main(int argc, char** argv) {
                 Quantile(cpu, 1.0));
     std::printf("wall: median %.3f s, p95 %.3f s, longest %.2f s; run %.0f s; peak memory %.0f MiB\n",
                 Quantile(wall, 0.5), Quantile(wall, 0.95), Quantile(wall, 1.0), elapsed, PeakKiB() / 1024.0);
+    // As the hint's first press at the start of the game would find it (its budget is one second).
+    int withinSecond = 0;
+    for (const Outcome& o : out) withinSecond += o.status == solver::SolveStatus::Won && o.cpu <= 1.0;
+    std::printf("won within 1 core-second (the hint's budget): %d of %zu (%.2f%%)\n", withinSecond, n,
+                100.0 * withinSecond / std::max<size_t>(n, 1));
     std::printf("undecided: %s\n", undecided.empty() ? "none" : undecided.c_str());
     return 0;
 }

@@ -382,4 +382,77 @@ int Position::RemoveRuns() {
     return removed;
 }
 
+// ---------------------------------------------------------------- carrying a sequence
+
+namespace {
+
+// Lowest index of the top `runs` same-suit runs of column c when they lie on each
+// other in descending order (any suits), face up; -1 when they do not.
+int RunsStart(const Position& q, int c, int runs) {
+    int i = q.ColumnSize(c);
+    const int f = q.FaceDown(c);
+    for (int r = 0; r < runs; ++r) {
+        if (r > 0 && (i - 1 < f || !Fits(q.CardAt(c, i), q.CardAt(c, i - 1)))) return -1;
+        int j = i - 1;
+        if (j < f) return -1;
+        while (j > f && Follows(q.CardAt(c, j), q.CardAt(c, j - 1))) --j;
+        i = j;
+    }
+    return i;
+}
+
+// Moves the top `runs` runs of column `src` of q onto `dst` with the columns in
+// free[0, nFree) as storage (each holds at most 2^(nFree-1) runs on the way): plain
+// moves, each checked, appended to *steps. False when one is not legal.
+bool CarryRuns(Position& q, int src, int dst, int runs, const int* free, int nFree,
+               std::vector<Move>* steps) {
+    if (runs == 1) {
+        const int index = RunsStart(q, src, 1);
+        const Move m = Move::Run(src, index, dst);
+        if (index < 0 || !q.IsLegal(m)) return false;
+        q.Apply(m);
+        if (steps) steps->push_back(m);
+        return true;
+    }
+    if (nFree == 0) return false;
+    if (runs <= nFree + 1) {
+        // Each upper run in an empty column of its own, the lowest across, then the others back.
+        for (int r = 0; r < runs - 1; ++r)
+            if (!CarryRuns(q, src, free[r], 1, nullptr, 0, steps)) return false;
+        if (!CarryRuns(q, src, dst, 1, nullptr, 0, steps)) return false;
+        for (int r = runs - 2; r >= 0; --r)
+            if (!CarryRuns(q, free[r], dst, 1, nullptr, 0, steps)) return false;
+        return true;
+    }
+    const int park = free[nFree - 1];
+    const int half = std::min(runs - 1, 1 << (nFree - 1));
+    return CarryRuns(q, src, park, half, free, nFree - 1, steps) &&
+           CarryRuns(q, src, dst, runs - half, free, nFree - 1, steps) &&
+           CarryRuns(q, park, dst, half, free, nFree - 1, steps);
+}
+
+}  // namespace
+
+bool Position::Carry(int from, int index, int to, std::vector<Move>* steps) {
+    if (from < 0 || from >= kColumns || to < 0 || to >= kColumns || from == to) return false;
+    int runs = 0;
+    for (int i = ColumnSize(from); i > index;) {
+        i = RunsStart(*this, from, ++runs);
+        if (i < 0 || i < index) return false;  // not a sequence, or `index` is inside a run
+    }
+    if (runs == 0) return false;
+    int free[kColumns];
+    int nFree = 0;
+    for (int c = 0; c < kColumns; ++c)
+        if (c != to && ColumnEmpty(c)) free[nFree++] = c;
+    Position q = *this;
+    const size_t before = steps ? steps->size() : 0;
+    if (!CarryRuns(q, from, to, runs, free, nFree, steps)) {
+        if (steps) steps->resize(before);
+        return false;
+    }
+    *this = q;
+    return true;
+}
+
 }  // namespace solver

@@ -97,6 +97,13 @@ public:
     int Apply(const Move& m);
     // Applies a move after checking it; throws std::invalid_argument when illegal.
     int ApplyChecked(const Move& m);
+    // Carries the face-up descending sequence from `index` of column `from` (several
+    // same-suit runs lying on each other, of any suits) onto column `to`, parking its upper
+    // runs in the empty columns on the way (k empty columns hold up to 2^k runs but for the
+    // one carried last). Appends the plain moves that do it to *steps. False, with the
+    // position unchanged, when it cannot be done: not such a sequence, too few empty
+    // columns, or a run leaving the table on the way spoils the plan.
+    bool Carry(int from, int index, int to, std::vector<Move>* steps = nullptr);
 
     // 64-bit hash of the position. Equal positions hash equal. When the stock is
     // empty the order of the columns does not count (a position and its column

@@ -121,7 +121,7 @@ private:
 // A move of the search. A compound move carries a face-up descending sequence of
 // several same-suit runs (any suits) from `index` of `from` onto `to` in one step,
 // parking its upper runs in the empty columns on the way; it stands for the plain
-// moves that do it (CompoundSteps).
+// moves that do it (Position::Carry).
 struct PackedMove {
     int8_t from, index, to;
     bool compound = false;
@@ -129,60 +129,9 @@ struct PackedMove {
     static PackedMove Of(const Move& m) { return {m.from, m.index, m.to, false}; }
 };
 
-// Lowest index of the top `runs` same-suit runs of column c when they lie on each
-// other in descending order (any suits), face up; -1 when they do not.
-int RunsStart(const Position& q, int c, int runs) {
-    int i = q.ColumnSize(c);
-    const int f = q.FaceDown(c);
-    for (int r = 0; r < runs; ++r) {
-        if (r > 0 && (i - 1 < f || !Fits(q.CardAt(c, i), q.CardAt(c, i - 1)))) return -1;
-        int j = i - 1;
-        if (j < f) return -1;
-        while (j > f && Follows(q.CardAt(c, j), q.CardAt(c, j - 1))) --j;
-        i = j;
-    }
-    return i;
-}
-
-// Moves the top `runs` runs of column `src` of q onto `dst` with the columns in
-// free[0, nFree) as storage (each holds at most 2^(nFree-1) runs on the way): plain
-// moves, each checked, appended to *steps. False when one is not legal.
-bool CarryRuns(Position& q, int src, int dst, int runs, const int* free, int nFree,
-               std::vector<Move>* steps) {
-    if (runs == 1) {
-        const int index = RunsStart(q, src, 1);
-        const Move m = Move::Run(src, index, dst);
-        if (index < 0 || !q.IsLegal(m)) return false;
-        q.Apply(m);
-        if (steps) steps->push_back(m);
-        return true;
-    }
-    if (nFree == 0) return false;
-    const int park = free[nFree - 1];
-    const int half = std::min(runs - 1, 1 << (nFree - 1));
-    return CarryRuns(q, src, park, half, free, nFree - 1, steps) &&
-           CarryRuns(q, src, dst, runs - half, free, nFree - 1, steps) &&
-           CarryRuns(q, park, dst, half, free, nFree - 1, steps);
-}
-
-// The plain moves of a compound move, applied to q; false when it cannot be made
-// (not enough empty columns, or a run leaving the table on the way changes the plan).
-bool CompoundSteps(Position& q, const PackedMove& m, std::vector<Move>* steps) {
-    int runs = 0;
-    for (int i = q.ColumnSize(m.from); i > m.index;) {
-        i = RunsStart(q, m.from, ++runs);
-        if (i < 0) return false;
-    }
-    int free[kColumns];
-    int nFree = 0;
-    for (int c = 0; c < kColumns; ++c)
-        if (c != m.to && q.ColumnEmpty(c)) free[nFree++] = c;
-    return CarryRuns(q, m.from, m.to, runs, free, nFree, steps);
-}
-
-// Applies a move of the search; false (q spoiled) when a compound move cannot be made.
+// Applies a move of the search; false (q unchanged) when a compound move cannot be made.
 bool ApplyMove(Position& q, const PackedMove& m, std::vector<Move>* steps = nullptr) {
-    if (m.compound) return CompoundSteps(q, m, steps);
+    if (m.compound) return q.Carry(m.from, m.index, m.to, steps);
     q.Apply(m.Get());
     if (steps) steps->push_back(m.Get());
     return true;
@@ -264,6 +213,12 @@ private:
                                : std::chrono::duration<double>(Clock::now() - t0_).count();
     }
     StageOutcome RunStage(int stageId, size_t expansions, int keep);
+    // The best evaluation a short best-first search from p reaches (a win: the most).
+    int64_t Probe(const Position& p, size_t expansions, bool* spent);
+    std::vector<Position> probePool_;
+    std::vector<std::pair<int, int32_t>> probeHeap_;
+    KeySet probeSeen_;
+    std::vector<PackedMove> probeMoves_;
     // Plain depth-first search of the whole space, no pruning, up to `nodeCap` more
     // nodes: Won, Unwinnable, or NoWinFound (budget or cap spent; *capped tells which).
     SolveStatus Exhaust(uint64_t nodeCap, bool* capped);
@@ -334,6 +289,8 @@ int Search::Evaluate(const Position& p, uint64_t key) const {
         if (f == n) continue;
         // The lowest face-up card must move again unless it is a king at the bottom.
         if (f > 0 || RankOf(p.CardAt(c, 0)) != kRanks) score -= w.baseBreak;
+        // A king on face-down cards leaves them only for an empty column.
+        if (f > 0 && RankOf(p.CardAt(c, f)) == kRanks) score -= w.buriedKing;
         if (f == 0) score += w.clearColumn;
         for (int i = f + 1; i < n; ++i) {
             const Card a = p.CardAt(c, i - 1), b = p.CardAt(c, i);
@@ -449,7 +406,43 @@ bool Search::KnownWin(const Position& p, uint64_t key, std::vector<Move>* line) 
     return true;
 }
 
-Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) {
+int64_t Search::Probe(const Position& p, size_t expansions, bool* spent) {
+    probePool_.clear();
+    probeHeap_.clear();
+    probeSeen_.Reset(expansions * 16);
+    probePool_.push_back(p);
+    probeSeen_.Insert(p.Key());
+    int64_t best = Evaluate(p, p.Key());
+    size_t current = 0;
+    for (size_t e = 0; e < expansions; ++e) {
+        GenMoves(probePool_[current], probeMoves_);
+        for (const PackedMove& m : probeMoves_) {
+            Position child = probePool_[current];
+            if (!ApplyMove(child, m)) continue;
+            if (!Charge()) {
+                *spent = true;
+                return best;
+            }
+            if (child.IsWon()) return INT32_MAX;
+            const uint64_t key = child.Key();
+            if (!probeSeen_.Insert(key)) continue;
+            const int score = Evaluate(child, key);
+            best = std::max<int64_t>(best, score);
+            probePool_.push_back(child);
+            probeHeap_.push_back({score, static_cast<int32_t>(probePool_.size() - 1)});
+            std::push_heap(probeHeap_.begin(), probeHeap_.end());
+        }
+        if (probeHeap_.empty()) break;
+        std::pop_heap(probeHeap_.begin(), probeHeap_.end());
+        current = static_cast<size_t>(probeHeap_.back().second);
+        probeHeap_.pop_back();
+    }
+    return best;
+}
+
+Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keepBusy) {
+    // More candidates are gathered for the probe to choose among.
+    const int keep = keepBusy * (tune_.probe > 0 ? std::max(1, tune_.probeWide) : 1);
     const Position start = stages_[stageId].pos;
     const bool final = start.DealsLeft() == 0;
     pool_.clear();
@@ -465,6 +458,7 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
         int64_t score;
         int32_t node;
         uint64_t hash;
+        uint64_t shape;  // which cards lie face down, column by column
     };
     std::vector<Cand> cands;  // best first, at most `keep`
 
@@ -479,9 +473,13 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
 
     std::vector<Move> rest;  // a known winning line from a position reached
     size_t expanded = 0, lastGain = 0;
-    const size_t patience = final || round_ >= tune_.patienceRounds
-                                ? expansions
-                                : std::max<size_t>(tune_.minPatience, expansions / tune_.patienceDiv);
+    // After the last deal: no better position for so long means no way through from here.
+    const size_t patience =
+        final ? (tune_.finalPatience > 0 ? std::max<size_t>(tune_.finalPatience, expansions / 8) : expansions)
+        : round_ >= tune_.patienceRounds
+            ? expansions
+            : std::max<size_t>(tune_.minPatience, expansions / tune_.patienceDiv);
+    int bestFinal = INT32_MIN;
     int current = 0;
     while (true) {
         const Position& pos = pool_[current].pos;
@@ -499,8 +497,25 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
             }
             if (!KnownLost(dealt, h) && !seenStarts_.Contains(h) && postSeen_.Insert(h)) {
                 const int64_t s = Evaluate(dealt, h);
-                if (static_cast<int>(cands.size()) < keep || s > cands.back().score) {
-                    Cand c{s, current, h};
+                uint64_t shape = 0;
+                if (tune_.diverse)
+                    for (int c = 0; c < kColumns; ++c) shape = shape * 131 + dealt.FaceDown(c) + 1;
+                auto same = tune_.diverse ? std::find_if(cands.begin(), cands.end(),
+                                                         [&](const Cand& x) { return x.shape == shape; })
+                                          : cands.end();
+                if (same != cands.end()) {
+                    // As far as what is still hidden goes, the same place to deal from: the better one stays.
+                    if (s > same->score) {
+                        cands.erase(same);
+                        Cand c{s, current, h, shape};
+                        auto at =
+                            std::upper_bound(cands.begin(), cands.end(), c,
+                                             [](const Cand& x, const Cand& y) { return x.score > y.score; });
+                        if (at == cands.begin()) lastGain = expanded;
+                        cands.insert(at, c);
+                    }
+                } else if (static_cast<int>(cands.size()) < keep || s > cands.back().score) {
+                    Cand c{s, current, h, shape};
                     auto at =
                         std::upper_bound(cands.begin(), cands.end(), c,
                                          [](const Cand& x, const Cand& y) { return x.score > y.score; });
@@ -528,7 +543,12 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
                 }
                 if (KnownLost(child, key)) continue;
             }
-            heap_.push_back({Evaluate(child, key), current, m});
+            const int score = Evaluate(child, key);
+            if (final && score > bestFinal) {
+                bestFinal = score;
+                lastGain = expanded;
+            }
+            heap_.push_back({score, current, m});
             std::push_heap(heap_.begin(), heap_.end());
         }
         if (heap_.empty() || expanded >= expansions || expanded - lastGain > patience) break;
@@ -540,7 +560,22 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keep) 
         pool_.push_back({next, e.parent, e.move});
         current = static_cast<int>(pool_.size()) - 1;
     }
-    const bool truncated = !heap_.empty() && expanded >= expansions;  // not a patience stop
+    // Not a patience stop (but after the last deal, where a stop leaves the space unsearched).
+    const bool truncated = !heap_.empty() && (expanded >= expansions || final);
+    const int kept = keepBusy;
+    if (tune_.probe > 0 && static_cast<int>(cands.size()) > kept) {
+        // Which of them plays on best after the row: a short search from each tells.
+        for (Cand& c : cands) {
+            Position dealt = pool_[c.node].pos;
+            dealt.Apply(Move::Deal());
+            bool spent = false;
+            c.score = Probe(dealt, tune_.probe, &spent);
+            if (spent) return StageOutcome::OutOfBudget;
+        }
+        std::stable_sort(cands.begin(), cands.end(),
+                         [](const Cand& x, const Cand& y) { return x.score > y.score; });
+    }
+    if (static_cast<int>(cands.size()) > kept) cands.resize(kept);
     if (stages_.size() + cands.size() > static_cast<size_t>(tune_.maxStages)) {
         // Memory: keep no more stages.
         cands.resize(stages_.size() < static_cast<size_t>(tune_.maxStages) ? tune_.maxStages - stages_.size()

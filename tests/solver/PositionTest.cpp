@@ -252,6 +252,67 @@ TEST(SolverPosition, KeyFollowsMovesDealsAndRemovedRuns) {
     }
 }
 
+// Columns 0.. as given (an empty string: an empty column), the rest each a king that
+// takes nothing the cases move.
+Position Table(std::initializer_list<const char*> columns) {
+    ColumnStrings cols;
+    int i = 0;
+    for (const char* c : columns) cols[i++] = Pile(c);
+    const char* kings[] = {"KC1", "KD1", "KS1", "KH1"};
+    for (int k = 0; i < kColumns; ++i, ++k) cols[i] = kings[k % 4];
+    return Position::FromPiles(cols, {}, 0);
+}
+
+TEST(SolverPosition, CarriesASequenceOfSeveralRunsThroughTheEmptyColumns) {
+    struct Case {
+        const char* what;
+        Position start;
+        int from, index, to;
+        bool carried;
+        const char* after;  // column `to` afterwards
+        size_t moves;
+    };
+    const Case cases[] = {
+        {"two runs, one empty column", Table({"8H1", "5C0 7H1 6S1 5S1", ""}), 1, 1, 0, true,
+         "8H1 7H1 6S1 5S1", 3},
+        {"two runs, no empty column", Table({"8H1", "5C0 7H1 6S1 5S1", "KD1"}), 1, 1, 0, false, "8H1", 0},
+        {"three runs, one empty column", Table({"9H1", "8D1 7H1 6S1", ""}), 1, 0, 0, false, "9H1", 0},
+        {"three runs, two empty columns", Table({"9H1", "8D1 7H1 6S1", "", ""}), 1, 0, 0, true,
+         "9H1 8D1 7H1 6S1", 5},
+        {"four runs, two empty columns", Table({"TH1", "9C1 8D1 7H1 6S1", "", ""}), 1, 0, 0, true,
+         "TH1 9C1 8D1 7H1 6S1", 9},
+        {"into an empty column", Table({"", "5C0 7H1 6S1", ""}), 1, 1, 0, true, "7H1 6S1", 3},
+        {"from inside a run", Table({"8H1", "7H1 6S1 5S1", ""}), 1, 2, 0, false, "8H1", 0},
+        {"a card that does not fit below", Table({"8H1", "9C1 7H1 6S1", ""}), 1, 0, 0, false, "8H1", 0},
+        {"onto a card it does not fit", Table({"9H1", "7H1 6S1", ""}), 1, 0, 0, false, "9H1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Position p = c.start;
+        std::vector<Move> steps;
+        EXPECT_EQ(p.Carry(c.from, c.index, c.to, &steps), c.carried);
+        EXPECT_EQ(p.Columns()[c.to], Pile(c.after));
+        EXPECT_EQ(steps.size(), c.moves);
+        if (!c.carried) {
+            EXPECT_EQ(p, c.start);  // untouched
+            continue;
+        }
+        // The plain moves replay to the same table, and the storage columns are empty again.
+        Position q = c.start;
+        for (const Move& m : steps) {
+            ASSERT_TRUE(q.IsLegal(m)) << m.ToString();
+            q.Apply(m);
+        }
+        EXPECT_EQ(q, p);
+        EXPECT_EQ(p.EmptyColumns(),
+                  c.start.EmptyColumns() - (c.start.ColumnEmpty(c.to) ? 1 : 0) + (c.index == 0 ? 1 : 0));
+    }
+    // The card under the sequence turns up.
+    Position p = Table({"8H1", "5C0 7H1 6S1 5S1", ""});
+    ASSERT_TRUE(p.Carry(1, 1, 0));
+    EXPECT_EQ(p.Columns()[1], "5C1");
+}
+
 TEST(SolverPosition, LegalMovesMatchIsLegal) {
     const Position p = Make({"9S0 8H1 7S1 6S1 5S1", "8D1", "", "6C1 5H1", "KD1"}, {"AS0"});
     std::set<std::tuple<int, int, int>> listed;
