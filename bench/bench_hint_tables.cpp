@@ -1,8 +1,10 @@
 // How often the hint's one-second search ("Best move") finds a winning line:
 // from the start of every deal of the shipped table, and from winnable tables in
 // the middle of games played at random (a player who makes poor moves). A table
-// counts as winnable when a long search (--prove seconds) wins from it; the tables
-// that search could not decide are left out and counted. Runs on a few threads;
+// counts as winnable when a search wins from it: first for up to 5 s, then the
+// exhaustive search (which proves a table lost when its whole space fits in its
+// memory) for up to 10 s, then for --prove seconds (each no longer than --prove);
+// the tables none of them decided are left out and counted. Runs on a few threads;
 // budgets are CPU seconds of the searching thread (--wall: wall-clock seconds, as
 // the game counts them). Figures only: nothing here passes or fails.
 //
@@ -65,6 +67,32 @@ solver::SolveResult Search(const solver::Position& p, double seconds, const Opti
     solver::SolveResult r = solver::Solve(p, opt);
     if (cpu) *cpu = ThreadCpuSeconds() - c0;
     return r;
+}
+
+// Whether a table can be won: a search of a few seconds, then the exhaustive search
+// (which proves a table lost when its whole space fits in its memory), then the rest of
+// the long search.
+solver::SolveStatus Prove(const solver::Position& p, const Options& o, double* cpu) {
+    double spent = 0, c = 0;
+    const double first = std::min(o.prove, 5.0);
+    solver::SolveResult r = Search(p, first, o, &c);
+    spent += c;
+    if (r.status == solver::SolveStatus::NoWinFound) {
+        solver::SolveOptions whole;
+        whole.exhaustive = true;
+        whole.maxSeconds = std::min(o.prove, 10.0);
+        whole.cpuSeconds = !o.wall;
+        whole.maxPositions = 2'000'000;
+        const double c0 = ThreadCpuSeconds();
+        r = solver::Solve(p, whole);
+        spent += ThreadCpuSeconds() - c0;
+    }
+    if (r.status == solver::SolveStatus::NoWinFound && o.prove > first) {
+        r = Search(p, o.prove, o, &c);
+        spent += c;
+    }
+    if (cpu) *cpu = spent;
+    return r.status;
 }
 
 template <class Work>
@@ -217,6 +245,10 @@ void HintOnSaved(int rule, const std::string& path, const Options& o) {
     int found = 0;
     std::vector<double> cpu;
     for (const Table& t : kept) {
+        if (o.verbose && !t.found)
+            std::printf("  not found: %d actions, %d deals left, %d face down, %d runs\n%s", t.actions,
+                        t.pos.DealsLeft(), t.pos.TotalFaceDown(), t.pos.CompletedRuns(),
+                        t.pos.ToString().c_str());
         found += t.found;
         cpu.push_back(t.cpu);
     }
@@ -233,17 +265,19 @@ void MidGame(int rule, int wanted, uint64_t seed, const Options& o) {
     int tried = 0, lost = 0, undecided = 0, wonAlready = 0;
     // In batches, until enough winnable tables are there.
     while (static_cast<int>(kept.size()) < wanted) {
-        const int batch = std::max(o.threads, (wanted - static_cast<int>(kept.size())) * 5 / 4 + o.threads);
+        const int batch =
+            std::min(300, std::max(o.threads, (wanted - static_cast<int>(kept.size())) * 5 / 4 + o.threads));
         std::vector<Table> tables(batch);
         Parallel(tables.size(), o.threads, [&](size_t i) {
             Table& t = tables[i];
             t = PlayAtRandom(rule, seed * 1000003ull + static_cast<uint64_t>(tried) + i);
             if (t.pos.IsWon()) return;
-            t.proved = Search(t.pos, o.prove, o, &t.proveCpu).status;
+            t.proved = Prove(t.pos, o, &t.proveCpu);
             if (t.proved != solver::SolveStatus::Won) return;
             t.found = Search(t.pos, o.hint, o, &t.cpu).status == solver::SolveStatus::Won;
         });
         tried += batch;
+        std::fprintf(stderr, "rule %d: %d tables played\n", rule, tried);
         for (Table& t : tables) {
             if (t.pos.IsWon()) {
                 ++wonAlready;

@@ -7,8 +7,11 @@
 //
 //   bench_solver_deals --rule R --count N --seed S [--budget SECONDS] [--threads T]
 //                      [--nodes N] [--only I,J,...] [--from I] [--hard SECONDS] [--wall] [--show]
+//                      [--exhaustive SECONDS] [--positions N]
 //
-// --show prints the start of each deal solved.
+// --show prints the start of each deal solved. --exhaustive gives each undecided deal
+// to the exhaustive search for that many seconds (remembering at most --positions
+// positions, 4 million when not given), which is what a proof of loss takes.
 // The budget is CPU seconds of the searching thread (the machine may be busy with
 // other work); --wall makes it wall-clock seconds, as the game counts it.
 // --only solves just those deal indices (0-based, as generate numbers them),
@@ -69,7 +72,8 @@ struct Outcome {
 int main(int argc, char** argv) {
     int rule = 2, count = 2000, threads = 1, from = 0;
     long long seed = 1;
-    double budget = 60.0, hard = -1;
+    double budget = 60.0, hard = -1, exhaustive = 0;
+    size_t positions = 0;
     uint64_t nodes = 0;
     bool wallClock = false, show = false;
     std::vector<int> only;
@@ -102,6 +106,10 @@ int main(int argc, char** argv) {
             show = true;
         else if (a == "--wall")
             wallClock = true;
+        else if (a == "--exhaustive")
+            exhaustive = std::atof(next());
+        else if (a == "--positions")
+            positions = std::strtoull(next(), nullptr, 10);
         else if (a == "--hard")
             hard = std::atof(next());
         else if (a == "--only") {
@@ -112,7 +120,8 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s --rule R --count N --seed S [--budget SECONDS] [--threads T] [--nodes N] "
-                         "[--only I,J,...] [--from I] [--hard SECONDS] [--wall] [--show]\n",
+                         "[--only I,J,...] [--from I] [--hard SECONDS] [--wall] [--show] [--exhaustive "
+                         "SECONDS] [--positions N]\n",
                          argv[0]);
             return 2;
         }
@@ -204,5 +213,22 @@ int main(int argc, char** argv) {
     std::printf("won within 1 core-second (the hint's budget): %d of %zu (%.2f%%)\n", withinSecond, n,
                 100.0 * withinSecond / std::max<size_t>(n, 1));
     std::printf("undecided: %s\n", undecided.empty() ? "none" : undecided.c_str());
+    // How far a proof of loss gets: the exhaustive search of each undecided deal.
+    for (size_t k = 0; k < out.size() && exhaustive > 0; ++k) {
+        if (out[k].status != solver::SolveStatus::NoWinFound) continue;
+        solver::SolveOptions whole;
+        whole.exhaustive = true;
+        whole.maxSeconds = exhaustive;
+        whole.cpuSeconds = !wallClock;
+        whole.maxPositions = positions;
+        const solver::SolveResult r = solver::Solve(all[picked[k]], whole);
+        std::printf("  deal %d, exhaustive search: %s%s, %llu positions generated, %.1f s\n", picked[k],
+                    solver::StatusName(r.status),
+                    r.status != solver::SolveStatus::NoWinFound ? ""
+                    : r.outOfMemory                             ? " (the positions it may remember ran out)"
+                                                                : " (its time ran out)",
+                    static_cast<unsigned long long>(r.nodes), r.seconds);
+        std::fflush(stdout);
+    }
     return 0;
 }

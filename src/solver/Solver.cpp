@@ -440,9 +440,9 @@ int64_t Search::Probe(const Position& p, size_t expansions, bool* spent) {
     return best;
 }
 
-Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keepBusy) {
+Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keepStages) {
     // More candidates are gathered for the probe to choose among.
-    const int keep = keepBusy * (tune_.probe > 0 ? std::max(1, tune_.probeWide) : 1);
+    const int keep = keepStages * (tune_.probe > 0 ? std::max(1, tune_.probeWide) : 1);
     const Position start = stages_[stageId].pos;
     const bool final = start.DealsLeft() == 0;
     pool_.clear();
@@ -473,12 +473,14 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keepBu
 
     std::vector<Move> rest;  // a known winning line from a position reached
     size_t expanded = 0, lastGain = 0;
-    // After the last deal: no better position for so long means no way through from here.
-    const size_t patience =
-        final ? (tune_.finalPatience > 0 ? std::max<size_t>(tune_.finalPatience, expansions / 8) : expansions)
-        : round_ >= tune_.patienceRounds
-            ? expansions
-            : std::max<size_t>(tune_.minPatience, expansions / tune_.patienceDiv);
+    // After the last deal: no better position for so long means no way through from here,
+    // and other stages are worth the work more (but for the start itself, the only stage).
+    const size_t patience = final ? (tune_.finalPatience > 0 && stageId > 0
+                                         ? std::max<size_t>(tune_.finalPatience, expansions / 8)
+                                         : expansions)
+                            : round_ >= tune_.patienceRounds
+                                ? expansions
+                                : std::max<size_t>(tune_.minPatience, expansions / tune_.patienceDiv);
     int bestFinal = INT32_MIN;
     int current = 0;
     while (true) {
@@ -562,7 +564,7 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keepBu
     }
     // Not a patience stop (but after the last deal, where a stop leaves the space unsearched).
     const bool truncated = !heap_.empty() && (expanded >= expansions || final);
-    const int kept = keepBusy;
+    const int kept = keepStages;
     if (tune_.probe > 0 && static_cast<int>(cands.size()) > kept) {
         // Which of them plays on best after the row: a short search from each tells.
         for (Cand& c : cands) {

@@ -9,13 +9,17 @@
 //   if (r.status == solver::SolveStatus::Won) for (const solver::Move& m : r.line) ...
 //
 // The search is staged: between two deals it runs a best-first search over the
-// moves (ranked by an evaluation of face-down cards, empty columns and the order of
-// the face-up cards, leaving out moves between equivalent places), keeps the few
-// most promising positions to deal from, and a best-first search over those stages
-// drives the whole game. Rounds that fail are retried with larger shares until the
-// budget is spent. A position whose whole space turns out small is searched
-// exhaustively without any pruning, which is what proves a position unwinnable;
-// for a full random deal the answer is a win or "no win found".
+// moves (ranked by an evaluation of face-down cards, empty columns, kings lying on
+// face-down cards and the order of the face-up cards, leaving out moves between
+// equivalent places; a sequence of several runs of other suits is carried onto a
+// fitting card through the empty columns as one move), keeps the few most promising
+// positions to deal from (chosen by a short search after the row among several
+// times as many, one for each shape of the cards still face down), and a best-first
+// search over those stages drives the whole game. After the last deal a stage search
+// that finds no better table for a while gives up on it. Rounds that fail are retried with larger shares
+// until the budget is spent. A position whose whole space turns out small is searched exhaustively without
+// any pruning, which is what proves a position unwinnable; for a full random deal the answer is a win or "no
+// win found".
 //
 // How long a staged search takes varies wildly with its weights and with the order
 // it tries positions of equal worth in, so it runs as a series of attempts
@@ -33,6 +37,10 @@
 //
 // The budget and `SolveOptions::cancel` are looked at every 1024 positions, which is
 // well under a millisecond of work.
+//
+// With `SolveOptions::memory` the search starts from what earlier searches proved
+// (SearchMemory.h): it answers at once from a position known to win or lost, ends as
+// soon as it reaches a position known to win, and leaves out positions known lost.
 #include <atomic>
 #include <cstdint>
 #include <string>
