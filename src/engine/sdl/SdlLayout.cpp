@@ -153,7 +153,9 @@ private:
 
 }  // namespace
 
-std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth, const MeasureText& measure) {
+std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth, const MeasureText& measure,
+                                 bool* brokeWord) {
+    if (brokeWord) *brokeWord = false;
     const std::vector<Token> tokens = Tokenize(runs);
     const bool wrap = maxWidth > 0;
     LineBuilder line(maxWidth, measure);
@@ -197,6 +199,7 @@ std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth,
         if (wrap && line.Width() + wordWidth > maxWidth) {
             // Too wide for a line of its own: break it between characters,
             // keeping at least one character on every line.
+            if (brokeWord) *brokeWord = true;
             for (size_t k = i; k < end; ++k) {
                 const std::string& s = tokens[k].text;
                 for (size_t c = 0; c < s.size();) {
