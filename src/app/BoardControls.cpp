@@ -112,7 +112,9 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     box->raycastTarget = false;
     auto* title =
         AddText(box, "Title", 40, {box->rect.sizeDelta.x - 40, 60}, {0, box->rect.sizeDelta.y / 2 - 50});
-    title->text = "<b>Spider</b>";
+    title->bold = true;
+    title->text = Phrase("MainMenu_NameOfGame");
+    title->AddComponent<Spider::LocalizedText>(title, "MainMenu_NameOfGame");
     title->color = kAccent;
     const float w = box->rect.sizeDelta.x - 60;
     const float top = box->rect.sizeDelta.y / 2 - 110;

@@ -4,6 +4,7 @@
 #include "app/Scenes.h"
 #include "core/GameLoader.h"
 #include "engine/Runtime.h"
+#include "ui/LocalizationManager.h"
 
 namespace app {
 
@@ -17,6 +18,8 @@ void LoadingScreen::Start() {
         manager->Awake();
     }
     SetGameManagerLink();
+    // The texts are read while the game manager starts, just above.
+    if (title && gm && gm->localizationManager) title->text = Spider::Phrase("MainMenu_NameOfGame");
     if (gm && gm->loader) {
         gm->loader->logoPanel = logo;
         gm->loader->Initialize();

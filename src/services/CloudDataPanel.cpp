@@ -15,6 +15,7 @@
 #include "services/LoginManager.h"
 #include "ui/DialogControl.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -133,7 +134,7 @@ void CloudDataPanel::SetResult(const std::string& text) {
 void CloudDataPanel::Append(const std::string& line) { SetResult(result_ + line); }
 
 std::string CloudDataPanel::IdLine(const std::string& id) const {
-    return Phrase(CloudDataKeys::ID) + ": " + id + "\n \n";
+    return TextForms::Labelled(Phrase(CloudDataKeys::ID), id) + "\n \n";
 }
 
 void CloudDataPanel::SetCloudButtons(bool save, bool restore) {
@@ -197,7 +198,7 @@ void CloudDataPanel::OnRestoreClick() {
             return;
         }
         std::string line = Phrase(CloudDataKeys::isRestored);
-        Replace(line, "{a}", record.lastUpdate);
+        Replace(line, "{a}", TextForms::ShownRecordDate(record.lastUpdate));
         Append(line + "\n");
     };
     if (storageService->dataIsLoaded) {
@@ -220,7 +221,8 @@ void CloudDataPanel::OnExitClick() {
 void CloudDataPanel::OnCloudReadEvent() {
     std::string line = Phrase(CloudDataKeys::isLastSaved);
     Replace(line, "{a}",
-            storageService && storageService->userData ? storageService->userData->lastUpdate : "");
+            TextForms::ShownRecordDate(
+                storageService && storageService->userData ? storageService->userData->lastUpdate : ""));
     Append(line + "\n");
     _inProcess = false;
     SetCloudButtons(true, true);
@@ -232,8 +234,11 @@ void CloudDataPanel::OnCloudNoDataEvent() {
 }
 
 void CloudDataPanel::OnCloudSaveEvent() {
-    Append(Phrase(CloudDataKeys::isSaved) + ": " +
-           (storageService && storageService->userData ? storageService->userData->lastUpdate : "") + "\n");
+    Append(TextForms::Labelled(Phrase(CloudDataKeys::isSaved),
+                               TextForms::ShownRecordDate(storageService && storageService->userData
+                                                              ? storageService->userData->lastUpdate
+                                                              : "")) +
+           "\n");
     _inProcess = false;
     SetPressable(btnRestore, true);
     if (AnalyticsManager* analytics = AnalyticsManager::Of(gm))
@@ -284,7 +289,7 @@ void CloudDataPanel::OnRestoreOtherClick() {
             pending_ = std::move(record);
             pendingId_ = id;
             std::string question = Phrase(CloudDataKeys::ConfirmOther);
-            Replace(question, "{a}", pending_->lastUpdate);
+            Replace(question, "{a}", TextForms::ShownRecordDate(pending_->lastUpdate));
             // Nothing is replaced without the player's yes.
             if (dialog)
                 dialog->ShowHeader(question, Phrase(CloudDataKeys::ConfirmHeader), true, false, this, true);
@@ -315,7 +320,7 @@ void CloudDataPanel::ReturnDialogResult(bool isOk) {
     }
     if (inputOtherId) inputOtherId->SetText("");
     std::string restored = Phrase(CloudDataKeys::isRestored);
-    Replace(restored, "{a}", record.lastUpdate);
+    Replace(restored, "{a}", TextForms::ShownRecordDate(record.lastUpdate));
     SetResult(IdLine(id) + restored + "\n" + Phrase(CloudDataKeys::IdTaken) + "\n");
     SetCloudButtons(true, true);
 }

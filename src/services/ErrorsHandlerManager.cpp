@@ -13,6 +13,7 @@
 #include "spider/BoardSPDR.h"
 #include "ui/DialogControl.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -43,9 +44,8 @@ std::string ErrorsHandlerManager::NowText() {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
-    char buf[64];
-    std::strftime(buf, sizeof buf, "%m/%d/%Y %I:%M:%S %p", &local);
-    return buf;
+    return TextForms::StampText(
+        {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
 }
 
 std::string ErrorsHandlerManager::ErrorText(const std::string& logString) const {
