@@ -12,6 +12,7 @@
 #include "ui/DialogButtonRow.h"
 #include "ui/DialogKey.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 #include "ui/VictoryDialogControl.h"
 
 using testsupport::BoardTest;
@@ -224,6 +225,12 @@ TEST_F(DialogTest, TheExperienceLineShowsOnlyWhileExperienceIsCounted) {
     EXPECT_TRUE(dialog()->vict_coins->activeSelf());
     EXPECT_EQ(dialog()->vict_coins->text,
               "XP: +" + run->gm()->inGameRewardsManager->GetExperiencePerGame("2"));
+    // In the player's language.
+    store.SetInt("_Language", 1);
+    run->gm()->localizationManager->Load();
+    Win();
+    EXPECT_EQ(dialog()->vict_coins->text,
+              "Опыт: +" + run->gm()->inGameRewardsManager->GetExperiencePerGame("2"));
 }
 
 TEST_F(DialogTest, TheRatingInvitationComesOnTheEleventhVictoryOnly) {
@@ -290,7 +297,9 @@ TEST_F(DialogTest, AnErrorOpensOneDialogWhoseAnswerStartsTheTableOver) {
     // A warning is kept, but shows nothing.
     errors->HandleException("[Somewhere]", "trace of a warning", core::LogWarning);
     EXPECT_EQ(store.GetString(ErrorKey::LastError), "trace of a warning");
-    EXPECT_FALSE(store.GetString(ErrorKey::LastDate).empty());
+    // The moment is stored in one form whatever the language, to be shown in the player's.
+    EXPECT_TRUE(TextForms::ReadStamp(store.GetString(ErrorKey::LastDate)).has_value())
+        << store.GetString(ErrorKey::LastDate);
     EXPECT_TRUE(State()["dialog"].is_null());
 
     // An error opens the dialog; a second one only updates the stored trace.
