@@ -287,7 +287,8 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
                              {"box", box(t.box)},
                              {"drawn", box(t.drawn)},
                              {"inside", t.inside},
-                             {"shown", t.shown}});
+                             {"shown", t.shown},
+                             {"surface", t.surface}});
         r["scale"] = laid->scale;
         r["window"] = json::array({laid->window.x, laid->window.y});
         r["texts"] = std::move(texts);

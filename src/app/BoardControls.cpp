@@ -44,7 +44,7 @@ void Localized(ButtonView* b, const std::string& key) {
     TextView* t = b ? b->Caption() : nullptr;
     if (!t) return;
     t->text = Phrase(key);
-    t->wrap = false;  // a long word shrinks to fit rather than breaking
+    t->wrap = true;  // two words take two lines; a long word shrinks to fit rather than breaking
     t->AddComponent<Spider::LocalizedText>(t, key);
 }
 
@@ -135,7 +135,7 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     };
     float y = top;
     for (const Line& l : lines) {
-        auto* t = AddText(box, l.name, portrait ? 24 : 22, {w, row - 8}, {0, y});
+        auto* t = AddText(box, l.name, portrait ? 24 : 22, {w, portrait ? 68.0f : row - 8}, {0, y});
         t->hAlign = HAlign::Left;
         l.h->*l.field = t;
         // The deal-row line is shown in portrait only, so it takes no room in landscape.

@@ -41,7 +41,11 @@ struct LaidText {
     Rect box;             // min = left, top
     Rect drawn;
     bool inside = true;  // its lines lie within its box (a text with no box: within the window)
-    bool shown = true;   // some of it can be seen (it is not wholly under solid drawings)
+    bool shown = true;   // some of it can be seen: on the window, and not wholly under solid drawings
+    // The drawing it lies on: the last picture or fill drawn before it under the
+    // middle of its lines (-1: the window's background). Two texts on different
+    // drawings lie on different surfaces, a panel over the table, say.
+    long surface = -1;
 };
 struct LaidTexts {
     float scale = 1;  // window pixels per canvas unit

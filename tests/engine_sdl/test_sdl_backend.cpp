@@ -59,6 +59,29 @@ TEST(SdlTextLayout, BreaksLines) {
         {"a long word breaks between characters", "abcdefghij", 35, {"abc", "def", "ghi", "j"}, true},
         {"a word spanning runs stays whole", "ab<color=#FF0000>cd</color> ef", 45, {"abcd", "ef"}},
         {"bold words are measured bold", "<b>aaa</b> aaa", 72, {"aaa", "aaa"}},
+        {"a soft hyphen breaks a long word with a hyphen",
+         "abc\xC2\xAD"
+         "defgh\xC2\xAD"
+         "ij",
+         60,
+         {"abc-", "defgh-", "ij"}},
+        {"a soft hyphen is not shown where the word fits",
+         "ab\xC2\xAD"
+         "cd ef",
+         100,
+         {"abcd ef"}},
+        {"the last hyphen that fits is taken",
+         "ab\xC2\xAD"
+         "cd\xC2\xAD"
+         "efghij",
+         65,
+         {"abcd-", "efghij"}},
+        {"a syllable too long still breaks between characters",
+         "ab\xC2\xAD"
+         "cdefghi",
+         40,
+         {"ab-", "cdef", "ghi"},
+         true},
         {"characters are never split",
          "\xC3\xA9\xC3\xA9\xC3\xA9",
          25,
@@ -448,15 +471,22 @@ TEST_F(SdlWindowTest, TextsShrinkUntilTheirWordsFitWholeAndAreReportedSo) {
         }
         EXPECT_TRUE(t.shown);
     }
-    // A text wholly under a solid fill drawn after it is not shown.
+    // A text wholly under a solid fill drawn after it is not shown; one drawn
+    // on a fill lies on it, and one beside it on the window's background.
     DrawList covered = Black();
     covered.commands.push_back(text("Best move"));
     covered.commands.push_back(Fill({{50, 50}, {300, 300}}, Color::White()));
+    covered.commands.push_back(text("On the fill"));
+    covered.commands.push_back(text("Beside it", {{400, 400}, {510, 480}}));
     const auto laid = backend_->LayOutTexts(covered, window_);
     ASSERT_TRUE(laid.has_value());
-    ASSERT_EQ(laid->texts.size(), 1u);
+    ASSERT_EQ(laid->texts.size(), 3u);
     EXPECT_EQ(laid->texts[0].command, 0u);
     EXPECT_FALSE(laid->texts[0].shown);
+    EXPECT_EQ(laid->texts[0].surface, -1);
+    EXPECT_TRUE(laid->texts[1].shown);
+    EXPECT_EQ(laid->texts[1].surface, 1);
+    EXPECT_EQ(laid->texts[2].surface, -1);
 }
 
 TEST_F(SdlWindowTest, PointerEventsArriveInCanvasUnits) {

@@ -1124,7 +1124,19 @@ std::optional<LaidTexts> SdlBackend::LayOutTexts(const DrawList& list, Vec2 canv
             // A text with no box of its own only has to stay on the window.
             laid.inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= output.x && dst.y + dst.h <= output.y;
         }
-        laid.shown = i < visible.size() ? visible[i].shown : true;
+        // Wholly off the window (further down a list, say), it is not seen either.
+        const bool onWindow = dst.x < output.x && dst.y < output.y && dst.x + dst.w > 0 && dst.y + dst.h > 0;
+        laid.shown = onWindow && (i < visible.size() ? visible[i].shown : true);
+        const float midX = dst.x + dst.w / 2, midY = dst.y + dst.h / 2;
+        for (size_t j = i; j-- > 0;) {
+            const DrawCommand& under = list.commands[j];
+            if (under.kind == DrawCommand::Kind::Text) continue;
+            const PixelRect u = ToPixelRect(m, under.rect);
+            if (midX >= u.x && midX <= u.x + u.w && midY >= u.y && midY <= u.y + u.h) {
+                laid.surface = static_cast<long>(j);
+                break;
+            }
+        }
         out.texts.push_back(std::move(laid));
     }
     return out;
