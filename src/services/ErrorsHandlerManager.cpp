@@ -1,19 +1,17 @@
 #include "services/ErrorsHandlerManager.h"
 
-#include <ctime>
-
 #include "core/FadeAnimator.h"
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
 #include "core/PanelControl.h"
 #include "core/PlayerPrefs.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "services/AnalyticsManager.h"
 #include "spider/BoardSPDR.h"
 #include "ui/DialogControl.h"
 #include "ui/LocalizationManager.h"
-#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -40,13 +38,8 @@ std::string ErrorsHandlerManager::LogTypeName(int type) {
     }
 }
 
-std::string ErrorsHandlerManager::NowText() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return TextForms::StampText(
-        {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
-}
+// The stored form of a time stamp, read back by the screens (TextForms::ReadStamp).
+std::string ErrorsHandlerManager::NowText() { return engine::GameClock().LocalText("%Y-%m-%d %H:%M:%S"); }
 
 std::string ErrorsHandlerManager::ErrorText(const std::string& logString) const {
     core::GameManager* g = gm ? gm : core::GameManager::instance;

@@ -49,6 +49,7 @@ TEST(SdlTextLayout, BreaksLines) {
         std::vector<std::string> lines;
         bool brokeWord = false;  // told back, so that fitting can shrink the text instead
     };
+    const std::string shy = "\xC2\xAD";  // a soft hyphen
     const std::vector<Case> cases = {
         {"wraps between words", "one two three", 75, {"one two", "three"}},
         {"no wrap without a width", "one two three", 0, {"one two three"}},
@@ -60,25 +61,13 @@ TEST(SdlTextLayout, BreaksLines) {
         {"a word spanning runs stays whole", "ab<color=#FF0000>cd</color> ef", 45, {"abcd", "ef"}},
         {"bold words are measured bold", "<b>aaa</b> aaa", 72, {"aaa", "aaa"}},
         {"a soft hyphen breaks a long word with a hyphen",
-         "abc\xC2\xAD"
-         "defgh\xC2\xAD"
-         "ij",
+         "abc" + shy + "defgh" + shy + "ij",
          60,
          {"abc-", "defgh-", "ij"}},
-        {"a soft hyphen is not shown where the word fits",
-         "ab\xC2\xAD"
-         "cd ef",
-         100,
-         {"abcd ef"}},
-        {"the last hyphen that fits is taken",
-         "ab\xC2\xAD"
-         "cd\xC2\xAD"
-         "efghij",
-         65,
-         {"abcd-", "efghij"}},
+        {"a soft hyphen is not shown where the word fits", "ab" + shy + "cd ef", 100, {"abcd ef"}},
+        {"the last hyphen that fits is taken", "ab" + shy + "cd" + shy + "efghij", 65, {"abcd-", "efghij"}},
         {"a syllable too long still breaks between characters",
-         "ab\xC2\xAD"
-         "cdefghi",
+         "ab" + shy + "cdefghi",
          40,
          {"ab-", "cdef", "ghi"},
          true},
@@ -86,6 +75,15 @@ TEST(SdlTextLayout, BreaksLines) {
          "\xC3\xA9\xC3\xA9\xC3\xA9",
          25,
          {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+         true},
+        {"leading blanks fill the box at most", "          a", 50, {"     ", "a"}},
+        {"leading blanks after a line feed as well", "a\n\t      b", 40, {"a", "\t   ", "b"}},
+        {"leading blanks of several runs", "   <b>   </b>a", 50, {"    ", "a"}},
+        {"a word that fits a line of its own follows its blanks whole", "  abcd", 50, {"  ", "abcd"}},
+        {"a word too wide for any line still breaks behind its blanks",
+         "  abcdefgh",
+         50,
+         {"  abc", "defgh"},
          true},
     };
     for (const Case& c : cases) {

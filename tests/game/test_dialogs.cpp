@@ -297,9 +297,9 @@ TEST_F(DialogTest, AnErrorOpensOneDialogWhoseAnswerStartsTheTableOver) {
     // A warning is kept, but shows nothing.
     errors->HandleException("[Somewhere]", "trace of a warning", core::LogWarning);
     EXPECT_EQ(store.GetString(ErrorKey::LastError), "trace of a warning");
-    // The moment is stored in one form whatever the language, to be shown in the player's.
-    EXPECT_TRUE(TextForms::ReadStamp(store.GetString(ErrorKey::LastDate)).has_value())
-        << store.GetString(ErrorKey::LastDate);
+    // The game clock's time, stored in one form whatever the language, to be shown in the player's.
+    EXPECT_EQ(store.GetString(ErrorKey::LastDate), "2026-12-24 10:00:00");
+    EXPECT_TRUE(TextForms::ReadStamp(store.GetString(ErrorKey::LastDate)).has_value());
     EXPECT_TRUE(State()["dialog"].is_null());
 
     // An error opens the dialog; a second one only updates the stored trace.
