@@ -450,8 +450,12 @@ std::optional<Changes> Table::UndoStep(bool* alsoPrevious) {
                 if (columns[c].empty()) return std::nullopt;
             turnDown();
             // The columns give their top cards back from the last to the
-            // first, so the card of the first column lies on top again.
-            for (int c = kColumns - 1; c >= 0; --c) Put(out, PileId::Column(c), e.source);
+            // first, so the card of the first column lies on top again, and
+            // they lie face down in the stock as before the row was dealt.
+            for (int c = kColumns - 1; c >= 0; --c) {
+                columns[c].back().faceUp = false;
+                Put(out, PileId::Column(c), e.source);
+            }
             points = std::max(0, points - 1);
             break;
         }

@@ -52,8 +52,7 @@ Table Lay(const std::vector<std::string>& columns) {
 
 std::string Col(const Table& t, int c) { return Table::PileString(t.columns[c]); }
 
-// Which cards lie in each stock pile, bottom first: a row taken back keeps the
-// face it was dealt with, so the stock is compared by the cards themselves.
+// Which cards lie in each stock pile, bottom first.
 std::vector<std::vector<int>> StockIds(const Table& t) {
     std::vector<std::vector<int>> ids;
     for (const auto& pile : t.stock) {
@@ -121,6 +120,7 @@ TEST(TableAgreement, TheTableAndTheSolverAllowTheSameMovesAndSeeTheSamePiles) {
             for (int c = 0; c < table::kColumns; ++c)
                 EXPECT_EQ(Col(t, c), start.columns[c]) << "column " << c;
             EXPECT_EQ(StockIds(t), startStock);
+            EXPECT_EQ(t.Piles().stock, start.stock) << "the stock lies face down again";
         }
     }
     EXPECT_GT(removals, 0) << "random play completed no run: the removal went unchecked";
@@ -184,6 +184,7 @@ TEST(TableRules, ARowGoesOnEveryColumnEvenEmptyOnesAndComesBackInOrder) {
     ASSERT_TRUE(t.UndoStep());
     for (int c = 0; c < table::kColumns; ++c) EXPECT_EQ(Col(t, c), before.columns[c]);
     EXPECT_EQ(StockIds(t), stockBefore) << "the cards come back in their former order";
+    EXPECT_EQ(t.Piles().stock, before.stock) << "and face down";
 }
 
 TEST(TableRules, ACompletedRunLeavesForAHundredPointsAndItsUndoTakesBackTheMoveToo) {
