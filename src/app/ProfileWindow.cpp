@@ -213,7 +213,7 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
     const float square = portrait ? 84 : 76;
     auto* squares = window->AddChild<LayoutGroup>("SquareButtons", LayoutGroup::Direction::Horizontal);
     squares->rect.sizeDelta = {size.x - 80, square};
-    squares->rect.anchoredPosition = {0, -top + (portrait ? 136 : 124)};
+    squares->rect.anchoredPosition = {0, -top + (portrait ? 146 : 128)};
     squares->spacing = portrait ? 46 : 90;
     auto addSquare = [&](const std::string& n, const std::string& sign, Color c, const std::string& key) {
         // The names keep clear of each other and, at the ends of the row, of the frame.
@@ -252,7 +252,8 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
     w->Version = AddText(window, "Version", 15, Color{0.45f, 0.42f, 0.36f, 1});
     w->Version->rect.anchorMin = w->Version->rect.anchorMax = w->Version->rect.pivot = {0.5f, 0};
     w->Version->rect.sizeDelta = {300, 22};
-    w->Version->rect.anchoredPosition = {0, portrait ? 26.0f : 20.0f};
+    // Clear of the frame's border along the window's edge.
+    w->Version->rect.anchoredPosition = {0, portrait ? 36.0f : 24.0f};
     w->Version->hAlign = HAlign::Center;
     w->playerCoinsText = nullptr;  // coins are not shown
 
@@ -270,14 +271,18 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
             return h + (n > 1 ? g->spacing * static_cast<float>(n - 1) : 0);
         };
         const float columns = std::max(height(left), height(right));
-        // Under the square buttons: their names, then the version.
-        const float under = portrait ? 100 : 90;
+        // Over the columns the ribbon, under them a gap, the square buttons, their
+        // names and the version: tighter in landscape, so that the window with
+        // its level panel and its ribbon stays within the screen's 720 pixels.
+        const float over = portrait ? 72 : 68, gap = portrait ? 36 : 24;
+        const float under = portrait ? 110 : 94;
+        const float squareMiddle = under + squares->rect.sizeDelta.y / 2 - (portrait ? 6 : 4);
         const float h =
-            std::max(portrait ? 720.0f : 480.0f, 72 + columns + 36 + squares->rect.sizeDelta.y + under);
+            std::max(portrait ? 720.0f : 480.0f, over + columns + gap + squares->rect.sizeDelta.y + under);
         window->rect.sizeDelta.y = h;
         ribbon->rect.anchoredPosition.y = h / 2 - 16;
-        left->rect.anchoredPosition.y = right->rect.anchoredPosition.y = h / 2 - 72;
-        squares->rect.anchoredPosition.y = -h / 2 + (portrait ? 136 : 124);
+        left->rect.anchoredPosition.y = right->rect.anchoredPosition.y = h / 2 - over;
+        squares->rect.anchoredPosition.y = -h / 2 + squareMiddle;
     };
     return w;
 }
