@@ -31,9 +31,11 @@
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "spider/AutoFinish.h"
+#include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/Demo.h"
 #include "spider/Pile.h"
 #include "spider/SolverHint.h"
 #include "spider/WinnableCheck.h"
@@ -279,6 +281,13 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     if (cmd == "solver-hint")
         return PressButton({"btnSolverHint", "btnSideBarLeftSolverHint", "btnSideBarRightSolverHint"}, args);
     if (cmd == "finish") return PressButton({"btnFinish"}, args);
+    if (cmd == "demo") {
+        // The board menu's entry, the menu opened first as a hand would.
+        if (!args.empty()) throw CommandError("demo takes no arguments");
+        Spider::BoardSPDR* b = Board();
+        if (!(b->boardMenu && b->boardMenu->IsOpen())) PressButton({"btnBoardMenu"}, "");
+        return PressButton({"btnShowHow"}, "");
+    }
     if (cmd == "solver-wait" || cmd == "daily-date" || cmd == "clipboard") return SolverFeature(cmd, args);
     if (cmd == "key") {
         // A key of the keyboard, as the window delivers it; Escape is the back key.
@@ -652,6 +661,8 @@ Automation::json Automation::State() {
         r["winnable"] = Spider::WinnableCheck::MarkName(check->mark());
     if (auto* finish = b->view() ? b->view()->GetComponent<Spider::AutoFinish>() : nullptr)
         r["finishShown"] = finish->button && finish->button->ActiveInHierarchy();
+    if (auto* demo = b->view() ? b->view()->GetComponent<Spider::Demo>() : nullptr)
+        r["demo"] = Spider::Demo::StateName(demo->state());
     return r;
 }
 
@@ -734,9 +745,10 @@ Automation::json Automation::SolverFeature(const std::string& cmd, const std::st
         auto* hint = v->GetComponent<Spider::SolverHint>();
         auto* check = v->GetComponent<Spider::WinnableCheck>();
         auto* finish = v->GetComponent<Spider::AutoFinish>();
+        auto* demo = v->GetComponent<Spider::Demo>();
         return (hint && hint->Thinking()) ||
                (check && check->mark() == Spider::WinnableCheck::Mark::Checking) ||
-               (finish && finish->Busy());
+               (finish && finish->Busy()) || (demo && demo->Searching());
     };
     const auto t0 = std::chrono::steady_clock::now();
     bool done = false;
