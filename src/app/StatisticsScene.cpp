@@ -102,7 +102,7 @@ void BuildStatistics(Scene& scene) {
         sheet->color = dark ? Color{0, 0, 0, 0.42f} : Color{1, 1, 1, 0.55f};
         // As large as the title, the markers and the buttons leave it: the
         // rows and the charts of a rule share it.
-        sheet->rect.sizeDelta = portrait ? Vec2{700, 896} : Vec2{960, 660};
+        sheet->rect.sizeDelta = portrait ? Vec2{700, 896} : Vec2{920, 660};
         sheet->rect.anchoredPosition = portrait ? Vec2{0, -20} : Vec2{0, 0};
         sheet->AddComponent<Spider::PageSwipeArea>()->panel = panel;
         auto* pages = sheet->AddChild<View>("Pages");

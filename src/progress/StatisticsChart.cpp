@@ -201,7 +201,8 @@ void StatisticsChart::Band(int index, float top, float height) {
     const int bins = static_cast<int>(t.counts.size());
     if (bins == 0) return;
     const int most = std::max(1, *std::max_element(t.counts.begin(), t.counts.end()));
-    const float slot = plotW / static_cast<float>(std::max(bins, 4));
+    // Half a bin to spare at the right, for the last edge's label.
+    const float slot = plotW / (static_cast<float>(std::max(bins, 4)) + 0.5f);
     const float countSize = labelSize * 0.9f;
     for (int k = 0; k < bins; ++k) {
         const int n = t.counts[static_cast<size_t>(k)];
@@ -215,12 +216,8 @@ void StatisticsChart::Band(int index, float top, float height) {
         Label(root, "TimesEdge" + std::to_string(k), Time(t.firstSeconds + k * t.binSeconds), labelSize,
               x - slot / 2, top - height, slot, labels, HAlign::Center);
     }
-    // The last edge keeps inside the chart, right-aligned at its border if need be.
-    const float edge = x0 + slot * static_cast<float>(bins);
-    const bool room = edge + slot / 2 <= width;
     Label(root, "TimesEdge" + std::to_string(bins), Time(t.firstSeconds + bins * t.binSeconds), labelSize,
-          room ? edge - slot / 2 : width - slot, top - height, slot, labels,
-          room ? HAlign::Center : HAlign::Right);
+          x0 + slot * static_cast<float>(bins) - slot / 2, top - height, slot, labels, HAlign::Center);
     // The bins' edges stand under the floor, so the scale gives the top count alone.
     scale(std::to_string(most), y0 + plotH - countSize * 1.3f, "Top");
 }
