@@ -39,7 +39,10 @@ const char* const kSchemas[][2] = {
     {nullptr, nullptr},
 };
 
-std::string Record(FuzzedDataProvider& in) {
+// An event as the game records it, or a damaged row; none for an event whose
+// text cannot be written (a text that is not UTF-8: the game reports it and
+// records nothing).
+std::optional<std::string> Record(FuzzedDataProvider& in) {
     if (in.ConsumeBool()) return in.ConsumeRandomLengthString(64);  // a damaged row
     Spider::AnalyticsRecord r;
     r.category = in.ConsumeRandomLengthString(12);
@@ -47,7 +50,11 @@ std::string Record(FuzzedDataProvider& in) {
     r.name = in.ConsumeRandomLengthString(12);
     r.value = in.ConsumeRandomLengthString(8);
     r.time = in.ConsumeIntegral<int64_t>();
-    return r.ToText();
+    try {
+        return r.ToText();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
 }
 
 void Exec(sqlite3* db, const std::string& sql) { sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
@@ -69,7 +76,8 @@ void Prepare(const std::string& path, const std::vector<std::string>& rows, Fuzz
     for (const std::string& body : rows) {
         if (!insert) break;
         // Mostly one after another, as the queue numbers them; now and then any id.
-        id = in.ConsumeIntegralInRange(0, 7) != 7 ? id + 1 : in.ConsumeIntegral<int64_t>();
+        id = in.ConsumeIntegralInRange(0, 7) != 7 ? static_cast<int64_t>(static_cast<uint64_t>(id) + 1)
+                                                  : in.ConsumeIntegral<int64_t>();
         sqlite3_bind_int64(insert, 1, id);
         if (in.ConsumeIntegralInRange(0, 15) == 15)
             sqlite3_bind_null(insert, 2);
@@ -151,8 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 switch (in.ConsumeIntegralInRange(0, 3)) {
                     case 0: {
                         disturbed = true;
-                        queue->Push(Record(in));
-                        if (queue->Size() > queue->Capacity()) std::abort();
+                        if (const auto text = Record(in)) {
+                            queue->Push(*text);
+                            if (queue->Size() > queue->Capacity()) std::abort();  // the oldest not dropped
+                        }
                         break;
                     }
                     case 1: {
