@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Clock.h"
 #include "engine/Event.h"
 
 namespace engine {
@@ -40,6 +41,8 @@ public:
     // Tests and the automation interface can pin the answers.
     int forcedNetwork = -1;  // -1: ask the system; 0: offline; 1: online
     std::string forcedLanguage;
+    // The game's date and time; it follows the device's clock unless set.
+    Clock clock;
 };
 
 // Sound effects and the master volume. The base is the silent audio of the

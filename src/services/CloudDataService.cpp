@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Strings.h"
 #include "services/DefaultSettingsKeys.h"
@@ -75,10 +75,9 @@ std::string RecordDate(int year, int month, int day) {
 }
 
 std::string TodayRecordDate() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return RecordDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    const std::chrono::year_month_day today = engine::GameClock().Today();
+    return RecordDate(static_cast<int>(today.year()), static_cast<int>(static_cast<unsigned>(today.month())),
+                      static_cast<int>(static_cast<unsigned>(today.day())));
 }
 
 bool StatisticsTextReads(const std::string& statistics) {

@@ -19,7 +19,7 @@ void BoardActions::init() { SetGameManagerLink(); }
 
 // ------------------------------------------------------------------ rules
 
-bool BoardActions::CompareTowRanks(const std::string& tRank, const std::string& dRank) {
+bool BoardActions::CompareTowRanks(const std::string& tRank, const std::string& dRank) noexcept {
     const int t = ParametersSPDR::RankIndex(tRank);
     const int d = ParametersSPDR::RankIndex(dRank);
     if (t < 0 || d < 0) return false;
@@ -27,23 +27,23 @@ bool BoardActions::CompareTowRanks(const std::string& tRank, const std::string& 
     return dRank == "A" && tRank == "2";
 }
 
-bool BoardActions::CompareTowCards(const Card* tCard, const Card* dCard) {
+bool BoardActions::CompareTowCards(const Card* tCard, const Card* dCard) noexcept {
     if (!tCard || !dCard) return false;
     return CompareTowRanks(tCard->rank, dCard->rank);
 }
 
-bool BoardActions::FitsInSuit(const Card* lower, const Card* upper) {
+bool BoardActions::FitsInSuit(const Card* lower, const Card* upper) noexcept {
     return lower && upper && CompareTowCards(lower, upper) && lower->suit == upper->suit;
 }
 
-bool BoardActions::IsRun(const Pile* pile, int from) {
+bool BoardActions::IsRun(const Pile* pile, int from) noexcept {
     if (!pile || from < 0 || from >= static_cast<int>(pile->cards.size())) return false;
     for (size_t k = from; k + 1 < pile->cards.size(); ++k)
         if (!FitsInSuit(pile->cards[k], pile->cards[k + 1])) return false;
     return true;
 }
 
-Card* BoardActions::getHigherCardSeq(const Pile* pile) {
+Card* BoardActions::getHigherCardSeq(const Pile* pile) noexcept {
     if (!pile || pile->cards.empty()) return nullptr;
     const auto& cards = pile->cards;
     const int top = static_cast<int>(cards.size()) - 1;
@@ -56,13 +56,13 @@ Card* BoardActions::getHigherCardSeq(const Pile* pile) {
     return cards[i];
 }
 
-int BoardActions::MovableRunLength(const Pile* pile) {
+int BoardActions::MovableRunLength(const Pile* pile) noexcept {
     const Card* bottom = getHigherCardSeq(pile);
     if (!bottom) return 0;
     return static_cast<int>(pile->cards.size()) - pile->IndexOf(bottom);
 }
 
-Pile* BoardActions::getLongestPile(const std::vector<Pile*>& pls) {
+Pile* BoardActions::getLongestPile(const std::vector<Pile*>& pls) noexcept {
     Pile* best = nullptr;
     int bestLen = -1;
     for (Pile* p : pls) {
@@ -75,7 +75,7 @@ Pile* BoardActions::getLongestPile(const std::vector<Pile*>& pls) {
     return best;
 }
 
-Pile* BoardActions::SuitableColomn(Card* crd, bool returnMustFit) {
+Pile* BoardActions::SuitableColomn(Card* crd, bool returnMustFit) noexcept {
     BoardSPDR* b = board;
     if (!b || !crd || !crd->pile()) return nullptr;
     Pile* own = crd->pile();

@@ -731,17 +731,10 @@ bool BoardSPDR::IsCardAvailable(Card* card) {
     return card->isFlip && checkOrder(card) && !inDrop && !inUndo;
 }
 
-bool BoardSPDR::isCardFit(Card* card, Pile* selectPile) {
-    bool fits = false;
-    Guarded("[isCardFit]", [&] {
-        if (debugMode) {
-            fits = true;
-            return;
-        }
-        if (!selectPile) throw std::invalid_argument("no pile to put the card on");
-        fits = selectPile->cards.empty() || BoardActions::CompareTowCards(selectPile->TopCard(), card);
-    });
-    return fits;
+bool BoardSPDR::isCardFit(const Card* card, const Pile* selectPile) const noexcept {
+    if (!card || !selectPile) return false;
+    if (debugMode) return true;
+    return selectPile->cards.empty() || BoardActions::CompareTowCards(selectPile->cards.back(), card);
 }
 
 bool BoardSPDR::CanPlayerMove(Card* card, Pile* targetPile) {
@@ -752,9 +745,9 @@ bool BoardSPDR::CanPlayerMove(Card* card, Pile* targetPile) {
 
 bool BoardSPDR::PlayerMove(Card* card, Pile* targetPile) {
     if (!CanPlayerMove(card, targetPile)) return false;
-    TakePoints(1);
-    MoveCard(targetPile, card, true);
-    return true;
+    // The point is charged inside the move, once the run has reached its
+    // column and before the save: a move that fails costs nothing.
+    return MoveRun(targetPile, card, true, 1);
 }
 
 void BoardSPDR::FlipCard(Pile* pile, bool flip) {
@@ -765,6 +758,11 @@ void BoardSPDR::FlipCard(Pile* pile, bool flip) {
 }
 
 void BoardSPDR::MoveCard(Pile* targetPile, Card* card, bool needSave) {
+    MoveRun(targetPile, card, needSave, 0);
+}
+
+bool BoardSPDR::MoveRun(Pile* targetPile, Card* card, bool needSave, int cost) {
+    bool moved = false;
     Guarded("[MoveCard]", [&] {
         Pile* p = card ? card->pile() : nullptr;
         if (!p || !targetPile)
@@ -772,12 +770,14 @@ void BoardSPDR::MoveCard(Pile* targetPile, Card* card, bool needSave) {
         if (boardActions) boardActions->endFlickAllCards();
         const int i = p->IndexOf(card);
         const int f = p->LowestFaceUpIndex();
-        int moved = 0;
-        while (static_cast<int>(p->cards.size()) > i && moved < kMaxMovedCards) {
+        int count = 0;
+        while (static_cast<int>(p->cards.size()) > i && count < kMaxMovedCards) {
             Card* c = p->cards[i];
             QuiteMove(targetPile, c);
-            ++moved;
+            ++count;
         }
+        moved = true;
+        if (cost > 0) TakePoints(cost);
         if (!p->cards.empty()) {
             QuiteMove(p, p->TopCard());
         }
@@ -794,19 +794,17 @@ void BoardSPDR::MoveCard(Pile* targetPile, Card* card, bool needSave) {
             StartCoroutine(MoveToDrops(targetPile));
         }
     });
+    return moved;
 }
 
-bool BoardSPDR::checkFullStackPile(Pile* pile) {
-    bool full = false;
-    Guarded("[checkFullStackPile]", [&] {
-        if (!pile) return;
-        const int n = static_cast<int>(pile->cards.size());
-        if (n < 13) return;
-        const Card* king = pile->cards[n - 13];
-        full = king->rank == "K" && king->isFlip && pile->TopCard()->rank == "A" &&
-               BoardActions::IsRun(pile, n - 13);
-    });
-    return full;
+bool BoardSPDR::checkFullStackPile(const Pile* pile) const noexcept {
+    if (!pile) return false;
+    const int n = static_cast<int>(pile->cards.size());
+    if (n < 13) return false;
+    const Card* king = pile->cards[n - 13];
+    const Card* top = pile->cards.back();
+    if (!king || !top) return false;
+    return king->rank == "K" && king->isFlip && top->rank == "A" && BoardActions::IsRun(pile, n - 13);
 }
 
 Pile* BoardSPDR::GetCurDrop() const {
@@ -899,11 +897,8 @@ void BoardSPDR::AutoMove(Pile* pile, Card* crd) {
     });
 }
 
-Pile* BoardSPDR::getSuitableColomn(Card* crd) {
-    Pile* found = nullptr;
-    Guarded("[getSuitableColomn]",
-            [&] { found = boardActions ? boardActions->SuitableColomn(crd, true) : nullptr; });
-    return found;
+Pile* BoardSPDR::getSuitableColomn(Card* crd) noexcept {
+    return boardActions ? boardActions->SuitableColomn(crd, true) : nullptr;
 }
 
 void BoardSPDR::MoveNextCard(Card* crd) {

@@ -145,7 +145,11 @@ public:
     // ---- moves and completed runs ----
     virtual bool IsCardAvailable(Card* card);
     bool checkOrder(Card* crd) const;
-    bool isCardFit(Card* card, Pile* selectPile);
+    // The questions of the table answer yes or no and never throw: a failure
+    // inside one could otherwise reach the error dialog, whose answer gives
+    // up the saved game. Only an action can fail that way.
+    // True when card may lie on the top card of selectPile (or the pile is empty).
+    bool isCardFit(const Card* card, const Pile* selectPile) const noexcept;
     // The one player move. CanPlayerMove asks, changing nothing; PlayerMove
     // checks, moves the run, takes the point, counts the move, logs it and
     // saves. Every way a player moves a run (drag, tap, touch strip) and the
@@ -158,15 +162,21 @@ public:
     // Moves the run from card upwards onto targetPile; needSave logs, counts
     // and saves it (false only for undo). It checks nothing.
     void MoveCard(Pile* targetPile, Card* card, bool needSave);
+    // MoveCard that also takes `cost` points once the run has reached its
+    // column (before the save); false when the run did not move.
+    bool MoveRun(Pile* targetPile, Card* card, bool needSave, int cost);
     void FlipCard(Pile* pile, bool flip);
-    bool checkFullStackPile(Pile* pile);
+    // True when the pile ends in a complete face-up king-to-ace run of one suit.
+    bool checkFullStackPile(const Pile* pile) const noexcept;
     engine::Routine MoveToDrops(Pile* targetPile);
     Pile* GetCurDrop() const;
     int getDropsCardsCount() const;
     void ClearDrops();
     virtual void PlayerClick(Card* card);
     virtual void AutoMove(Pile* pile, Card* crd);
-    Pile* getSuitableColomn(Card* crd);
+    // The target of the automatic move for crd, or none. It also moves the
+    // automatic move's memory on (the last card and the piles it has tried).
+    Pile* getSuitableColomn(Card* crd) noexcept;
     void MoveNextCard(Card* crd);
     virtual void DragBegin(Card* card);
     virtual void DragEnd(Card* card);

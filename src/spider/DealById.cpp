@@ -1,5 +1,7 @@
 #include "spider/DealById.h"
 
+#include <charconv>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
@@ -67,7 +69,22 @@ std::optional<std::string> Clean(const std::string& typed) {
     if (s.empty() || s.size() > 12) return std::nullopt;
     for (size_t i = 0; i < s.size(); ++i)
         if (!(s[i] >= '0' && s[i] <= '9') && !(i == 0 && s[i] == '-' && s.size() > 1)) return std::nullopt;
-    return s;
+    // The stored id is the signed 32-bit hash of the record; a player sees and
+    // types its unsigned form. Either form names the same deal.
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size()) return s;
+    if (value >= INT32_MIN && value <= INT32_MAX) return std::to_string(value);
+    if (value > INT32_MAX && value <= static_cast<long long>(UINT32_MAX))
+        return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(value)));
+    return s;  // a number no deal can have: told as unknown, not as no number
+}
+
+std::string Shown(const std::string& id) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), value);
+    if (ec != std::errc() || end != id.data() + id.size() || value < INT32_MIN || value >= 0) return id;
+    return std::to_string(static_cast<uint32_t>(static_cast<int32_t>(value)));
 }
 
 std::optional<Deal> Find(core::GameManager* gm, const std::string& id) {
@@ -231,9 +248,10 @@ bool DealByIdControl::StartId(const std::string& typed, const std::optional<std:
 
 void DealByIdControl::CopyId() {
     if (!board || board->deal.id.empty()) return;
-    if (auto* rt = engine::Runtime::Instance()) rt->platform().SetClipboardText(board->deal.id);
+    const std::string shown = DealById::Shown(board->deal.id);
+    if (auto* rt = engine::Runtime::Instance()) rt->platform().SetClipboardText(shown);
     DealById::Keep(board->deal);
-    if (helpId) helpId->text = Phrase("DealById_Copied") + " " + board->deal.id;
+    if (helpId) helpId->text = Phrase("DealById_Copied") + " " + shown;
     shownId_ = board->deal.id + "*";
 }
 
@@ -248,7 +266,7 @@ void DealByIdControl::Update() {
     if (helpId && helpId->ActiveInHierarchy() && shownId_ != board->deal.id &&
         shownId_ != board->deal.id + "*") {
         shownId_ = board->deal.id;
-        helpId->text = Phrase("DealById_Number") + " " + board->deal.id;
+        helpId->text = Phrase("DealById_Number") + " " + DealById::Shown(board->deal.id);
     }
 }
 

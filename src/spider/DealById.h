@@ -30,9 +30,12 @@ namespace DealById {
 inline constexpr const char* kKeptKey = "_KeptDeals";
 inline constexpr size_t kKeptDeals = 50;
 
-// The id as a player may type it (spaces around, a "#" before it); none when
-// it is not a number.
+// The stored id for what a player typed (spaces around, a "#" before it, the
+// number in its shown or its stored form); none when it is not a number.
 std::optional<std::string> Clean(const std::string& typed);
+// The number a player sees, copies and types for a stored id: the stored id is
+// the record's signed 32-bit hash, shown in its unsigned form.
+std::string Shown(const std::string& id);
 // The deal with that id: the shipped table first, then the kept records and
 // the saved games; only a record whose start position is a whole pack of its
 // rule is offered.

@@ -2,7 +2,7 @@
 
 namespace Spider {
 
-int ParametersSPDR::RankIndex(const std::string& rank) {
+int ParametersSPDR::RankIndex(const std::string& rank) noexcept {
     for (size_t i = 0; i < RANKS.size(); ++i)
         if (rank == RANKS[i]) return static_cast<int>(i);
     return -1;

@@ -11,7 +11,7 @@ public:
     static constexpr std::array<const char*, 13> RANKS{"A", "K", "Q", "J", "T", "9", "8",
                                                        "7", "6", "5", "4", "3", "2"};
     // Position of a rank letter in RANKS, -1 for a letter that is no rank.
-    static int RankIndex(const std::string& rank);
+    static int RankIndex(const std::string& rank) noexcept;
 
 protected:
     void FillRanks() override;

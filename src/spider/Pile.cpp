@@ -25,12 +25,12 @@ void Pile::SetParentAsLastSibling(Pile* pile) {
     pile->view()->parent()->SetAsLastSibling();
 }
 
-int Pile::IndexOf(const Card* card) const {
+int Pile::IndexOf(const Card* card) const noexcept {
     auto it = std::find(cards.begin(), cards.end(), card);
     return it == cards.end() ? -1 : static_cast<int>(it - cards.begin());
 }
 
-int Pile::LowestFaceUpIndex() const {
+int Pile::LowestFaceUpIndex() const noexcept {
     for (size_t i = 0; i < cards.size(); ++i)
         if (cards[i]->isFlip) return static_cast<int>(i);
     return -1;

@@ -44,9 +44,9 @@ public:
     void UpdateCardCounter();
 
     Card* TopCard() const { return cards.empty() ? nullptr : cards.back(); }
-    int IndexOf(const Card* card) const;
+    int IndexOf(const Card* card) const noexcept;
     // Position of the lowest face-up card, -1 when none lies face up.
-    int LowestFaceUpIndex() const;
+    int LowestFaceUpIndex() const noexcept;
     bool Contains(const Card* card) const { return IndexOf(card) >= 0; }
 
 protected:

@@ -222,3 +222,54 @@ TEST_F(HoldTest, FailuresCarryTheirOperationsTag) {
     EXPECT_TRUE(Logged("[CreateDeck] ")) << "reported under its own tag";
     EXPECT_FALSE(Logged("[ClearVariables]"));
 }
+
+// The questions of the table answer and cannot fail: a failure inside one
+// would reach the error dialog, whose answer gives up the saved game.
+static_assert(noexcept(std::declval<BoardSPDR&>().isCardFit(nullptr, nullptr)));
+static_assert(noexcept(std::declval<BoardSPDR&>().checkFullStackPile(nullptr)));
+static_assert(noexcept(std::declval<BoardSPDR&>().getSuitableColomn(nullptr)));
+static_assert(noexcept(BoardActions::IsRun(nullptr, 0)));
+static_assert(noexcept(BoardActions::getHigherCardSeq(nullptr)));
+
+TEST_F(HoldTest, QuestionsAskedOfNothingAnswerNoAndReportNoFailure) {
+    LayWhole({"5C1", "6D1", ""});
+    Card* five = At(0, -1);
+    Pile* six = board->colomns[1];
+    engine::Log::ClearRecent();
+    struct Case {
+        const char* name;
+        std::function<bool()> answer;
+    };
+    const Case cases[] = {
+        {"a card fits on no pile", [&] { return board->isCardFit(five, nullptr); }},
+        {"no card fits on a pile", [&] { return board->isCardFit(nullptr, six); }},
+        {"no pile ends in a run", [&] { return board->checkFullStackPile(nullptr); }},
+        {"no target for no card", [&] { return board->getSuitableColomn(nullptr) != nullptr; }},
+        {"no move of no card", [&] { return board->CanPlayerMove(nullptr, six); }},
+        {"no move onto no pile", [&] { return board->CanPlayerMove(five, nullptr); }},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(c.answer()) << c.name;
+    EXPECT_TRUE(board->isCardFit(five, six));
+    EXPECT_EQ(store.GetString("_Errors_LastError"), "") << "a question reported a failure";
+    EXPECT_TRUE(State()["dialog"].is_null()) << State()["dialog"].dump();
+    EXPECT_FALSE(Logged("[isCardFit]"));
+}
+
+TEST_F(HoldTest, AMoveThatFailsCostsNoPointAndCountsNoMove) {
+    LayWhole({"5C1", "6D1", ""});
+    board->indicators->points->IncrValue(500);
+    const int points = Points(), moves = Moves();
+    Card* five = At(0, -1);
+    Pile* six = board->colomns[1];
+    ASSERT_TRUE(board->CanPlayerMove(five, six));
+    // The card cannot take the column's place on the screen once the column
+    // lies inside the card itself: the move fails after its checks.
+    engine::View* place = six->view()->parent();
+    six->view()->SetParent(five->view());
+    EXPECT_FALSE(board->PlayerMove(five, six));
+    six->view()->SetParent(place);
+    EXPECT_TRUE(Logged("[MoveCard] "));
+    EXPECT_EQ(Points(), points) << "a move that did not happen was charged";
+    EXPECT_EQ(Moves(), moves);
+    EXPECT_TRUE(board->lastTurn.empty());
+}

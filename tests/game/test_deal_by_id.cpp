@@ -29,12 +29,41 @@ TEST(DealByIdClean, ANumberIsReadAsAPlayerTypesIt) {
                           {"abc", nullptr},
                           {"-", nullptr},
                           {"12-3", nullptr},
-                          {"1234567890123", nullptr}};
+                          {"1234567890123", nullptr},
+                          // The shown (unsigned) form names the stored (signed) id.
+                          {"4294967295", "-1"},
+                          {"3629580523", "-665386773"},
+                          {"2147483648", "-2147483648"},
+                          {"2147483647", "2147483647"},
+                          {"0042", "42"},
+                          // Beyond 32 bits no deal has the number: told as unknown.
+                          {"4294967296", "4294967296"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const auto id = DealById::Clean(c.typed);
         ASSERT_EQ(id.has_value(), c.id != nullptr);
         if (id) EXPECT_EQ(*id, c.id);
+    }
+}
+
+TEST(DealByIdShown, APlayerSeesNoNegativeNumberAndTypesBackWhatHeSees) {
+    struct Case {
+        const char* id;
+        const char* shown;
+        bool typedBack;  // the shown form, typed, names the id again
+    };
+    const Case cases[] = {{"433318539", "433318539", true},
+                          {"-665386773", "3629580523", true},
+                          {"-1", "4294967295", true},
+                          {"-2147483648", "2147483648", true},
+                          {"0", "0", true},
+                          // Not a stored hash: shown as it stands.
+                          {"abc", "abc", false},
+                          {"", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(DealById::Shown(c.id), c.shown);
+        if (c.typedBack) EXPECT_EQ(DealById::Clean(c.shown).value_or(""), c.id);
     }
 }
 
@@ -156,24 +185,33 @@ TEST_F(DealByIdTest, TheHelpShowsAndCopiesTheNumberWhichThenFindsEvenARandomDeal
     board->NewGameConfirm();
     EXPECT_FALSE(DealById::Find(run->gm(), forgotten).has_value());
 
+    // A deal whose stored id is negative: the player sees its unsigned form.
+    for (int i = 0; i < 40 && board->deal.id.rfind('-', 0) != 0; ++i) board->NewGameConfirm();
     const Spider::Deal dealt = board->deal;
     ASSERT_TRUE(dealt.isRandom);
+    ASSERT_EQ(dealt.id.rfind('-', 0), 0u) << "no deal with a negative id in 40 new games";
+    const std::string shown = DealById::Shown(dealt.id);
     board->help->Show();
     Cmd("frames 1");
     auto* number = dynamic_cast<engine::TextView*>(run->runtime->SceneRoot()->Find("DealNumber"));
     ASSERT_NE(number, nullptr);
-    EXPECT_NE(number->text.find(dealt.id), std::string::npos) << number->text;
+    EXPECT_NE(number->text.find(shown), std::string::npos) << number->text;
+    EXPECT_EQ(number->text.find('-'), std::string::npos) << number->text;
     ASSERT_TRUE(Cmd("button btnCopyDealId")["ok"]);
-    EXPECT_EQ(Cmd("clipboard")["text"], dealt.id);
+    EXPECT_EQ(Cmd("clipboard")["text"], shown);
     EXPECT_TRUE(board->help->IsShown());  // the copy does not close the help
     board->help->ClosePanel();
 
-    ASSERT_TRUE(Cmd("deal")["ok"]);
-    board->NewGameConfirm();
-    ASSERT_NE(board->deal.id, dealt.id);
-    ASSERT_TRUE(Ask(dealt.id)["ok"]);
-    EXPECT_EQ(State()["dealId"], dealt.id);
-    EXPECT_EQ(State()["columns"].get<std::vector<std::string>>(), dealt.StartColomns);
+    // Either form, typed, opens the same deal.
+    for (const std::string& typed : {shown, dealt.id}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(Cmd("deal")["ok"]);
+        board->NewGameConfirm();
+        ASSERT_NE(board->deal.id, dealt.id);
+        ASSERT_TRUE(Ask(typed)["ok"]);
+        EXPECT_EQ(State()["dealId"], dealt.id);
+        EXPECT_EQ(State()["columns"].get<std::vector<std::string>>(), dealt.StartColomns);
+    }
 }
 
 TEST_F(DealByIdTest, ADealAskedForBeforeTheTableOpensStartsWithIt) {
@@ -184,6 +222,12 @@ TEST_F(DealByIdTest, ADealAskedForBeforeTheTableOpensStartsWithIt) {
     EXPECT_EQ(board->deal.id, record.id);
     EXPECT_EQ(board->rule, "1");
     EXPECT_FALSE(DealById::HasRequest());
+    // The command line takes the number as the player saw it, too.
+    const Spider::Deal other = Shipped("0", 5);
+    DealById::Ask({DealById::Shown(other.id), std::nullopt});
+    Start();
+    Cmd("frames 2");
+    EXPECT_EQ(board->deal.id, other.id);
 
     DealById::Ask({"7", std::nullopt});  // no such deal: said on the table, the game kept
     const auto before = State();

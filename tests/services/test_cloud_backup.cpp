@@ -32,6 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The record date of the day every run's clock stands at (testsupport::GameRun::kNow).
+const std::string kToday = "24.12.2026";
+
 // One device: its own data folder with the game's store in it, and a run of the game on it.
 struct Device {
     fs::path folder;
@@ -180,13 +183,13 @@ TEST_F(CloudBackup, ABackupRestoredOnAFreshDeviceGivesTheSameStatistics) {
     ASSERT_NE(panel, nullptr);
     EXPECT_NE(second.Statistics(), saved);
     std::string lastSaved = Spider::Phrase(CloudDataKeys::isLastSaved);
-    lastSaved.replace(lastSaved.find("{a}"), 3, Spider::TodayRecordDate());
+    lastSaved.replace(lastSaved.find("{a}"), 3, kToday);
     EXPECT_NE(panel->Result().find(lastSaved), std::string::npos) << panel->Result();
     ASSERT_TRUE(panel->btnRestore->interactable);
     second.Press("btnRestore");
     EXPECT_EQ(second.Statistics(), saved);
     std::string restored = Spider::Phrase(CloudDataKeys::isRestored);
-    restored.replace(restored.find("{a}"), 3, Spider::TodayRecordDate());
+    restored.replace(restored.find("{a}"), 3, kToday);
     EXPECT_NE(panel->Result().find(restored), std::string::npos) << panel->Result();
 }
 
@@ -300,8 +303,7 @@ TEST_F(CloudBackup, AnotherDeviceRestoresTheBackupByItsIdentifierAndGoesOnUnderI
     ASSERT_TRUE(dialog->IsOpen());
     ASSERT_TRUE(dialog->current);
     EXPECT_EQ(dialog->current->header, Spider::Phrase(CloudDataKeys::ConfirmHeader));
-    EXPECT_NE(dialog->current->text.find(Spider::TodayRecordDate()), std::string::npos)
-        << dialog->current->text;
+    EXPECT_NE(dialog->current->text.find(kToday), std::string::npos) << dialog->current->text;
     EXPECT_EQ(second.Statistics(), before) << "nothing is replaced before the player agrees";
 
     // The back key answers no: nothing changes.
@@ -322,8 +324,7 @@ TEST_F(CloudBackup, AnotherDeviceRestoresTheBackupByItsIdentifierAndGoesOnUnderI
     EXPECT_EQ(second.store->GetString(ServiceKeys::AnonymousId), id);
     EXPECT_EQ(panel->Result().rfind(Spider::Phrase(CloudDataKeys::ID) + ": " + id, 0), 0u) << panel->Result();
     EXPECT_TRUE(Has(panel->Result(), CloudDataKeys::IdTaken)) << panel->Result();
-    EXPECT_NE(panel->Result().find(PhraseWith(CloudDataKeys::isRestored, Spider::TodayRecordDate())),
-              std::string::npos)
+    EXPECT_NE(panel->Result().find(PhraseWith(CloudDataKeys::isRestored, kToday)), std::string::npos)
         << panel->Result();
 
     // Its next backup goes to the folder of that identifier, and none to its old one.
@@ -342,8 +343,7 @@ TEST_F(CloudBackup, AnotherDeviceRestoresTheBackupByItsIdentifierAndGoesOnUnderI
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(second.run->gm()->login->playerId, id);
     EXPECT_EQ(second.Statistics(), later);
-    EXPECT_NE(panel->Result().find(PhraseWith(CloudDataKeys::isLastSaved, Spider::TodayRecordDate())),
-              std::string::npos)
+    EXPECT_NE(panel->Result().find(PhraseWith(CloudDataKeys::isLastSaved, kToday)), std::string::npos)
         << panel->Result();
 }
 
