@@ -5,6 +5,7 @@
 // ends at "quit". A wrong command is answered and the game goes on.
 // Commands that would make one run last long are left out: more than a few
 // hundred frames, or more than a few seconds of game or real time.
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "deals/DealOfTheDay.h"
 #include "engine/Random.h"
 #include "engine/Strings.h"
 #include "spider/DealById.h"
@@ -51,15 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::QuietLog();
     const std::vector<std::string> lines = fuzzsupport::Lines(fuzzsupport::Text(data, size), kMaxLines + 1);
 
-    // The same start for every script: nothing stored, the same draws, no date pinned.
+    // The same start for every script: nothing stored, the same draws, the same day.
     core::MemoryPreferenceStore store;
     core::AppSettings::Current().version = "5.10";
     core::PlayerPrefs::Use(&store);
     engine::SharedRandom().Seed(1);
-    Spider::CalendarDay::PinToday(std::nullopt);
     (void)Spider::DealById::TakeRequest();
     {
         testsupport::GameRun run;
+        using namespace std::chrono;
+        run.backend.platform().clock.Set(local_days{2026y / December / 23} + hours{12});
         run.automation->maxFrames = 240;
         for (size_t i = 0; i < lines.size() && i < kMaxLines; ++i) {
             if (run.automation->quitRequested()) break;
@@ -79,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();  // a failure without a reason
         }
     }
-    Spider::CalendarDay::PinToday(std::nullopt);
     core::PlayerPrefs::Use(nullptr);
     return 0;
 }

@@ -115,19 +115,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         store.SetString(ServiceKeys::RemoteConfigDocument, kKeptDocument);
         store.SetString(ServiceKeys::RemoteConfigETag, kKeptETag);
+        const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/config.json";
+        store.SetString(ServiceKeys::RemoteConfigDocumentUrl, url);  // the kept copy came from there
         engine::View host{"config"};
         auto* remote = host.AddComponent<Spider::RemoteConfigManager>();
 
         // The request Fetch makes; the answer is kept to be checked, then read as Fetch reads it.
         Spider::net::HttpRequest request;
-        request.url = "http://127.0.0.1:" + std::to_string(server->port()) + "/config.json";
+        request.url = url;
         request.timeoutMs = 5000;
         request.headers.emplace_back("Accept", "application/json");
         request.headers.emplace_back("If-None-Match", kKeptETag);
         std::optional<Spider::net::HttpResponse> answer;
         client->Send(std::move(request), [&](const Spider::net::HttpResponse& r) {
             answer = r;
-            remote->OnFetched(r);
+            remote->OnFetched(r, url);
         });
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!client->Idle()) {
@@ -149,7 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string etag = store.GetString(ServiceKeys::RemoteConfigETag, "");
         const nlohmann::json body = nlohmann::json::parse(r.body, nullptr, false);
         if (r.error.empty() && r.status == 200 && body.is_object()) {
-            if (document != r.body || etag != r.Header("etag")) std::abort();
+            if (document != r.body || etag != r.Header("etag") ||
+                store.GetString(ServiceKeys::RemoteConfigDocumentUrl, "") != url)
+                std::abort();
         } else if (document != kKeptDocument || etag != kKeptETag) {
             std::abort();  // a refused answer changed the kept copy
         }
