@@ -18,6 +18,7 @@
 #include "engine/Runtime.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
+#include "services/CloudPassword.h"
 #include "spider/DealById.h"
 
 int main(int argc, char** argv) {
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
         const std::string dataFolder = app::ResolveDataFolder(options.dataDir);
         auto store = app::OpenStore(dataFolder);
         core::PlayerPrefs::Use(store.get());
+        // The cloud backup's password goes to the desktop's secret store where there is one.
+        Spider::CloudPassword::Use(Spider::MakeDesktopSecretStore(), dataFolder);
         if (options.seed) engine::SharedRandom().Seed(*options.seed);
         // The deal named on the command line is played as soon as the table is up.
         if (!options.deal.empty()) Spider::DealById::Ask({options.deal, std::nullopt});
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        Spider::CloudPassword::Use(nullptr, "");
         core::PlayerPrefs::Use(nullptr);
         // Leaving this scope closes the store, which writes every save still queued.
         return failed == 0 ? 0 : 1;

@@ -1,6 +1,9 @@
 #include "core/SqlitePreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -128,6 +131,22 @@ PrefEntry MakeEntry(const std::string& key, PrefType type) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+// The file keeps the player's credentials, so only its owner may read it: made
+// 0600 before SQLite opens it (its -wal and -shm files take the mode of the
+// database), and a file or journal an older version left readable by others
+// is closed to them.
+void KeepPrivate(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path + suffix;
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0077) == 0) continue;
+        if (::chmod(file.c_str(), st.st_mode & 0700) != 0)
+            engine::Log::Warning("preference file " + Quoted(file) + ": cannot close it to other users");
+    }
+}
+
 struct CloseDb {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
@@ -172,6 +191,7 @@ void SqlitePreferenceStore::Open() {
         throw StoreError("preference file " + Quoted(path_) + ": is a folder, not a file");
     }
 
+    KeepPrivate(path_);
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);  // even a failed open may hand back a handle to close
