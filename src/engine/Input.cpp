@@ -42,6 +42,32 @@ bool IsWithin(const View* v, const View* ancestor) {
 
 View* InputSystem::Raycast(View* root, Vec2 point) { return root ? RaycastRec(root, point) : nullptr; }
 
+void InputSystem::MouseAt(const InputEvent& e, View* root) {
+    if (e.touch) {
+        mouseIn_ = false;
+        hovered_ = nullptr;
+        return;
+    }
+    mouseIn_ = true;
+    mousePos_ = e.position;
+    UpdateHover(root);
+}
+
+void InputSystem::UpdateHover(View* root) {
+    hovered_ = nullptr;
+    if (!mouseIn_ || dragHandler_) return;
+    // The first control above the view under the pointer decides, as it would
+    // take a press: a button hovers, any other control (a toggle, a slider, a
+    // scroll view) keeps the pointer for itself.
+    for (View* v = Raycast(root, mousePos_); v; v = v->parent()) {
+        if (auto* b = dynamic_cast<ButtonView*>(v)) {
+            if (b->ShowsHover()) hovered_ = b;
+            return;
+        }
+        if (v->SelfHandler()) return;
+    }
+}
+
 template <typename F>
 InputSystem::Found InputSystem::Deliver(View* from, const char* what, F&& call) {
     // A handler that fails takes the event with it: it goes to nobody else.
@@ -72,7 +98,12 @@ void InputSystem::Process(const InputEvent& e, View* root) {
         case InputEvent::Kind::Key:
             if (!focused_) keys_.push_back(e.text);
             return;
+        case InputEvent::Kind::PointerLeave:
+            mouseIn_ = false;
+            hovered_ = nullptr;
+            return;
         case InputEvent::Kind::PointerDown: {
+            MouseAt(e, root);
             pressed_ = true;
             pressPos_ = lastPos_ = e.position;
             pressHit_ = Raycast(root, e.position);
@@ -90,6 +121,7 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             return;
         }
         case InputEvent::Kind::PointerMove: {
+            MouseAt(e, root);
             if (!pressed_) return;
             const Vec2 delta = e.position - lastPos_;
             lastPos_ = e.position;
@@ -107,6 +139,7 @@ void InputSystem::Process(const InputEvent& e, View* root) {
                 PointerEventData d{e.position, pressPos_, delta, Raycast(root, e.position), dragView_};
                 PointerHandler* h = dragHandler_;
                 Call(h, dragView_, "OnDrag", [&] { h->OnDrag(d); });
+                hovered_ = nullptr;  // a drag under way highlights no button
             }
             return;
         }
@@ -142,6 +175,7 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             pressHandler_ = {};
             mayClick_ = false;
             pressHit_ = nullptr;
+            MouseAt(e, root);  // the end of a drag: what lies under the pointer now
             return;
         }
         case InputEvent::Kind::TextInput:
@@ -175,6 +209,7 @@ void InputSystem::Forget(const View* v) {
         dragHandler_ = nullptr;
     }
     if (clears(focused_)) focused_ = nullptr;
+    if (clears(hovered_)) hovered_ = nullptr;
 }
 
 }  // namespace engine

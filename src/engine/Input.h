@@ -8,6 +8,12 @@
 // the system back button on phones) is seen by polling BackPressed() during the
 // frame it arrived, and so are the keys of a keyboard, by name: "H", "Space",
 // "Backspace", "Ctrl+Z", "Shift+H" (modifiers in the order Ctrl, Alt, Shift).
+//
+// A mouse also hovers: the button under a resting mouse pointer is the hovered
+// one (ButtonView draws its highlight), found again every frame, so a button
+// that appears under the pointer or moves away from it follows at once. A
+// finger never hovers: a touch ends the hover, as does the mouse leaving the
+// window.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -38,11 +44,13 @@ struct InputEvent {
         Resume,
         TextInput,
         Submit,
-        Key
+        Key,
+        PointerLeave  // the mouse left the window
     };
     Kind kind = Kind::PointerMove;
     Vec2 position;
     std::string text;
+    bool touch = false;  // pointer events of a finger rather than a mouse
 };
 
 class InputSystem {
@@ -74,6 +82,13 @@ public:
     View* FocusedInput() const { return focused_; }
     void SetFocusedInput(View* v) { focused_ = v; }
 
+    // The button the mouse pointer rests over, or null (no mouse over the
+    // window, a touch screen, a drag under way, or nothing to press there).
+    View* Hovered() const { return hovered_; }
+    // Finds the hovered button again at the mouse's last place: the runtime
+    // calls it once a frame after layout, when views may have moved.
+    void UpdateHover(View* root);
+
 private:
     struct Found {
         PointerHandler* handler = nullptr;
@@ -94,6 +109,11 @@ private:
     PointerHandler* dragHandler_ = nullptr;
     View* dragView_ = nullptr;
     View* focused_ = nullptr;
+    // The mouse: whether it is over the window, where, and the button it hovers.
+    void MouseAt(const InputEvent& e, View* root);
+    bool mouseIn_ = false;
+    Vec2 mousePos_;
+    View* hovered_ = nullptr;
 };
 
 }  // namespace engine

@@ -391,6 +391,43 @@ TEST_F(MainMenuTest, TheFirstArrivalGreetsOnceAndSettlesTheConsentForGood) {
     EXPECT_EQ(store.GetString("_HasConsented"), "kept");
 }
 
+TEST_F(MainMenuTest, NothingOfTheMenuShowsThroughTheGreetingsTexts) {
+    Start();
+    ASSERT_TRUE(Greeting()->IsShown());
+    Cmd("wait 1");  // the intro cover has lifted
+    const engine::DrawList& list = run->runtime->lastDrawList();
+    for (const engine::TextView* text : {Greeting()->header, Greeting()->text}) {
+        SCOPED_TRACE(text->name);
+        const engine::Rect box = text->WorldRect();
+        size_t at = list.commands.size();
+        for (size_t i = 0; i < list.commands.size(); ++i)
+            if (list.commands[i].kind == engine::DrawCommand::Kind::Text &&
+                list.commands[i].text == text->text)
+                at = i;
+        ASSERT_LT(at, list.commands.size()) << "the text is drawn";
+        // How much of a drawing under the text still shows: what each plain fill
+        // over the whole text box drawn after it lets through, multiplied.
+        int under = 0;
+        double worst = 0;
+        for (size_t i = 0; i < at; ++i) {
+            const engine::DrawCommand& c = list.commands[i];
+            if (!c.rect.Overlaps(box) || c.kind == engine::DrawCommand::Kind::Fill) continue;
+            ++under;
+            double through = 1;
+            for (size_t j = i + 1; j < at; ++j) {
+                const engine::DrawCommand& f = list.commands[j];
+                const bool plainFill = f.kind == engine::DrawCommand::Kind::Fill ||
+                                       (f.kind == engine::DrawCommand::Kind::Image && f.picture.empty());
+                if (plainFill && f.rect.Contains(box.min) && f.rect.Contains(box.max))
+                    through *= 1 - f.color.a;
+            }
+            worst = std::max(worst, through);
+        }
+        EXPECT_GT(under, 0) << "the menu's buttons and cards lie under the greeting";
+        EXPECT_LT(worst, 0.005) << "the menu shows through the greeting";
+    }
+}
+
 TEST_F(MainMenuTest, TheAnalyticsAskTheirOwnQuestionOnceTheGreetingIsGoneUntilItIsAnswered) {
     store.DeleteKey("_AnalyticsConsent");
     store.SetInt("_HasConsented", 1);  // as an older version stored it, asking nobody
