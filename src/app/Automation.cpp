@@ -34,6 +34,7 @@
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/MirrorsControl.h"
 #include "spider/Pile.h"
 #include "spider/SolverHint.h"
 #include "spider/WinnableCheck.h"
@@ -251,6 +252,10 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     if (cmd == "state") {
         if (!args.empty()) throw CommandError("state takes no arguments");
         return State();
+    }
+    if (cmd == "layout") {
+        if (!args.empty()) throw CommandError("layout takes no arguments");
+        return Layout();
     }
     if (cmd == "quit") {
         quit_ = true;
@@ -652,6 +657,62 @@ Automation::json Automation::State() {
         r["winnable"] = Spider::WinnableCheck::MarkName(check->mark());
     if (auto* finish = b->view() ? b->view()->GetComponent<Spider::AutoFinish>() : nullptr)
         r["finishShown"] = finish->button && finish->button->ActiveInHierarchy();
+    return r;
+}
+
+Automation::json Automation::Layout() {
+    Settle();
+    json r = json::object();
+    const engine::Vec2 window = rt_.backend().WindowSize(), canvas = rt_.CanvasSize();
+    r["window"] = json::array({window.x, window.y});
+    r["canvas"] = json::array({canvas.x, canvas.y});
+    // A rectangle of the canvas as the window shows it: left, top, width and
+    // height in pixels from the window's top left corner.
+    const float scale = canvas.x > 0 && window.x > 0 ? window.x / canvas.x : 1;
+    auto pixels = [&](const engine::Rect& c) {
+        return json::array(
+            {c.min.x * scale, (canvas.y - c.max.y) * scale, c.Width() * scale, c.Height() * scale});
+    };
+    Spider::BoardSPDR* b = Board();
+    json piles = json::object();
+    auto add = [&](const auto& list, char letter) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Spider::Pile* p = list[i];
+            if (!p || !p->view()) continue;
+            json cards = json::array();
+            for (const Spider::Card* c : p->cards)
+                if (c->view() && c->view()->ActiveInHierarchy())
+                    cards.push_back(pixels(c->view()->WorldRect()));
+            piles[std::string(1, letter) + std::to_string(i)] =
+                json{{"place", pixels(p->view()->WorldRect())}, {"cards", cards}};
+        }
+    };
+    add(b->colomns, 'C');
+    add(b->foundations, 'F');
+    add(b->drops, 'D');
+    r["piles"] = piles;
+    // The empty places' markers that show, by name.
+    json markers = json::object();
+    for (const engine::ImageView* m : b->placeHolders)
+        if (m && m->ActiveInHierarchy() && m->color.a > 0) markers[m->name] = pixels(m->WorldRect());
+    r["markers"] = markers;
+    // The touch strips that show.
+    json strips = json::object();
+    if (b->mirrors)
+        for (const Spider::MirrorsControl* m : b->mirrors->mirrors)
+            if (const auto* v = m ? dynamic_cast<const engine::ImageView*>(m->view()) : nullptr;
+                v && v->ActiveInHierarchy() && v->color.a > 0)
+                strips[v->name] = pixels(v->WorldRect());
+    r["strips"] = strips;
+    json buttons = json::object();
+    std::function<void(const engine::View*)> find = [&](const engine::View* v) {
+        if (!v->activeSelf()) return;
+        if (dynamic_cast<const engine::ButtonView*>(v) && v->ActiveInHierarchy())
+            buttons[v->name] = pixels(v->WorldRect());
+        for (const auto& c : v->children()) find(c.get());
+    };
+    if (const engine::View* panel = b->view()) find(panel);
+    r["buttons"] = buttons;
     return r;
 }
 

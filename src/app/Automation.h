@@ -43,6 +43,8 @@ private:
     json Start();
     json LoadScene(const std::string& name);
     json State();
+    // Where the table's piles, cards, markers and buttons are in the window, in pixels.
+    json Layout();
     bool WaitForScene(const std::string& name);
     // The table standing in the current scene, or none (without an error).
     Spider::BoardSPDR* SceneBoard() const;
