@@ -137,6 +137,42 @@ TEST(SdlLayout, PicturesKeepingTheirShapeShareTheRoomByPivot) {
     }
 }
 
+// A window remembered on other screens, or bigger than the screen, comes back
+// whole inside the usable area of a display there is now.
+TEST(SdlLayout, ARememberedWindowIsFittedInsideTheUsableAreaOfADisplay) {
+    struct Case {
+        const char* name;
+        std::vector<sdl::ScreenArea> displays;
+        WindowState wanted, fitted;
+    };
+    const std::vector<sdl::ScreenArea> one = {{0, 0, 1600, 1000}};
+    const std::vector<sdl::ScreenArea> two = {{0, 0, 1600, 1000}, {1600, 0, 1920, 1040}};
+    const Case cases[] = {
+        {"fits as it is", one, {160, 140, 1280, 720}, {160, 140, 1280, 720}},
+        {"taller than the screen: shrunk with its shape, kept in",
+         one,
+         {100, 50, 1400, 1400},
+         {100, 50, 900, 900}},
+        {"wider than the screen", one, {0, 0, 2400, 800}, {0, 0, 1440, 480}},
+        {"reaching past the right edge", one, {500, 100, 1280, 720}, {320, 100, 1280, 720}},
+        {"above the top", one, {200, -300, 800, 600}, {200, 0, 800, 600}},
+        {"under a panel at the top", {{0, 32, 1600, 968}}, {0, 0, 1280, 720}, {0, 32, 1280, 720}},
+        {"on the second display", two, {2000, 200, 1280, 720}, {2000, 200, 1280, 720}},
+        {"past the second display's bottom", two, {2000, 600, 1280, 720}, {2000, 320, 1280, 720}},
+        {"on a display that is gone: centred on the first",
+         one,
+         {3600, 200, 1280, 720},
+         {160, 140, 1280, 720}},
+        {"full screen keeps its flag", one, {100, 50, 1400, 1400, true}, {100, 50, 900, 900, true}},
+        {"no display known", {}, {100, 50, 1400, 1400}, {100, 50, 1400, 1400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowState s = sdl::FitWindowState(c.wanted, c.displays);
+        EXPECT_EQ(s, c.fitted) << s.x << "," << s.y << " " << s.width << "x" << s.height;
+    }
+}
+
 // ---------------------------------------------------------------- the window
 
 struct Rgb {
@@ -517,6 +553,67 @@ TEST_F(SdlWindowTest, OrientationReshapesTheWindow) {
     EXPECT_TRUE(waitForShape(true));
     backend_->platform().SetOrientation(ScreenOrientation::LandscapeLeft);
     EXPECT_TRUE(waitForShape(false));
+}
+
+// The screen of the window tests is 1280 x 720: a window kept bigger than that
+// (on a bigger screen, or measured in a full screen) comes back inside it.
+TEST_F(SdlWindowTest, AWindowPutBackFitsInsideTheScreen) {
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    backend_->SetWindowState({0, 0, usable.w + 120, usable.h + 680});
+    const auto s = backend_->GetWindowState();
+    ASSERT_TRUE(s);
+    EXPECT_LE(s->width, usable.w);
+    EXPECT_LE(s->height, usable.h);
+    EXPECT_GE(s->x, usable.x);
+    EXPECT_GE(s->y, usable.y);
+    EXPECT_LE(s->x + s->width, usable.x + usable.w);
+    EXPECT_LE(s->y + s->height, usable.y + usable.h);
+    EXPECT_FALSE(s->fullScreen);
+}
+
+// F11 there and back: the window comes back at its own size, and while it is
+// full screen the state to keep is that window, not the screen's size, even
+// where no window manager carries the switch out.
+TEST_F(SdlWindowTest, FullScreenThereAndBackKeepsTheWindowsOwnSize) {
+    backend_.reset();  // a window on show: a hidden one does not go full screen
+    SdlBackendOptions o;
+    o.assetDir = dir_.string();
+    backend_ = std::make_unique<SdlBackend>(o);
+    backend_->SetWindowState({40, 30, 640, 400});
+    auto settle = [&] {
+        for (int i = 0; i < 30; ++i) {
+            std::vector<InputEvent> ignored;
+            backend_->PollEvents(ignored, {1280, 720});
+            SDL_Delay(10);
+        }
+    };
+    settle();
+    const auto before = backend_->GetWindowState();
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->width, 640);
+    ASSERT_EQ(before->height, 400);
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.scancode = SDL_SCANCODE_F11;
+    f11.key.keysym.sym = SDLK_F11;
+
+    SDL_PushEvent(&f11);
+    settle();
+    const auto full = backend_->GetWindowState();
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->fullScreen);
+    EXPECT_EQ(full->width, before->width);
+    EXPECT_EQ(full->height, before->height);
+
+    SDL_PushEvent(&f11);
+    settle();
+    const auto back = backend_->GetWindowState();
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->fullScreen);
+    EXPECT_EQ(back->width, before->width);
+    EXPECT_EQ(back->height, before->height);
+    EXPECT_EQ(backend_->WindowSize(), (Vec2{640, 400}));
 }
 
 TEST_F(SdlWindowTest, ScreenshotFailuresComeWithAReason) {
