@@ -250,9 +250,8 @@ void ProfileWindowControl::OnAdventureClick() {
 }
 
 void ProfileWindowControl::OnBugReportClick() {
-    if (board) board->SaveGame();
     core::CrossSceneParameters::SubMenuState = "Board";
-    if (gm && gm->loader) gm->loader->LoadScene("BugReport");
+    LeaveFor("BugReport");  // its way back leads to the table
 }
 
 void ProfileWindowControl::OnLeaderboardClick() {

@@ -203,9 +203,8 @@ void ReportPanel::SendEmail(const std::string& subject, const std::string& body)
 }
 
 void ReportPanel::OnExitClick() {
-    core::GameManager* g = gm ? gm : core::GameManager::instance;
-    core::CrossSceneParameters::MainMenuState = MainMenu::kHelpState;
-    if (g && g->loader) g->loader->LoadScene("Board");
+    // Back where the player came from: the menu's help level, or the table.
+    ReturnToPreviousScene();
 }
 
 }  // namespace Spider

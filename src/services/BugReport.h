@@ -52,7 +52,8 @@ public:
     void SendClick();
     void SendReport();
     void SendEmail(const std::string& subject, const std::string& body);
-    // Back to the main menu, on its help level.
+    // Back to the screen that opened the report: the main menu on the level
+    // it was on, or the table.
     void OnExitClick();
     void EscapePressed() override { OnExitClick(); }
 

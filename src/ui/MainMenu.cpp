@@ -135,11 +135,15 @@ void MainMenu::Build() {
     LocalizeText();
     if (gm && gm->fonts && view()) gm->fonts->SetMainFontForAllObjects(view());
 
-    // Back from the help screen: straight to the help level, once.
-    if (core::CrossSceneParameters::MainMenuState == kHelpState) {
+    // Back from a screen opened on a level: straight to that level, once.
+    if (const auto state = core::CrossSceneParameters::MainMenuState; state && !state->empty()) {
         core::CrossSceneParameters::MainMenuState = std::string();
-        OnHelpClick();
+        ReturnToLevel(*state);
     }
+}
+
+void MainMenu::ReturnToLevel(const std::string& state) {
+    if (state == kHelpState) OnHelpClick();
 }
 
 void MainMenu::FirstRunConsent() {
@@ -223,8 +227,19 @@ void MainMenu::OnQuitClick() {
 void MainMenu::OpenScene(const std::string& scene) {
     core::GameManager* g = gm ? gm : core::GameManager::instance;
     if (!g || !g->loader || scene.empty()) return;
-    // The back key of the screen opened from here leads back here.
+    // The way back from the screen opened from here leads back here, to this level.
     core::CrossSceneParameters::PreviousScene = "MainMenu";
+    switch (level_) {
+        case Level::Help:
+            core::CrossSceneParameters::MainMenuState = std::string(kHelpState);
+            break;
+        case Level::Statistics:
+            core::CrossSceneParameters::MainMenuState = std::string(kStatisticsState);
+            break;
+        case Level::Root:
+            core::CrossSceneParameters::MainMenuState.reset();
+            break;
+    }
     g->loader->LoadScene(scene);
 }
 

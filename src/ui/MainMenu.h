@@ -21,8 +21,10 @@ class MainMenu : public core::PanelControl {
 public:
     // The stored flag of the one consent question of an installation.
     static constexpr const char* kConsentKey = "_HasConsented";
-    // The cross-scene state that opens the help level on arrival.
+    // The cross-scene states that open a level on arrival: the level a screen
+    // was opened from, on the way back from it.
     static constexpr const char* kHelpState = "Help";
+    static constexpr const char* kStatisticsState = "Statistics";
 
     enum class Level { Root, Help, Statistics };
 
@@ -79,7 +81,8 @@ public:
     virtual void OnPrivacyPolicyClick() {}
     void OnQuitClick();
 
-    // Opens a screen; the screens that have a way back return here.
+    // Opens a screen; the screens that have a way back return here, to the
+    // level the menu is on now.
     void OpenScene(const std::string& scene);
     // Asks the consent to personalized advertising once per installation.
     void FirstRunConsent();
@@ -93,6 +96,8 @@ public:
 protected:
     // Shows the buttons of a level, leaving out those whose screen is missing.
     void ShowLevel(Level level, const std::vector<engine::ButtonView*>& buttons);
+    // Arriving back from a screen opened on a level: shows that level again.
+    virtual void ReturnToLevel(const std::string& state);
 
 private:
     struct ButtonRow;

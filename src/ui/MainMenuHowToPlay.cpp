@@ -216,9 +216,8 @@ void HowToPlayPanel::Update() {
 }
 
 void HowToPlayPanel::OnExitClick() {
-    core::GameManager* g = gm ? gm : core::GameManager::instance;
-    core::CrossSceneParameters::MainMenuState = MainMenu::kHelpState;
-    if (g && g->loader) g->loader->LoadScene("Board");
+    // Back where the player came from: the menu's help level, from the menu.
+    ReturnToPreviousScene();
 }
 
 }  // namespace Spider

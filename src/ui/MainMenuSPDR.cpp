@@ -36,6 +36,14 @@ void MainMenuSPDR::OnStatisticsMenuClick() {
         OpenScene("Statistics");
 }
 
+void MainMenuSPDR::ReturnToLevel(const std::string& state) {
+    // The statistics level is there only while the backup is offered.
+    if (state == kStatisticsState && IsCloudBackupOffered())
+        ShowLevel(Level::Statistics, {btnStatistics, btnCloudUserData, btnBack});
+    else
+        MainMenu::ReturnToLevel(state);
+}
+
 void MainMenuSPDR::OnHelpClick() {
     ShowLevel(Level::Help, {btnHowToPlay, btnOtherGames, btnAppReview, btnErrorReport, btnBack});
 }

@@ -28,6 +28,9 @@ public:
     void OnOtherGamesClick() override;
     void OnPrivacyPolicyClick() override;
 
+protected:
+    void ReturnToLevel(const std::string& state) override;
+
     // The cloud backup is offered: switched on remotely, and its screen is there.
     bool IsCloudBackupOffered() const;
 

@@ -108,25 +108,29 @@ TEST_F(MainMenuTest, EachLevelShowsItsButtonsLessThoseWhoseScreenIsMissing) {
         {"only the game's own screens",
          {},
          false,
-         {"btnPlay", "btnDailyDeal", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
+         {"btnPlay", "btnDailyDeal", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit",
+          "btnPrivacyPolicy"},
          {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {}},
         {"every screen, no cloud backup",
          {"Settings", "Statistics", "BugReport", "CloudUserData"},
          false,
-         {"btnPlay", "btnDailyDeal", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
+         {"btnPlay", "btnDailyDeal", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit",
+          "btnPrivacyPolicy"},
          {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {}},
         {"every screen and the cloud backup",
          {"Settings", "Statistics", "BugReport", "CloudUserData"},
          true,
-         {"btnPlay", "btnDailyDeal", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
+         {"btnPlay", "btnDailyDeal", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit",
+          "btnPrivacyPolicy"},
          {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {"btnStatistics", "btnCloudUserData", "btnBack", "btnPrivacyPolicy"}},
         {"the cloud switched on but its screen missing",
          {"Statistics"},
          true,
-         {"btnPlay", "btnDailyDeal", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit", "btnPrivacyPolicy"},
+         {"btnPlay", "btnDailyDeal", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit",
+          "btnPrivacyPolicy"},
          {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {}},
     };
@@ -240,27 +244,101 @@ TEST_F(MainMenuTest, PlayOpensTheTableWhichResumesTheSavedGame) {
     EXPECT_EQ(Scene(), "MainMenu");
 }
 
-TEST_F(MainMenuTest, LeavingTheHelpScreenOpensTheMenuOnItsHelpLevelOnce) {
-    Start();
-    DismissGreeting();
-    Press("btnHelp");
-    Press("btnHowToPlay");
-    Cmd("wait 0.5");
-    ASSERT_EQ(Scene(), "HowToPlay");
-    Press("btnExit");
-    Cmd("wait 0.5");
-    ASSERT_EQ(Scene(), "Board");
+// Every way back from a screen the menu opened lands on the menu, on the level
+// it was opened from; the level is shown that once, and the menu's next
+// arrival (from the table) opens on its root level.
+TEST_F(MainMenuTest, EveryWayBackLandsOnTheMenuLevelItCameFrom) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> open;  // the buttons that lead to the screen
+        const char* screen;
+        const char* back;  // a button of the screen, or "Escape" for the back key
+        Spider::MainMenu::Level level;
+    };
+    const Case cases[] = {
+        {"how to play, its exit",
+         {"btnHelp", "btnHowToPlay"},
+         "HowToPlay",
+         "btnExit",
+         Spider::MainMenu::Level::Help},
+        {"how to play, the back key",
+         {"btnHelp", "btnHowToPlay"},
+         "HowToPlay",
+         "Escape",
+         Spider::MainMenu::Level::Help},
+        {"the bug report, cancel",
+         {"btnHelp", "btnErrorReport"},
+         "BugReport",
+         "btnCancel",
+         Spider::MainMenu::Level::Help},
+        {"the bug report, the back key",
+         {"btnHelp", "btnErrorReport"},
+         "BugReport",
+         "Escape",
+         Spider::MainMenu::Level::Help},
+        {"the statistics, their exit",
+         {"btnStatisticsMenu", "btnStatistics"},
+         "Statistics",
+         "btnExit",
+         Spider::MainMenu::Level::Statistics},
+        {"the settings, from the root",
+         {"btnSettings"},
+         "Settings",
+         "btnExit",
+         Spider::MainMenu::Level::Root},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({"CloudUserData"});
+        run->gm()->remoteConfig->_isCloudUserDataEnable = true;
+        DismissGreeting();
+        for (const std::string& b : c.open) Press(b);
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), c.screen);
+        if (std::string(c.back) == "Escape")
+            Cmd("key Escape");
+        else
+            Press(c.back);
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), "MainMenu");
+        EXPECT_EQ(Menu()->level(), c.level);
 
-    Cmd("menu");
-    Press("btnQuit");
-    Cmd("wait 0.5");
-    ASSERT_EQ(Scene(), "MainMenu");
-    EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Help);
-    EXPECT_EQ(core::CrossSceneParameters::MainMenuState, std::optional<std::string>(""));
+        // The level is not kept beyond that: the table's way to the menu opens its root.
+        if (c.level != Spider::MainMenu::Level::Root) Press("btnBack");
+        Press("btnPlay");
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), "Board");
+        Cmd("menu");
+        Press("btnQuit");
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), "MainMenu");
+        EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Root);
+    }
+}
 
-    ASSERT_TRUE(Cmd("scene Board")["ok"]);
-    ASSERT_TRUE(Cmd("scene MainMenu")["ok"]);
-    EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Root);
+// The bug report opened from the table's profile window leads back to the
+// table, and leaves no level of the menu to come.
+TEST_F(MainMenuTest, TheBugReportOpenedFromTheTableLeadsBackToTheTable) {
+    for (const char* back : {"btnCancel", "Escape"}) {
+        SCOPED_TRACE(back);
+        Start({}, true);
+        ASSERT_EQ(Scene(), "Board");
+        Press("btnProfile");
+        Press("bugReport");
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), "BugReport");
+        if (std::string(back) == "Escape")
+            Cmd("key Escape");
+        else
+            Press(back);
+        Cmd("wait 0.5");
+        EXPECT_EQ(Scene(), "Board");
+        Cmd("menu");
+        Press("btnQuit");
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), "MainMenu");
+        EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Root);
+    }
 }
 
 // ------------------------------------------------------------------ how to play

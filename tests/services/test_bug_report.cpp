@@ -119,7 +119,7 @@ TEST_F(BugReportTest, ADeviceWithoutAFailureReportsEmptyTexts) {
     EXPECT_NE(body.find("\nError Date: \nError Text: \n\n"), std::string::npos);
 }
 
-TEST_F(BugReportTest, TheScreenSendsOnlyOnceAgreedAndLeadsBackToTheHelpOfTheMenu) {
+TEST_F(BugReportTest, TheScreenSendsOnlyOnceAgreedAndLeadsBackToTheMenu) {
     Start();
     ASSERT_EQ(Scene(), "MainMenu");
     if (Cmd("button btnGreetingOK")["ok"]) Cmd("frames 1");
@@ -157,11 +157,11 @@ TEST_F(BugReportTest, TheScreenSendsOnlyOnceAgreedAndLeadsBackToTheHelpOfTheMenu
     ASSERT_TRUE(Cmd("button btnAgreement")["ok"]);
     EXPECT_FALSE(Cmd("button btnSend")["ok"]);
 
-    // The back key, like cancel, leaves for the table with the menu's help level to come.
+    // The back key, like cancel, leads back to the menu's help level.
     Cmd("key Escape");
     Cmd("wait 0.5");
-    EXPECT_EQ(Scene(), "Board");
-    EXPECT_EQ(core::CrossSceneParameters::MainMenuState, std::optional<std::string>("Help"));
+    EXPECT_EQ(Scene(), "MainMenu");
+    EXPECT_EQ(core::CrossSceneParameters::MainMenuState, std::optional<std::string>(""));
 }
 
 }  // namespace
