@@ -179,7 +179,7 @@ void MainMenu::LocalizeText() {
 void MainMenu::DisableAllButtons() {
     for (const ButtonRow& row : Rows())
         if (auto* b = this->*row.field) b->SetActive(false);
-    if (btnPrivacyPolicy) btnPrivacyPolicy->SetActive(true);
+    if (btnPrivacyPolicy) btnPrivacyPolicy->SetActive(IsOffered(btnPrivacyPolicy));
 }
 
 void MainMenu::ShowLevel(Level level, const std::vector<engine::ButtonView*>& buttons) {
@@ -190,7 +190,7 @@ void MainMenu::ShowLevel(Level level, const std::vector<engine::ButtonView*>& bu
         bool shown = true;
         for (const ButtonRow& row : Rows())
             if (this->*row.field == b && row.scene) shown = SceneExists(row.scene);
-        b->SetActive(shown);
+        b->SetActive(shown && IsOffered(b));
     }
     if (playLayout && btnPlay) playLayout->SetActive(btnPlay->activeSelf());
     if (onLevelChanged) onLevelChanged();

@@ -65,7 +65,7 @@ public:
     void Start() override;
     void Enable() override;
     virtual void LocalizeText();
-    // Hides every button but the privacy button.
+    // Hides every button but the privacy button (when it is offered).
     void DisableAllButtons();
     virtual void EnableRootButtons();
     // The back key: the back button's action when it is shown, else quit.
@@ -94,8 +94,11 @@ public:
     static bool SceneExists(const std::string& scene);
 
 protected:
-    // Shows the buttons of a level, leaving out those whose screen is missing.
+    // Shows the buttons of a level, leaving out those whose screen is missing
+    // and those the game does not offer.
     void ShowLevel(Level level, const std::vector<engine::ButtonView*>& buttons);
+    // Whether the game offers what a button leads to (a link that is set).
+    virtual bool IsOffered(const engine::ButtonView*) const { return true; }
     // Arriving back from a screen opened on a level: shows that level again.
     virtual void ReturnToLevel(const std::string& state);
 

@@ -44,6 +44,17 @@ void MainMenuSPDR::ReturnToLevel(const std::string& state) {
         MainMenu::ReturnToLevel(state);
 }
 
+bool MainMenuSPDR::IsOffered(const engine::ButtonView* b) const {
+    if (!b) return false;
+    if (b == btnOtherGames) return !ourGamesURL_Google.empty();
+    if (b == btnPrivacyPolicy) return !privacyURL.empty();
+    if (b == btnAppReview) {
+        const core::GameManager* g = gm ? gm : core::GameManager::instance;
+        return g && g->appReviewManager && !g->appReviewManager->reviewLink.empty();
+    }
+    return true;
+}
+
 void MainMenuSPDR::OnHelpClick() {
     ShowLevel(Level::Help, {btnHowToPlay, btnOtherGames, btnAppReview, btnErrorReport, btnBack});
 }

@@ -30,6 +30,8 @@ public:
 
 protected:
     void ReturnToLevel(const std::string& state) override;
+    // The link buttons are offered only when their link is set.
+    bool IsOffered(const engine::ButtonView* b) const override;
 
     // The cloud backup is offered: switched on remotely, and its screen is there.
     bool IsCloudBackupOffered() const;

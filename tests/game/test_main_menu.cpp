@@ -189,6 +189,44 @@ TEST_F(MainMenuTest, TheButtonsSpeakThePlayersLanguageAndTheLinksOpenTheirPages)
     EXPECT_EQ(Scene(), "MainMenu");  // a link leaves the menu where it was
 }
 
+// A link is a setting of the build: a button whose link is not set is not offered.
+TEST_F(MainMenuTest, AButtonWhoseLinkIsNotSetIsNotOffered) {
+    struct Case {
+        const char* name;
+        std::string core::AppSettings::*link;
+        const char* button;
+    };
+    const Case cases[] = {{"no store page", &core::AppSettings::reviewLink, "btnAppReview"},
+                          {"no page of other games", &core::AppSettings::otherAppsLink, "btnOtherGames"},
+                          {"no privacy policy", &core::AppSettings::privacyLink, "btnPrivacyPolicy"}};
+    const core::AppSettings links = core::AppSettings::Current();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::AppSettings::Current() = links;
+        core::AppSettings::Current().*(c.link) = "";
+        Start();
+        DismissGreeting();
+        Names help = {"btnHowToPlay", "btnErrorReport", "btnOtherGames",
+                      "btnAppReview", "btnBack",        "btnPrivacyPolicy"};
+        std::erase(help, c.button);
+        Press("btnHelp");
+        EXPECT_EQ(Shown(), help);
+        Press("btnBack");
+        const Names root = Shown();
+        EXPECT_EQ(std::count(root.begin(), root.end(), "btnPrivacyPolicy"),
+                  std::string(c.button) == "btnPrivacyPolicy" ? 0 : 1);
+    }
+    // None set, as the game ships: the help level keeps what leads somewhere.
+    for (auto link :
+         {&core::AppSettings::reviewLink, &core::AppSettings::otherAppsLink, &core::AppSettings::privacyLink})
+        core::AppSettings::Current().*link = "";
+    Start();
+    DismissGreeting();
+    Press("btnHelp");
+    EXPECT_EQ(Shown(), (Names{"btnHowToPlay", "btnErrorReport", "btnBack"}));
+    EXPECT_TRUE(run->backend.platform().openedUrls.empty());
+}
+
 // ------------------------------------------------------------------ the back key
 
 TEST_F(MainMenuTest, TheBackKeyGoesUpALevelAndQuitsAtTheRoot) {
