@@ -3,11 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +19,7 @@
 #include "engine/Log.h"
 #include "engine/TextMarkup.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/SdlDesktop.h"
 #include "engine/sdl/SdlLayout.h"
 
 namespace engine {
@@ -171,6 +175,64 @@ TEST(SdlLayout, ARememberedWindowIsFittedInsideTheUsableAreaOfADisplay) {
         const WindowState s = sdl::FitWindowState(c.wanted, c.displays);
         EXPECT_EQ(s, c.fitted) << s.x << "," << s.y << " " << s.width << "x" << s.height;
     }
+}
+
+// ---------------------------------------------------------------- the desktop
+
+// Whether a "mailto:" address would reach a mail program: xdg-open to open it,
+// and a program declared for it in one of the desktop's lists.
+TEST(SdlDesktop, AMailProgramIsOneTheDesktopDeclaresForMailAddresses) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("sdl_desktop_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    auto write = [&](const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    };
+    write(root / "bin" / "xdg-open", "#!/bin/sh\n");
+    fs::permissions(root / "bin" / "xdg-open", fs::perms::owner_all);
+    struct Case {
+        const char* name;
+        const char* file;  // under the home folder's lists, or the system's
+        std::string text;
+        bool path;  // xdg-open on PATH
+        bool mail;
+    };
+    const Case cases[] = {
+        {"no list at all", nullptr, "", true, false},
+        {"the player's default", "home/.config/mimeapps.list",
+         "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n", true, true},
+        {"installed for everyone", "share/applications/mimeinfo.cache",
+         "[MIME Cache]\ntext/html=web.desktop;\nx-scheme-handler/mailto=mailer.desktop;\n", true, true},
+        {"the system's defaults", "share/applications/defaults.list",
+         "[Default Applications]\r\nx-scheme-handler/mailto=mailer.desktop\r\n", true, true},
+        {"only other kinds", "share/applications/mimeinfo.cache", "[MIME Cache]\ntext/html=web.desktop;\n",
+         true, false},
+        {"declared with no program", "home/.config/mimeapps.list",
+         "[Default Applications]\nx-scheme-handler/mailto=\n", true, false},
+        {"removed by the player", "home/.config/mimeapps.list",
+         "[Removed Associations]\nx-scheme-handler/mailto=mailer.desktop\n", true, false},
+        {"a program but no xdg-open", "home/.config/mimeapps.list",
+         "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root / "home");
+        fs::remove_all(root / "share");
+        fs::create_directories(root / "home");
+        if (c.file) write(root / c.file, c.text);
+        const std::map<std::string, std::string> env = {
+            {"PATH", c.path ? "/nonexistent:" + (root / "bin").string() : "/nonexistent"},
+            {"HOME", (root / "home").string()},
+            {"XDG_CONFIG_DIRS", (root / "etc").string()},
+            {"XDG_DATA_DIRS", (root / "share").string()}};
+        const bool found = sdl::DesktopHasMailProgram([&](const char* name) {
+            auto it = env.find(name);
+            return it == env.end() ? std::string() : it->second;
+        });
+        EXPECT_EQ(found, c.mail);
+    }
+    fs::remove_all(root);
 }
 
 // ---------------------------------------------------------------- the window
