@@ -47,6 +47,13 @@ void HowToPlaySwipeArea::OnEndDrag(const engine::PointerEventData&) {
     if (panel->currentPage() != before) offset = -offset;
 }
 
+bool HowToPlaySwipeArea::OnScroll(const engine::PointerEventData& d) {
+    if (!panel) return false;
+    if (const int step = wheel_.Add(d.scrollDelta); step != 0 && !dragging_)
+        panel->ShowPage(panel->currentPage() + step);
+    return true;
+}
+
 void HowToPlaySwipeArea::LateLayout() {
     ImageView::LateLayout();
     if (!dragging_ && offset != 0) {

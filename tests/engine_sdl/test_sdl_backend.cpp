@@ -533,6 +533,36 @@ TEST_F(SdlWindowTest, PointerEventsArriveInCanvasUnits) {
     }
 }
 
+// The wheel arrives at the pointer, in canvas units, in notches with y up;
+// the wheel SDL makes up from a touch screen is not one.
+TEST_F(SdlWindowTest, TheWheelArrivesAtThePointerInNotches) {
+    const Vec2 canvas = window_ * 0.5f;
+    auto wheel = [](float x, float y, int mouseX, int mouseY, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.x = static_cast<Sint32>(x);
+        e.wheel.y = static_cast<Sint32>(y);
+        e.wheel.preciseX = x;
+        e.wheel.preciseY = y;
+        e.wheel.mouseX = mouseX;
+        e.wheel.mouseY = mouseY;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        return e;
+    };
+    const auto events = Push({wheel(0, -2, 10, 20), wheel(0.5f, 0.25f, 40, 60),
+                              wheel(0, 1, 10, 20, SDL_TOUCH_MOUSEID), wheel(0, 0, 10, 20)},
+                             canvas);
+    ASSERT_EQ(events.size(), 2u);
+    for (const InputEvent& e : events) EXPECT_EQ(e.kind, InputEvent::Kind::Wheel);
+    EXPECT_NEAR(events[0].position.x, 5, 0.01f);
+    EXPECT_NEAR(events[0].position.y, canvas.y - 10, 0.01f);
+    EXPECT_EQ(events[0].scroll, (Vec2{0, -2}));
+    EXPECT_NEAR(events[1].position.x, 20, 0.01f);
+    EXPECT_NEAR(events[1].position.y, canvas.y - 30, 0.01f);
+    EXPECT_EQ(events[1].scroll, (Vec2{0.5f, 0.25f}));
+}
+
 TEST_F(SdlWindowTest, KeysAndWindowChangesBecomeGameEvents) {
     auto key = [](SDL_Scancode sc, bool repeat = false) {
         SDL_Event e{};

@@ -409,6 +409,31 @@ void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::v
             pointer(InputEvent::Kind::PointerMove, MouseToCanvas(e.motion.x, e.motion.y, m));
             break;
 
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || !m.Valid()) break;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+            Vec2 turn{e.wheel.preciseX, e.wheel.preciseY};
+#else
+            Vec2 turn{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)};
+#endif
+            // A "flipped" (natural) wheel is left as the system gives it: lists
+            // follow the fingers the way the player has chosen.
+            if (turn.x == 0 && turn.y == 0) break;
+            int x = 0, y = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            x = e.wheel.mouseX;
+            y = e.wheel.mouseY;
+#else
+            SDL_GetMouseState(&x, &y);
+#endif
+            InputEvent ev;
+            ev.kind = InputEvent::Kind::Wheel;
+            ev.position = MouseToCanvas(x, y, m);
+            ev.scroll = turn;
+            out.push_back(ev);
+            break;
+        }
+
         // One finger is the pointer; other fingers touching meanwhile are ignored.
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

@@ -7,6 +7,9 @@
 //   left mouse button and the first finger on a touch screen -> PointerDown,
 //     PointerMove, PointerUp (the mouse events SDL makes up from touches are
 //     ignored, so a tap counts once);
+//   the mouse wheel and a touchpad's two-finger scroll -> Wheel at the mouse
+//     pointer, in notches (y up, away from the player, as the system's own
+//     scrolling direction setting gives it);
 //   Escape and the system back button -> Back; closing the window -> Quit;
 //   minimizing or leaving the window -> Pause, coming back -> Resume (only on
 //     a change);
