@@ -92,6 +92,7 @@ private:
     void Say(const std::string& text, bool fault);
     std::string lastMessage_;
     std::string shownId_;
+    bool refocus_ = false;
     // The board holds this link, which dies with this component.
     std::shared_ptr<DealByIdControl*> alive_ = std::make_shared<DealByIdControl*>(this);
 };
