@@ -45,7 +45,11 @@ int main(int argc, char** argv) {
         core::PlayerPrefs::Use(store.get());
         if (options.seed) engine::SharedRandom().Seed(*options.seed);
         // The deal named on the command line is played as soon as the table is up.
-        if (!options.deal.empty()) Spider::DealById::Ask({options.deal, std::nullopt});
+        if (!options.deal.empty())
+            Spider::DealById::Ask(
+                {options.deal, std::nullopt, [deal = options.deal](const std::string& message) {
+                     std::fprintf(stderr, "spider: --deal %s: %s\n", deal.c_str(), message.c_str());
+                 }});
 
         std::unique_ptr<engine::Backend> backend;
         if (options.headless) {

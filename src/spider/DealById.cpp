@@ -269,7 +269,15 @@ void DealByIdControl::Update() {
     // A deal asked for before the table opened starts once the table is ready.
     if (DealById::HasRequest() && !board->Busy()) {
         const auto request = DealById::TakeRequest();
-        if (!StartId(request->id, request->day) && hint) hint->SayText(lastMessage_);
+        if (!StartId(request->id, request->day)) {
+            if (request->refused) request->refused(lastMessage_);
+            notice_ = lastMessage_;
+        }
+    }
+    // Said on the table where the player sees it: not under the first run's help.
+    if (!notice_.empty() && hint && !(board->help && board->help->IsShown())) {
+        hint->SayText(notice_);
+        notice_.clear();
     }
     // The help shows the id of the deal on the table.
     if (helpId && helpId->ActiveInHierarchy() && shownId_ != board->deal.id &&
