@@ -7,12 +7,14 @@
 #include <string>
 
 #include "app/Automation.h"
+#include "app/DamagedStoreNotice.h"
 #include "app/Host.h"
 #include "app/Scenes.h"
 #include "core/AppSettings.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "core/PreferenceStore.h"
+#include "core/SqlitePreferenceStore.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
@@ -43,6 +45,9 @@ int main(int argc, char** argv) {
         const std::string dataFolder = app::ResolveDataFolder(options.dataDir);
         auto store = app::OpenStore(dataFolder);
         core::PlayerPrefs::Use(store.get());
+        // A damaged preference file was moved aside: the player is told where it is.
+        const auto* file = dynamic_cast<const core::SqlitePreferenceStore*>(store.get());
+        const std::string keptAs = file ? file->KeptAs() : std::string();
         if (options.seed) engine::SharedRandom().Seed(*options.seed);
         // The deal named on the command line is played as soon as the table is up.
         if (!options.deal.empty())
@@ -74,6 +79,10 @@ int main(int argc, char** argv) {
             engine::Runtime runtime(*backend);
             runtime.onApplicationPause.Add([&paused](bool now) { paused = paused || now; });
             app::RegisterScenes(runtime);
+            if (!keptAs.empty())
+                runtime.persistentRoot()
+                    ->AddChild<engine::View>("DamagedStoreNotice")
+                    ->AddComponent<app::DamagedStoreNotice>(keptAs);
             app::Automation automation(runtime);
             if (!options.script.empty()) {
                 // Headless, the game waits for each line (its time is the script's);

@@ -163,3 +163,29 @@ TEST_F(ProgramTest, AnUnknownDealOnTheCommandLineIsToldOnTheTableAndOnStandardEr
     EXPECT_NE(said.find("777"), std::string::npos) << said;
     EXPECT_NE(Log().find("spider: --deal 777: " + said + "\n"), std::string::npos) << Log();
 }
+
+// A preference file that cannot be read is moved aside, never lost, and the
+// player is told on the first table where it was kept; the game starts afresh.
+TEST_F(ProgramTest, ADamagedPreferenceFileIsKeptAndThePlayerToldWhere) {
+    fs::create_directories(dir / "data");
+    const std::string damaged = "not a database at all, only words where the saved games were\n";
+    std::ofstream(dir / "data" / "prefs.db") << damaged;
+    const auto a = Run("start\nwait 0.5\nstate\nbutton btnOK\nwait 0.5\nstate\nquit\n");
+    for (const auto& answer : a) EXPECT_TRUE(answer["ok"]) << answer.dump();
+    ASSERT_GE(a.size(), 5u);
+    EXPECT_EQ(a[0]["firstRun"], true);
+    const fs::path kept = dir / "data" / "prefs.db.damaged";
+    ASSERT_TRUE(fs::exists(kept));
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), damaged);
+    const json told = a[2]["dialog"];
+    ASSERT_FALSE(told.is_null()) << a[2].dump();
+    EXPECT_FALSE(told["header"].get<std::string>().empty());
+    EXPECT_NE(told["text"].get<std::string>().find(kept.string()), std::string::npos) << told.dump();
+    EXPECT_TRUE(Last(a, "state")["dialog"].is_null()) << "the message goes with its button";
+
+    // The next run finds a sound file and tells nothing.
+    const auto b = Run("start\nwait 0.5\nstate\nquit\n");
+    EXPECT_TRUE(Last(b, "state")["dialog"].is_null());
+    EXPECT_FALSE(fs::exists(dir / "data" / "prefs.db.damaged.2"));
+}
