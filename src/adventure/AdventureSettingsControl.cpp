@@ -5,6 +5,7 @@
 #include "adventure/Adventures2Key.h"
 #include "core/ErrorReporter.h"
 #include "core/GameManager.h"
+#include "core/JsonNumber.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 
@@ -55,12 +56,7 @@ SettingItem SettingItem::FromJson(const std::string& text) {
             s.*field = 0;
             continue;
         }
-        if (!it->is_number_integer())
-            throw std::runtime_error(std::string("the preset's ") + name + " is not a whole number");
-        const int64_t v = it->get<int64_t>();
-        if (v < INT32_MIN || v > INT32_MAX)
-            throw std::runtime_error(std::string("the preset's ") + name + " is out of range");
-        s.*field = static_cast<int32_t>(v);
+        s.*field = core::RequireJsonInteger<int32_t>(*it, std::string("the preset's ") + name);
     }
     return s;
 }
@@ -69,6 +65,38 @@ std::string SettingItem::ToJson() const {
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [name, field] : kFields) j[name] = this->*field;
     return j.dump();
+}
+
+std::string SettingItem::Unusable() const {
+    // The side of the grid is bounded by the stored map's one digit per row and column.
+    constexpr int64_t kMaxSide = 10;
+    const int64_t cells = int64_t{rowCount} * colCount;
+    const struct {
+        const char* name;
+        int32_t value;
+        int64_t least, most;
+    } ranges[] = {
+        {"rowCount", rowCount, 2, kMaxSide},
+        {"colCount", colCount, 1, kMaxSide},
+        {"pointGenerationChance", pointGenerationChance, 0, 100},
+        {"chance00", chance00, 0, 100},
+        {"chance01", chance01, 0, 100},
+        {"chance02", chance02, 0, 100},
+        {"chance10", chance10, 0, 100},
+        {"chance11", chance11, 0, 100},
+        {"supplyRewardChance", supplyRewardChance, 0, 100},
+        {"tntRewardChance", tntRewardChance, 0, 100},
+        {"initSuply", initSuply, 0, INT32_MAX},
+        {"initTnt", initTnt, 0, INT32_MAX},
+        {"firstActiveRow", firstActiveRow, 0, rowCount},
+        {"adsPointsCount", adsPointsCount, 0, cells},
+        {"minPointsInRow", minPointsInRow, 1, colCount},
+    };
+    for (const auto& r : ranges)
+        if (r.value < r.least || r.value > r.most)
+            return std::string(r.name) + " " + std::to_string(r.value) + " is outside " +
+                   std::to_string(r.least) + ".." + std::to_string(r.most);
+    return {};
 }
 
 void AdventureSettingsControl::Initialize() {

@@ -36,6 +36,14 @@ struct SettingItem {
     // are ignored. Throws when the text is not a JSON object of integers.
     static SettingItem FromJson(const std::string& text);
     std::string ToJson() const;
+    // What keeps a map from being made with this record: the first field
+    // outside its range, with the range, or an empty text when every field is
+    // within it. The grid is 2..10 rows by 1..10 columns (the stored map
+    // addresses a cell by one digit each); chances and weights are percents,
+    // 0..100; firstActiveRow is 0..rowCount; adsPointsCount 0..rowCount x
+    // colCount; minPointsInRow 1..colCount (every middle row needs a point, and
+    // a row has no more columns); initSuply and initTnt are 0 or more.
+    std::string Unusable() const;
     bool operator==(const SettingItem&) const = default;
 };
 

@@ -59,14 +59,13 @@ void GridMapControl::Initialize() {
 void GridMapControl::StartNewGame(int dfclt) {
     if (settings) {
         settings->Set(dfclt);
-        // A record the map cannot be made in, nor stored and restored, gives way
-        // to the default record.
-        const SettingItem& r = settings->GetSettings();
-        if (r.rowCount < 2 || r.rowCount > kMaxGridSide || r.colCount < 1 || r.colCount > kMaxGridSide) {
+        // A record with a field outside its range (a map that cannot be made,
+        // stored or restored, a weight that means nothing, draws without end)
+        // gives way to the default record.
+        if (const std::string why = settings->GetSettings().Unusable(); !why.empty()) {
             if (gm)
                 gm->Report("[StartNewGame]",
-                           "a map of " + std::to_string(r.rowCount) + " x " + std::to_string(r.colCount) +
-                               " cells cannot be made; the default record stands in",
+                           "the adventure preset cannot be used: " + why + "; the default record stands in",
                            core::LogWarning);
             settings->_currentSettings = AdventureSettingsControl::GetDefaultSettings();
         }

@@ -1,6 +1,7 @@
 #include "adventure/PointControl.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "adventure/AdventureSettingsControl.h"
@@ -46,11 +47,13 @@ const char* Flag(bool b) { return b ? "True" : "False"; }
 // ------------------------------------------------------------------ the game
 
 const char* Mine2Control::RuleFor(int x, int c00, int c01, int c02, int c10, int c11) {
-    if (x >= 100 - c11) return "11";
-    if (x >= 100 - c11 - c10) return "10";
-    if (x >= 100 - (c02 + c10 + c11)) return "02";
-    if (x >= 100 - (c01 + c02 + c10 + c11)) return "01";
-    if (x >= 100 - (c00 + c01 + c02 + c10 + c11)) return "00";
+    // In 64 bits: five weights of any 32-bit value add up without overflow.
+    const int64_t w00 = c00, w01 = c01, w02 = c02, w10 = c10, w11 = c11;
+    if (x >= 100 - w11) return "11";
+    if (x >= 100 - w11 - w10) return "10";
+    if (x >= 100 - (w02 + w10 + w11)) return "02";
+    if (x >= 100 - (w01 + w02 + w10 + w11)) return "01";
+    if (x >= 100 - (w00 + w01 + w02 + w10 + w11)) return "00";
     return nullptr;
 }
 
@@ -84,7 +87,7 @@ void PointControl::Initialize(GridMapControl* map, int row, int col) {
 void PointControl::Activate() {
     ResetStateImages();
     const SettingItem& record = _map->Record();
-    if (_row < _map->_rowCount - record.firstActiveRow) {
+    if (_row < int64_t{_map->_rowCount} - record.firstActiveRow) {  // 64 bits: any firstActiveRow
         Tint(PointTint::Disable);
         isDisabled = true;
     } else {

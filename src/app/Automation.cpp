@@ -756,12 +756,15 @@ Automation::json Automation::SolverFeature(const std::string& cmd, const std::st
     }
     if (cmd == "daily-date") {
         const std::string day = OneWord(args, "date");
+        // The game's one clock takes the date: the deal of the day and every other
+        // reader of the date see it.
+        engine::Clock& clock = rt_.platform().clock;
         if (day == "off") {
-            Spider::CalendarDay::PinToday(std::nullopt);
+            clock.FollowDevice();
         } else {
             const auto d = Spider::CalendarDay::Parse(day);
             if (!d) throw CommandError("not a date of the form 2026-12-23: " + day);
-            Spider::CalendarDay::PinToday(*d);
+            clock.SetToday(std::chrono::year{d->year} / d->month / d->day);
         }
         r["today"] = Spider::CalendarDay::Today().ToString();
         return r;

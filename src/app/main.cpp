@@ -20,6 +20,7 @@
 #include "engine/Runtime.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
+#include "services/CloudPassword.h"
 #include "spider/DealById.h"
 
 int main(int argc, char** argv) {
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
         const std::string dataFolder = app::ResolveDataFolder(options.dataDir);
         auto store = app::OpenStore(dataFolder);
         core::PlayerPrefs::Use(store.get());
+        // The cloud backup's password goes to the desktop's secret store where there is one.
+        Spider::CloudPassword::Use(Spider::MakeDesktopSecretStore(), dataFolder);
         // A damaged preference file was moved aside: the player is told where it is.
         const auto* file = dynamic_cast<const core::SqlitePreferenceStore*>(store.get());
         const std::string keptAs = file ? file->KeptAs() : std::string();
@@ -113,6 +116,7 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        Spider::CloudPassword::Use(nullptr, "");
         core::PlayerPrefs::Use(nullptr);
         // Leaving this scope closes the store, which writes every save still queued.
         return failed == 0 ? 0 : 1;

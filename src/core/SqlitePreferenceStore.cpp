@@ -1,6 +1,9 @@
 #include "core/SqlitePreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -30,6 +33,16 @@ constexpr const char* kCreateTable =
     " float_value REAL,"
     " text_value TEXT"
     ") WITHOUT ROWID";
+
+// The store's statements. ON CONFLICT (key) needs key to be the table's unique key.
+constexpr const char* kGetSql = "SELECT type, int_value, float_value, text_value FROM prefs WHERE key = ?1";
+constexpr const char* kPutSql =
+    "INSERT INTO prefs (key, type, int_value, float_value, text_value) VALUES (?1, ?2, ?3, ?4, ?5)"
+    " ON CONFLICT (key) DO UPDATE SET type = excluded.type, int_value = excluded.int_value,"
+    " float_value = excluded.float_value, text_value = excluded.text_value";
+constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kAllSql =
+    "SELECT key, type, int_value, float_value, text_value FROM prefs ORDER BY key";
 
 // Resets a cached statement and drops its bindings when a call is done with it, so
 // that no statement stays active (holding a read lock) between calls.
@@ -118,6 +131,22 @@ PrefEntry MakeEntry(const std::string& key, PrefType type) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+// The file keeps the player's credentials, so only its owner may read it: made
+// 0600 before SQLite opens it (its -wal and -shm files take the mode of the
+// database), and a file or journal an older version left readable by others
+// is closed to them.
+void KeepPrivate(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path + suffix;
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0077) == 0) continue;
+        if (::chmod(file.c_str(), st.st_mode & 0700) != 0)
+            engine::Log::Warning("preference file " + Quoted(file) + ": cannot close it to other users");
+    }
+}
+
 struct CloseDb {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
@@ -162,6 +191,7 @@ void SqlitePreferenceStore::Open() {
         throw StoreError("preference file " + Quoted(path_) + ": is a folder, not a file");
     }
 
+    KeepPrivate(path_);
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);  // even a failed open may hand back a handle to close
@@ -191,20 +221,7 @@ void SqlitePreferenceStore::Open() {
             throw StoreDamagedError("preference file " + Quoted(path_) + " is damaged: " + verdict);
         }
     }
-    if (HasPrefsTable()) {
-        sqlite3_stmt* probeRaw = nullptr;
-        const int shape =
-            sqlite3_prepare_v2(db_.get(), "SELECT key, type, int_value, float_value, text_value FROM prefs",
-                               -1, &probeRaw, nullptr);
-        StmtPtr probe(probeRaw);
-        // SQLITE_ERROR here is "no such column": a prefs table that is not ours. Any
-        // other failure (a busy file...) says nothing about the file's content.
-        if ((shape & 0xff) == SQLITE_ERROR) {
-            throw StoreDamagedError("preference file " + Quoted(path_) +
-                                    " holds a prefs table of another shape: " + sqlite3_errmsg(db_.get()));
-        }
-        if (shape != SQLITE_OK) Fail("cannot read the preference table", shape);
-    }
+    CheckPrefsShape();
 
     // WAL may be refused on some file systems; the store stays atomic in the
     // rollback-journal mode SQLite keeps then.
@@ -216,23 +233,57 @@ void SqlitePreferenceStore::Open() {
          "cannot set the synchronous mode");
     Exec(kCreateTable, "cannot create the preference table");
 
-    get_ = Prepare("SELECT type, int_value, float_value, text_value FROM prefs WHERE key = ?1");
-    put_ = Prepare(
-        "INSERT INTO prefs (key, type, int_value, float_value, text_value) VALUES (?1, ?2, ?3, ?4, ?5)"
-        " ON CONFLICT (key) DO UPDATE SET type = excluded.type, int_value = excluded.int_value,"
-        " float_value = excluded.float_value, text_value = excluded.text_value");
-    delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");
-    all_ = Prepare("SELECT key, type, int_value, float_value, text_value FROM prefs ORDER BY key");
+    get_ = Prepare(kGetSql);
+    put_ = Prepare(kPutSql);
+    delete_ = Prepare(kDeleteSql);
+    all_ = Prepare(kAllSql);
     begin_ = Prepare("BEGIN IMMEDIATE");
     commit_ = Prepare("COMMIT");
     rollback_ = Prepare("ROLLBACK");
 }
 
-bool SqlitePreferenceStore::HasPrefsTable() {
-    StmtPtr query = Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'");
-    const int rc = sqlite3_step(query.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("cannot read the file's tables", rc);
-    return rc == SQLITE_ROW;
+void SqlitePreferenceStore::CheckPrefsShape() {
+    const auto notOurs = [this](const std::string& what) {
+        throw StoreDamagedError("preference file " + Quoted(path_) + " " + what);
+    };
+    // SQLite finds "prefs" whatever the case of its letters, and a view or an index of
+    // that name is in the way of our table just as well (a trigger's name is not).
+    bool table = false;
+    {
+        StmtPtr objects = Prepare(
+            "SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE AND type != 'trigger'");
+        for (int rc; (rc = sqlite3_step(objects.get())) != SQLITE_DONE;) {
+            if (rc != SQLITE_ROW) Fail("cannot read the file's tables", rc);
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(objects.get(), 0));
+            const std::string kind = type != nullptr ? type : "";
+            if (kind != "table")
+                notOurs("holds a " + kind + " named prefs where its preference table belongs");
+            table = true;
+        }
+    }
+    if (!table) return;  // a new file: the table is made next
+    // Every statement of the store must work on the table as it is: SQLITE_ERROR here
+    // is a missing column, or a key that is not unique (nothing for ON CONFLICT to
+    // find). Any other failure (a busy file...) says nothing about the file's content.
+    for (const char* sql : {kGetSql, kPutSql, kDeleteSql, kAllSql}) {
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr);
+        StmtPtr probe(raw);
+        if ((rc & 0xff) == SQLITE_ERROR)
+            notOurs(std::string("holds a prefs table of another shape: ") + sqlite3_errmsg(db_.get()));
+        if (rc != SQLITE_OK) Fail("cannot read the preference table", rc);
+    }
+    // A further column that must be given a value would refuse every row of ours.
+    StmtPtr extra = Prepare(
+        "SELECT name FROM pragma_table_info('prefs') WHERE \"notnull\" AND dflt_value IS NULL"
+        " AND lower(name) NOT IN ('key', 'type', 'int_value', 'float_value', 'text_value')");
+    const int rc = sqlite3_step(extra.get());
+    if (rc == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(extra.get(), 0));
+        notOurs(std::string("holds a prefs table of another shape: its column ") +
+                (name != nullptr ? name : "") + " needs a value the game does not give");
+    }
+    if (rc != SQLITE_DONE) Fail("cannot read the preference table's columns", rc);
 }
 
 void SqlitePreferenceStore::LoadAll() {
@@ -755,16 +806,28 @@ SqliteEventQueue::SqliteEventQueue(const std::string& filePath, size_t capacity,
     d.dropOldest = d.Prepare(path_,
                              "DELETE FROM event_queue WHERE id IN"
                              " (SELECT id FROM event_queue ORDER BY id LIMIT ?1)");
-    d.addDropped = d.Prepare(path_,
-                             "INSERT INTO event_queue_dropped (id, count) VALUES (1, ?1)"
-                             " ON CONFLICT (id) DO UPDATE SET count = count + excluded.count");
+    // The stored count as it is read: a damaged one (negative, or not a whole number)
+    // as none, one beyond the largest integer as the largest. Adding to it stops at
+    // the largest integer instead of running over.
+    const std::string stored =
+        "(CASE WHEN typeof(count) = 'integer' AND count >= 0 THEN count"
+        " WHEN typeof(count) = 'real' AND count >= 9223372036854775807.0 THEN 9223372036854775807"
+        " ELSE 0 END)";
+    d.addDropped = d.Prepare(path_, ("INSERT INTO event_queue_dropped (id, count) VALUES (1, ?1)"
+                                     " ON CONFLICT (id) DO UPDATE SET count = CASE WHEN " +
+                                     stored +
+                                     " > 9223372036854775807 - excluded.count THEN 9223372036854775807"
+                                     " ELSE " +
+                                     stored + " + excluded.count END")
+                                        .c_str());
     d.front = d.Prepare(path_, "SELECT id, body FROM event_queue ORDER BY id LIMIT ?1");
     d.remove = d.Prepare(path_, "DELETE FROM event_queue WHERE id = ?1");
     d.begin = d.Prepare(path_, "BEGIN IMMEDIATE");
     d.commit = d.Prepare(path_, "COMMIT");
     d.rollback = d.Prepare(path_, "ROLLBACK");
     size_ = static_cast<size_t>(d.Single(path_, d.count.get(), "cannot count the queue"));
-    StmtHandle dropped = d.Prepare(path_, "SELECT count FROM event_queue_dropped WHERE id = 1");
+    StmtHandle dropped =
+        d.Prepare(path_, ("SELECT " + stored + " FROM event_queue_dropped WHERE id = 1").c_str());
     dropped_ = d.Single(path_, dropped.get(), "cannot read the dropped count");
 }
 
@@ -793,7 +856,9 @@ void SqliteEventQueue::Push(const std::string& text) {
         if (rc != SQLITE_DONE) d.Fail(path_, "cannot count the dropped events", rc);
     });
     if (excess > 0) {
-        dropped_ += excess;
+        dropped_ = excess > std::numeric_limits<long long>::max() - dropped_
+                       ? std::numeric_limits<long long>::max()
+                       : dropped_ + excess;
         size_ = capacity_;
     } else {
         ++size_;

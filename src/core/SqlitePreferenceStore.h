@@ -69,7 +69,8 @@ struct sqlite3_stmt;
 namespace core {
 
 // The store's file exists but is not a preference database of ours that SQLite can
-// read (not a database at all, a damaged one, or one without our table).
+// read (not a database at all, a damaged one, or one whose prefs table is not of
+// our shape).
 class StoreDamagedError : public StoreError {
 public:
     using StoreError::StoreError;
@@ -162,7 +163,10 @@ private:
     StmtPtr Prepare(const char* sql);
     void Exec(const char* sql, const char* what);
     [[noreturn]] void Fail(const std::string& what, int code) const;
-    bool HasPrefsTable();
+    // Throws StoreDamagedError when the file has a "prefs" the store cannot work
+    // with: a view or an index of that name, a table without one of our columns,
+    // without a unique key, or with a further column that needs a value.
+    void CheckPrefsShape();
     void LoadAll();
 
     // The file side: only one thread at a time (the writer in Background mode, the

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/AppSettings.h"
+#include "core/JsonNumber.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "spider/Card.h"
@@ -119,17 +120,7 @@ Deal Deal::FromJson(const std::string& text) {
     auto integer = [&](const char* key, int32_t& out) {
         auto it = j.find(key);
         if (it == j.end() || it->is_null()) return;
-        if (!it->is_number_integer())
-            throw std::invalid_argument(std::string("deal record: ") + key + " is not a whole number");
-        // A number above the signed 64-bit range is read unsigned: compare it as
-        // such, lest 18446744073709551615 pass for -1.
-        const bool fits = it->is_number_unsigned()
-                              ? it->get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
-                              : it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
-        if (!fits)
-            throw std::invalid_argument(std::string("deal record: ") + key + " = " + it->dump() +
-                                        " is out of range");
-        out = static_cast<int32_t>(it->get<int64_t>());
+        out = core::RequireJsonInteger<int32_t>(*it, std::string("deal record: ") + key);
     };
     auto list = [&](const char* key, std::vector<std::string>& out) {
         auto it = j.find(key);

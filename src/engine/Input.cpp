@@ -55,6 +55,32 @@ int WheelSteps::Add(Vec2 scrollDelta) {
 
 View* InputSystem::Raycast(View* root, Vec2 point) { return root ? RaycastRec(root, point) : nullptr; }
 
+void InputSystem::MouseAt(const InputEvent& e, View* root) {
+    if (e.touch) {
+        mouseIn_ = false;
+        hovered_ = nullptr;
+        return;
+    }
+    mouseIn_ = true;
+    mousePos_ = e.position;
+    UpdateHover(root);
+}
+
+void InputSystem::UpdateHover(View* root) {
+    hovered_ = nullptr;
+    if (!mouseIn_ || dragHandler_) return;
+    // The first control above the view under the pointer decides, as it would
+    // take a press: a button hovers, any other control (a toggle, a slider, a
+    // scroll view) keeps the pointer for itself.
+    for (View* v = Raycast(root, mousePos_); v; v = v->parent()) {
+        if (auto* b = dynamic_cast<ButtonView*>(v)) {
+            if (b->ShowsHover()) hovered_ = b;
+            return;
+        }
+        if (v->SelfHandler()) return;
+    }
+}
+
 template <typename F>
 InputSystem::Found InputSystem::Deliver(View* from, const char* what, F&& call) {
     // A handler that fails takes the event with it: it goes to nobody else.
@@ -85,7 +111,12 @@ void InputSystem::Process(const InputEvent& e, View* root) {
         case InputEvent::Kind::Key:
             if (!focused_) keys_.push_back(e.text);
             return;
+        case InputEvent::Kind::PointerLeave:
+            mouseIn_ = false;
+            hovered_ = nullptr;
+            return;
         case InputEvent::Kind::PointerDown: {
+            MouseAt(e, root);
             pressed_ = true;
             pressPos_ = lastPos_ = e.position;
             pressHit_ = Raycast(root, e.position);
@@ -103,6 +134,7 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             return;
         }
         case InputEvent::Kind::PointerMove: {
+            MouseAt(e, root);
             if (!pressed_) return;
             const Vec2 delta = e.position - lastPos_;
             lastPos_ = e.position;
@@ -120,6 +152,7 @@ void InputSystem::Process(const InputEvent& e, View* root) {
                 PointerEventData d{e.position, pressPos_, delta, Raycast(root, e.position), dragView_, {}};
                 PointerHandler* h = dragHandler_;
                 Call(h, dragView_, "OnDrag", [&] { h->OnDrag(d); });
+                hovered_ = nullptr;  // a drag under way highlights no button
             }
             return;
         }
@@ -155,9 +188,11 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             pressHandler_ = {};
             mayClick_ = false;
             pressHit_ = nullptr;
+            MouseAt(e, root);  // the end of a drag: what lies under the pointer now
             return;
         }
         case InputEvent::Kind::Wheel: {
+            MouseAt(e, root);  // the wheel turns where the mouse is
             View* hit = Raycast(root, e.position);
             PointerEventData d{e.position, e.position, {0, 0}, hit, nullptr, e.scroll};
             scrolled_ = Deliver(hit, "OnScroll", [&](PointerHandler* h, View* v) {
@@ -198,6 +233,7 @@ void InputSystem::Forget(const View* v) {
     }
     if (clears(focused_)) focused_ = nullptr;
     if (clears(scrolled_)) scrolled_ = nullptr;
+    if (clears(hovered_)) hovered_ = nullptr;
 }
 
 }  // namespace engine

@@ -11,6 +11,12 @@
 // A turn of the mouse wheel (or a two-finger swipe of a touchpad) goes to the
 // first handler that takes it from the view under the pointer towards the
 // root, whether or not a button is held.
+//
+// A mouse also hovers: the button under a resting mouse pointer is the hovered
+// one (ButtonView draws its highlight), found again every frame, so a button
+// that appears under the pointer or moves away from it follows at once. A
+// finger never hovers: a touch ends the hover, as does the mouse leaving the
+// window.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -45,12 +51,14 @@ struct InputEvent {
         TextInput,
         Submit,
         Key,
-        Wheel
+        Wheel,
+        PointerLeave  // the mouse left the window
     };
     Kind kind = Kind::PointerMove;
     Vec2 position;
     std::string text;
-    Vec2 scroll;  // Wheel: the turn, as PointerEventData::scrollDelta
+    Vec2 scroll;         // Wheel: the turn, as PointerEventData::scrollDelta
+    bool touch = false;  // pointer events of a finger rather than a mouse
 };
 
 // Whole steps of the wheel for what turns a page at a time: adds up the turns
@@ -97,6 +105,13 @@ public:
     View* FocusedInput() const { return focused_; }
     void SetFocusedInput(View* v) { focused_ = v; }
 
+    // The button the mouse pointer rests over, or null (no mouse over the
+    // window, a touch screen, a drag under way, or nothing to press there).
+    View* Hovered() const { return hovered_; }
+    // Finds the hovered button again at the mouse's last place: the runtime
+    // calls it once a frame after layout, when views may have moved.
+    void UpdateHover(View* root);
+
 private:
     struct Found {
         PointerHandler* handler = nullptr;
@@ -118,6 +133,11 @@ private:
     View* dragView_ = nullptr;
     View* focused_ = nullptr;
     View* scrolled_ = nullptr;
+    // The mouse: whether it is over the window, where, and the button it hovers.
+    void MouseAt(const InputEvent& e, View* root);
+    bool mouseIn_ = false;
+    Vec2 mousePos_;
+    View* hovered_ = nullptr;
 };
 
 }  // namespace engine

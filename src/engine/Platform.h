@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Clock.h"
 #include "engine/Event.h"
 
 namespace engine {
@@ -44,6 +45,8 @@ public:
     int forcedNetwork = -1;      // -1: ask the system; 0: offline; 1: online
     int forcedMailProgram = -1;  // -1: ask the system; 0: no mail program; 1: one
     std::string forcedLanguage;
+    // The game's date and time; it follows the device's clock unless set.
+    Clock clock;
 };
 
 // Sound effects and the master volume. The base is the silent audio of the

@@ -57,6 +57,16 @@ public:
     TextView* Caption() const;
     // Presses the button as the pointer would; false when it cannot be pressed.
     bool Press();
+    // A mouse resting over a button that can be pressed lights it up (drawn
+    // over its picture, under its caption). A backdrop that covers the whole
+    // screen, where a press beside a panel closes it, never lights up; nor a
+    // button that turns it off.
+    bool highlightOnHover = true;
+    static constexpr Color kHoverGlow{1.0f, 0.9f, 0.55f, 0.3f};
+    // Whether the button would light up under the mouse now.
+    bool ShowsHover() const;
+    // Whether the mouse pointer rests over it and it lights up.
+    bool Hovered() const;
     PointerHandler* SelfHandler() override { return this; }
     bool OnPointerDown(const PointerEventData&) override { return CanPress(); }
     bool OnPointerClick(const PointerEventData&) override;

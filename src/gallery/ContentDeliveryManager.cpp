@@ -10,6 +10,7 @@
 #include "core/AppSettings.h"
 #include "core/ErrorReporter.h"
 #include "core/GameManager.h"
+#include "core/JsonNumber.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "services/RemoteConfigManager.h"
@@ -92,6 +93,17 @@ void ContentDeliveryManager::Initialize() {
         });
 }
 
+namespace {
+
+// An item's level requirement: a whole number within the 32-bit range, or the catalogue is damaged.
+int Level(const nlohmann::json& item) {
+    const auto name = item.find("name");
+    const std::string what = name != item.end() && name->is_string() ? name->get<std::string>() : "an item";
+    return core::RequireJsonInteger<int>(item.at("unlockedAtLevel"), "unlockedAtLevel of " + what);
+}
+
+}  // namespace
+
 bool ContentDeliveryManager::LoadCatalogue(const std::string& path) {
     std::ifstream file(path);
     if (!file) {
@@ -107,15 +119,15 @@ bool ContentDeliveryManager::LoadCatalogue(const std::string& path) {
             deck.isRussian = d.at("isRussian").get<bool>();
             deck.isNeedBorder = d.at("isNeedBorder").get<bool>();
             deck.isOldStyle = d.at("isOldStyle").get<bool>();
-            deck.unlockedAtLevel = d.at("unlockedAtLevel").get<int>();
+            deck.unlockedAtLevel = Level(d);
             for (const auto& [name, sprite] : d.at("sprites").items())
                 deck.sprites.push_back({name, sprite.get<std::string>()});
             newDecks.push_back(std::move(deck));
         }
         std::vector<UnlockableSprite> newBacks;
         for (const auto& b : j.at("backs"))
-            newBacks.push_back({b.at("name").get<std::string>(), b.at("sprite").get<std::string>(),
-                                b.at("unlockedAtLevel").get<int>()});
+            newBacks.push_back(
+                {b.at("name").get<std::string>(), b.at("sprite").get<std::string>(), Level(b)});
         auto layouts = [](const nlohmann::json& list) {
             std::vector<LayoutSprite> out;
             for (const auto& l : list) {
@@ -124,7 +136,7 @@ bool ContentDeliveryManager::LoadCatalogue(const std::string& path) {
                 s.VerticalSprite = l.at("VerticalSprite").get<std::string>();
                 s.HorizontalSprite = l.at("HorizontalSprite").get<std::string>();
                 s.isDark = l.at("isDark").get<bool>();
-                s.unlockedAtLevel = l.at("unlockedAtLevel").get<int>();
+                s.unlockedAtLevel = Level(l);
                 out.push_back(std::move(s));
             }
             return out;

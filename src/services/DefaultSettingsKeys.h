@@ -45,9 +45,11 @@ struct DefaultSettingsKeys {
 struct ServiceKeys {
     // The address of the configuration document (http or https); empty: no fetch.
     static constexpr const char* RemoteConfigUrl = "_RemoteConfig_Url";
-    // The last good configuration document as received, and its ETag.
+    // The last good configuration document as received, its ETag and the address it
+    // came from: the ETag is only ever sent back to that address.
     static constexpr const char* RemoteConfigDocument = "_RemoteConfig_Document";
     static constexpr const char* RemoteConfigETag = "_RemoteConfig_ETag";
+    static constexpr const char* RemoteConfigDocumentUrl = "_RemoteConfig_DocumentUrl";
     // The anonymous player identifier made once on this device.
     static constexpr const char* AnonymousId = "_Login_AnonymousId";
     // The WebDAV folder of the cloud backup and its credentials; empty address: no backup.

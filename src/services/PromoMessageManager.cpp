@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "core/ErrorReporter.h"
 #include "core/GameManager.h"
+#include "core/JsonNumber.h"
 #include "core/PlayerPrefs.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Strings.h"
 #include "services/AdsManager.h"
@@ -81,12 +82,7 @@ void PromoMessageManager::Listen() {
 
 PromoMessageManager::LocalTime PromoMessageManager::Now() const {
     if (now) return now();
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    const year_month_day ymd{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
-                             day{static_cast<unsigned>(tm.tm_mday)}};
-    return local_days{ymd} + hours{tm.tm_hour} + minutes{tm.tm_min} + seconds{tm.tm_sec};
+    return engine::GameClock().LocalNow();
 }
 
 MyMessage PromoMessageManager::GetMessage() const {
@@ -105,7 +101,8 @@ MyMessage PromoMessageManager::GetMessage() const {
     };
     text_of("isEnabled", m.isEnabled);
     text_of("date", m.date);
-    if (auto it = j.find("messageNumber"); it != j.end() && !it->is_null()) m.messageNumber = it->get<int>();
+    if (auto it = j.find("messageNumber"); it != j.end() && !it->is_null())
+        m.messageNumber = core::RequireJsonInteger<int>(*it, "messageNumber", core::WholeFractions::Accepted);
     std::pair<const char*, std::string*> languages[] = {{"ru", &m.ru}, {"en", &m.en}, {"fr", &m.fr},
                                                         {"de", &m.de}, {"sp", &m.sp}, {"it", &m.it},
                                                         {"uk", &m.uk}};
@@ -138,9 +135,18 @@ PromoMessageManager::LocalTime PromoMessageManager::GetDateTime(const std::strin
     return Now();
 }
 
+bool PromoMessageManager::HasMessage() const {
+    const std::string text = gm && gm->remoteConfig ? gm->remoteConfig->GetPromoMessage() : std::string();
+    if (Trim(text).empty()) return false;
+    // A configuration without the section gives "{}"; one with "PromoMessage": null gives "null".
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    return j.is_discarded() || !(j.is_null() || (j.is_object() && j.empty()));
+}
+
 bool PromoMessageManager::OnApplyRemoteConfig() {
     bool taken = false;
     core::Guard(gm ? gm->errorReporter : nullptr, "[OnApplyRemoteConfig]", core::LogWarning, [&] {
+        if (!HasMessage()) return;  // no message configured: nothing to check, nothing wrong
         const MyMessage message = GetMessage();
         const LocalTime messageDate = GetDateTime(message.date);
         const LocalTime lastDate =

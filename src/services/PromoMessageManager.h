@@ -35,8 +35,12 @@ public:
     // Runs the check on every change of the remote configuration.
     void Listen();
 
+    // Whether the configuration has a message at all: an empty text, "{}" (a
+    // configuration without the section) and null have none.
+    bool HasMessage() const;
     // The record read from the configured message text. Throws when the text is
-    // empty or does not read as the record.
+    // empty or does not read as the record (messageNumber must be a whole number
+    // within the 32-bit range).
     MyMessage GetMessage() const;
     // The text in the player's language (`en` for another language or an empty text).
     std::string GetMessageInCurrentLocale(const MyMessage& message) const;
@@ -45,7 +49,9 @@ public:
     LocalTime GetDateTime(const std::string& text) const;
     void ReturnDialogResult(bool isOk) override {}
 
-    // The check itself; answers whether a message was taken.
+    // The check itself; answers whether a message was taken. Without a message
+    // (HasMessage) it does nothing; a message that does not read is reported as a
+    // warning under "[OnApplyRemoteConfig]".
     bool OnApplyRemoteConfig();
 
     // The local date and time now (tests set another clock).

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/GameManager.h"
+#include "core/JsonNumber.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -97,27 +99,13 @@ const TextItem kTexts[] = {
     {&RC::_adv_hard, "_adv_hard", nullptr, "", true},
 };
 
-// A configuration number fits an integer field only when it is a whole number
-// within the 32-bit range; anything else is refused and the field keeps its value.
+// A stored float fits an integer field only when it is a whole number within
+// the 32-bit range; anything else is refused and the field keeps its value.
+// (Numbers of an answer go through the game's checked JSON reader.)
 std::optional<int> WholeNumberInRange(double v) {
     if (!std::isfinite(v) || v != std::trunc(v)) return std::nullopt;
     if (v < static_cast<double>(INT_MIN) || v > static_cast<double>(INT_MAX)) return std::nullopt;
     return static_cast<int>(v);
-}
-
-std::optional<int> IntOfAnswer(const nlohmann::json& x) {
-    if (x.is_number_unsigned()) {
-        const auto u = x.get<uint64_t>();
-        if (u > static_cast<uint64_t>(INT_MAX)) return std::nullopt;
-        return static_cast<int>(u);
-    }
-    if (x.is_number_integer()) {
-        const auto i = x.get<int64_t>();
-        if (i < INT_MIN || i > INT_MAX) return std::nullopt;
-        return static_cast<int>(i);
-    }
-    if (x.is_number_float()) return WholeNumberInRange(x.get<double>());
-    return std::nullopt;
 }
 
 std::optional<int> IntOfLocalCopy(const core::PrefEntry& e) {
@@ -204,7 +192,7 @@ void RemoteConfigManager::ApplyRemoteSettings(const RemoteConfigResponse& respon
             const auto* x = find(i.serviceKey);
             if (!x) {
                 this->*i.field = 0;
-            } else if (const auto v = IntOfAnswer(*x)) {
+            } else if (const auto v = core::JsonInteger<int>(*x, core::WholeFractions::Accepted)) {
                 this->*i.field = *v;
             } else {
                 Refused("[ApplyRemoteSettings]", i.serviceKey, x->dump(), this->*i.field);
@@ -226,13 +214,45 @@ void RemoteConfigManager::ApplyRemoteSettings(const RemoteConfigResponse& respon
     SaveSettingsInFile();
 }
 
+bool RemoteConfigManager::IsLoopbackUrl(const std::string& url) {
+    // scheme://[user@]host[:port][/...]: the host alone, in lower case.
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return false;
+    std::string authority = url.substr(scheme + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+    std::string host;
+    if (!authority.empty() && authority[0] == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos) return false;
+        host = authority.substr(1, close - 1);
+    } else {
+        host = authority.substr(0, authority.find(':'));
+    }
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (host == "localhost" || host == "localhost." || host == "::1") return true;
+    // 127.0.0.0/8, written as four decimal numbers of up to three digits.
+    std::stringstream parts(host);
+    std::string part;
+    int count = 0, first = -1;
+    while (std::getline(parts, part, '.')) {
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const int n = std::stoi(part);
+        if (n > 255) return false;
+        if (count++ == 0) first = n;
+    }
+    return count == 4 && host.back() != '.' && first == 127;
+}
+
 void RemoteConfigManager::Initialize() {
     SetGameManagerLink();
     core::Guard(gm ? gm->errorReporter : nullptr, "RemoteConfigInit", core::LogWarning, [&] {
         const std::string url = Trimmed(core::PlayerPrefs::GetString(ServiceKeys::RemoteConfigUrl, ""));
         if (url.empty() || fetchInFlight) return;
+        // A host on this machine answers without any outside interface being up.
         auto* rt = engine::Runtime::Instance();
-        if (!rt || !rt->platform().IsNetworkReachable()) return;
+        if (!IsLoopbackUrl(url) && (!rt || !rt->platform().IsNetworkReachable())) return;
         if (!gm || !gm->httpClient) return;
         Fetch(*gm->httpClient, url);
     });
@@ -244,15 +264,22 @@ void RemoteConfigManager::Fetch(net::HttpClient& client, const std::string& url)
     request.timeoutMs = fetchTimeoutMs;
     request.caFile = core::PlayerPrefs::GetString(ServiceKeys::CaFile, "");
     request.headers.emplace_back("Accept", "application/json");
+    // An ETag names a version of one address's document: another address (the
+    // setting changed since) gets no ETag, lest its 304 bring back the document
+    // of the old one.
     const std::string etag = core::PlayerPrefs::GetString(ServiceKeys::RemoteConfigETag, "");
-    if (!etag.empty() && core::PlayerPrefs::HasKey(ServiceKeys::RemoteConfigDocument))
-        request.headers.emplace_back("If-None-Match", etag);
+    if (!etag.empty() && KeptDocumentIsFrom(url)) request.headers.emplace_back("If-None-Match", etag);
     ++fetchesStarted;
     fetchInFlight = true;
-    client.Send(std::move(request), [this](const net::HttpResponse& r) { OnFetched(r); });
+    client.Send(std::move(request), [this, url](const net::HttpResponse& r) { OnFetched(r, url); });
 }
 
-void RemoteConfigManager::OnFetched(const net::HttpResponse& response) {
+bool RemoteConfigManager::KeptDocumentIsFrom(const std::string& url) {
+    return core::PlayerPrefs::HasKey(ServiceKeys::RemoteConfigDocument) &&
+           core::PlayerPrefs::GetString(ServiceKeys::RemoteConfigDocumentUrl, "") == url;
+}
+
+void RemoteConfigManager::OnFetched(const net::HttpResponse& response, const std::string& url) {
     fetchInFlight = false;
     auto warn = [&](const std::string& what) {
         const std::string text = "the configuration was not taken: " + what;
@@ -265,6 +292,8 @@ void RemoteConfigManager::OnFetched(const net::HttpResponse& response) {
     std::string document;
     int origin = RemoteConfigResponse::Remote;
     if (response.status == 304) {
+        if (!KeptDocumentIsFrom(url))
+            return warn("the server answered 304, but no document of its own is kept");
         document = core::PlayerPrefs::GetString(ServiceKeys::RemoteConfigDocument, "");
         origin = RemoteConfigResponse::Cached;
     } else if (response.status == 200) {
@@ -277,12 +306,15 @@ void RemoteConfigManager::OnFetched(const net::HttpResponse& response) {
         return warn("the document is not JSON (" + std::to_string(document.size()) + " bytes)");
     if (!values.is_object()) return warn("the document is not a JSON object");
     if (origin == RemoteConfigResponse::Remote) {
+        core::PreferenceBatch batch(core::PlayerPrefs::Store());
         core::PlayerPrefs::SetString(ServiceKeys::RemoteConfigDocument, document);
+        core::PlayerPrefs::SetString(ServiceKeys::RemoteConfigDocumentUrl, url);
         const std::string etag = response.Header("etag");
         if (etag.empty())
             core::PlayerPrefs::DeleteKey(ServiceKeys::RemoteConfigETag);
         else
             core::PlayerPrefs::SetString(ServiceKeys::RemoteConfigETag, etag);
+        batch.Commit();
     }
     RemoteConfigResponse answer;
     answer.origin = origin;

@@ -80,17 +80,24 @@ public:
     // range keeps its value, with a warning in the log.
     void ApplyRemoteSettings(const RemoteConfigResponse& configResponse);
     // Starts the one fetch of the run through the game manager's transfers: no
-    // fetch without an address ("_RemoteConfig_Url"), without the network or
-    // while one is under way.
+    // fetch without an address ("_RemoteConfig_Url"), while one is under way, or
+    // without the network (an address on this machine, localhost or 127.x.x.x
+    // or [::1], needs none).
     void Initialize();
     // Asks for the configuration document at url (with the ETag of the kept
-    // copy); the answer is applied between frames. A fresh document is kept with
-    // its ETag and applied as a remote answer, a 304 applies the kept copy as a
-    // cached one. A failure, or a document that is not a JSON object, changes
-    // nothing and is reported as a warning under "[RemoteConfigFetch]".
+    // copy when that copy came from the same address); the answer is applied
+    // between frames. A fresh document is kept with its ETag and its address and
+    // applied as a remote answer, a 304 applies the kept copy as a cached one. A
+    // failure, a 304 for an address whose document is not kept, or a document
+    // that is not a JSON object changes nothing and is reported as a warning
+    // under "[RemoteConfigFetch]".
     void Fetch(net::HttpClient& client, const std::string& url);
-    // What Fetch does with an answer.
-    void OnFetched(const net::HttpResponse& response);
+    // What Fetch does with the answer from url.
+    void OnFetched(const net::HttpResponse& response, const std::string& url);
+    // The kept document (and its ETag) came from url.
+    static bool KeptDocumentIsFrom(const std::string& url);
+    // The address names a host on this machine: localhost, 127.x.x.x or [::1].
+    static bool IsLoopbackUrl(const std::string& url);
 
     long fetchTimeoutMs = 10000;
     bool fetchInFlight = false;

@@ -18,6 +18,7 @@
 
 #include "solver/Position.h"
 #include "solver/Solver.h"
+#include "table/Table.h"
 
 namespace Spider {
 
@@ -36,6 +37,8 @@ struct SolverTable {
 };
 
 SolverTable TableOf(const BoardSPDR& board);
+// The board's table as the table model sees it: its piles, its move log, won.
+table::Table ModelOf(const BoardSPDR& board);
 
 // A table the undo button leads back to: after `presses` presses (a press that
 // takes back a completed run takes back the action before it too).

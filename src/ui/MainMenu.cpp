@@ -8,13 +8,28 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "services/AnalyticsManager.h"
 #include "settings/ColorManager.h"
 #include "ui/ClickSound.h"
+#include "ui/DialogControl.h"
+#include "ui/DialogResult.h"
 #include "ui/FontsManager.h"
 #include "ui/LocalizationManager.h"
 #include "ui/MainMenuFirstRun.h"
 
 namespace Spider {
+
+// The player's answer to the analytics' question.
+struct MainMenu::ConsentAnswer : IDialogResult {
+    MainMenu* menu = nullptr;
+    void ReturnDialogResult(bool isOk) override {
+        core::GameManager* g = menu && menu->gm ? menu->gm : core::GameManager::instance;
+        if (AnalyticsManager* analytics = AnalyticsManager::Of(g))
+            analytics->SetConsent(isOk);
+        else
+            core::PlayerPrefs::SetInt(AnalyticsKey::Consent, isOk ? 1 : 0);
+    }
+};
 
 // ================================================================ the buttons
 
@@ -66,6 +81,8 @@ void SetCaption(engine::ButtonView* b, const std::string& text) {
 }
 
 }  // namespace
+
+MainMenu::MainMenu() = default;
 
 MainMenu::~MainMenu() {
     if (languageHandle_ && gm && gm->eventManager) gm->eventManager->languageChanged.Remove(languageHandle_);
@@ -129,6 +146,8 @@ void MainMenu::Build() {
     }
     if (gm && gm->eventManager)
         languageHandle_ = gm->eventManager->languageChanged.Add([this] { LocalizeText(); });
+    if (!dialog && view()) dialog = view()->AddComponent<DialogControl>();
+    if (dialog && !dialogControl) dialogControl = dialog;
 
     DisableAllButtons();
     EnableRootButtons();
@@ -148,10 +167,34 @@ void MainMenu::ReturnToLevel(const std::string& state) {
 
 void MainMenu::FirstRunConsent() {
     try {
-        if (core::PlayerPrefs::HasKey(kConsentKey)) return;
         // The question belongs to the advertising, which the game shows none of
         // yet: there is nothing to ask, and the question is settled for good.
-        core::PlayerPrefs::SetInt(kConsentKey, 1);
+        if (!core::PlayerPrefs::HasKey(kConsentKey)) core::PlayerPrefs::SetInt(kConsentKey, 1);
+        // The analytics ask their own, whatever an older version stored above.
+        analyticsQuestionDue_ = !AnalyticsManager::ConsentAsked();
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("[FirstRunConsent] error = ") + e.what());
+    }
+}
+
+void MainMenu::Update() {
+    core::PanelControl::Update();
+    if (!analyticsQuestionDue_ || !dialog || dialog->IsOpen()) return;
+    // The greeting of this arrival, once it has decided to show, comes first.
+    if (greeting && (!greeting->started() || greeting->IsShown())) return;
+    AskAnalyticsConsent();
+}
+
+void MainMenu::AskAnalyticsConsent() {
+    analyticsQuestionDue_ = false;
+    try {
+        // Answered meanwhile (in the settings of another run): nothing to ask.
+        if (AnalyticsManager::ConsentAsked()) return;
+        if (!consentAnswer_) {
+            consentAnswer_ = std::make_unique<ConsentAnswer>();
+            consentAnswer_->menu = this;
+        }
+        dialog->ShowYesNo(Phrase(AnalyticsKey::ConsentQuestion), consentAnswer_.get());
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("[FirstRunConsent] error = ") + e.what());
     }

@@ -959,6 +959,16 @@ void WriteValidStore(const std::string& path) {
     for (int i = 0; i < 200; ++i) store.SetString("key" + std::to_string(i), std::string(100, 'v'));
 }
 
+// A database file made by another program with these statements.
+void MakeDatabase(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
 const Damage kDamages[] = {
     {"TextFile",
      [](const std::string& path) {
@@ -982,12 +992,38 @@ const Damage kDamages[] = {
          WriteBytes(path, bytes);
      }},
     {"DatabaseWithAnotherPrefsTable",
+     [](const std::string& path) { MakeDatabase(path, "CREATE TABLE prefs (name TEXT, value TEXT)"); }},
+    // Our columns, but nothing keeps a key unique: a write could not say which row it replaces.
+    {"PrefsTableWithoutAUniqueKey",
      [](const std::string& path) {
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-         EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, value TEXT)", nullptr, nullptr, nullptr),
-                   SQLITE_OK);
-         sqlite3_close(db);
+         MakeDatabase(path,
+                      "CREATE TABLE prefs (key TEXT, type INTEGER, int_value INTEGER, float_value REAL,"
+                      " text_value TEXT); INSERT INTO prefs VALUES ('isSave0', 0, 1, NULL, NULL)");
+     }},
+    {"PrefsTableInCapitalsWithoutAUniqueKey",
+     [](const std::string& path) {
+         MakeDatabase(path,
+                      "CREATE TABLE PREFS (key TEXT, type INTEGER, int_value INTEGER, float_value REAL,"
+                      " text_value TEXT)");
+     }},
+    {"PrefsTableKeyedByKeyAndType",
+     [](const std::string& path) {
+         MakeDatabase(path,
+                      "CREATE TABLE prefs (key TEXT, type INTEGER, int_value INTEGER, float_value REAL,"
+                      " text_value TEXT, PRIMARY KEY (key, type))");
+     }},
+    {"PrefsTableWithAFurtherColumnThatNeedsAValue",
+     [](const std::string& path) {
+         MakeDatabase(path,
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY, type INTEGER, int_value INTEGER,"
+                      " float_value REAL, text_value TEXT, owner TEXT NOT NULL)");
+     }},
+    {"ViewNamedPrefs",
+     [](const std::string& path) {
+         MakeDatabase(path,
+                      "CREATE TABLE settings (key TEXT PRIMARY KEY, type INTEGER, int_value INTEGER,"
+                      " float_value REAL, text_value TEXT);"
+                      " CREATE VIEW prefs AS SELECT * FROM settings");
      }},
 };
 
@@ -1036,6 +1072,24 @@ TEST_F(SqliteFileTest, RecoveryOfAHealthyFileWarnsNothingAndKeepsItsValues) {
     auto store = SqlitePreferenceStore::OpenOrRecover(path_, &warning);
     EXPECT_EQ(warning, "");
     EXPECT_EQ(store->GetInt("k"), 5);
+    EXPECT_FALSE(fs::exists(path_ + ".damaged"));
+}
+
+TEST_F(SqliteFileTest, APrefsTableOfAnotherMakeThatOurStatementsFitIsOurs) {
+    // Unique by a constraint rather than the primary key, with further columns that may
+    // stay empty or have a default, beside a trigger that happens to share its name.
+    MakeDatabase(path_,
+                 "CREATE TABLE prefs (key TEXT UNIQUE, type INTEGER, int_value INTEGER, float_value REAL,"
+                 " text_value TEXT, note TEXT, kept INTEGER NOT NULL DEFAULT 0);"
+                 " CREATE TABLE other (a); CREATE TRIGGER prefs AFTER INSERT ON other BEGIN SELECT 1; END;"
+                 " INSERT INTO prefs (key, type, int_value) VALUES ('isSave0', 0, 1)");
+    std::string warning;
+    auto store = SqlitePreferenceStore::OpenOrRecover(path_, &warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(store->GetInt("isSave0"), 1);
+    store->SetInt("isSave0", 2);
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("isSave0"), 2);
     EXPECT_FALSE(fs::exists(path_ + ".damaged"));
 }
 

@@ -354,3 +354,150 @@ TEST_F(RuntimeTest, AReportNamesTheOwnerAndWhatItWasDoing) {
     EXPECT_EQ(tags, (std::vector<std::string>{"[Clumsy.Update]", "[Clumsy.OnPointerClick]",
                                               "[btnBroken.onClick]", "[Clumsy.routine]"}));
 }
+
+// ------------------------------------------------------------------ hover
+
+namespace {
+
+// A scene of two buttons, one drawn with a picture and one as a plain fill,
+// each with its caption, and a card that takes drags.
+class HoverTest : public RuntimeTest {
+protected:
+    ButtonView* pictured = nullptr;
+    ButtonView* filled = nullptr;
+    View* card = nullptr;
+
+    void SetUp() override {
+        rt.scenes().Register("S", [this](Scene& s) {
+            pictured = s.root()->AddChild<ButtonView>("btnPlay");
+            pictured->picture = "ui/btn-mid";
+            pictured->rect.sizeDelta = {200, 60};
+            pictured->rect.anchoredPosition = {-300, 0};
+            pictured->AddChild<TextView>("caption")->text = "Play";
+            filled = s.root()->AddChild<ButtonView>("btnDeal");
+            filled->color = Color{0, 0, 0, 0.5f};
+            filled->rect.sizeDelta = {120, 60};
+            filled->rect.anchoredPosition = {300, 0};
+            filled->AddChild<TextView>("caption")->text = "Deal";
+            card = s.root()->AddChild<ImageView>("card");
+            card->rect.sizeDelta = {80, 110};
+            card->rect.anchoredPosition = {0, 200};
+            card->AddComponent<DragCatcher>();
+        });
+        rt.scenes().LoadScene("S");
+        rt.Frame();
+    }
+    void Mouse(InputEvent::Kind kind, Vec2 at, bool touch = false) {
+        InputEvent e;
+        e.kind = kind;
+        e.position = at;
+        e.touch = touch;
+        rt.Inject(e);
+        rt.Frame();
+    }
+    void MoveTo(Vec2 at) { Mouse(InputEvent::Kind::PointerMove, at); }
+    Vec2 Over(View* v) const { return v->WorldRect().Center(); }
+    Vec2 Nowhere() const { return {640, 600}; }
+    // The glows drawn this frame, by what they light: "picture" for a
+    // picture's shape, "fill" for a plain fill.
+    std::vector<std::string> Glows() const {
+        std::vector<std::string> glows;
+        for (const DrawCommand& c : rt.lastDrawList().commands)
+            if (c.color == ButtonView::kHoverGlow)
+                glows.push_back(c.silhouette ? "picture:" + c.picture : "fill");
+        return glows;
+    }
+    using Names = std::vector<std::string>;
+};
+
+}  // namespace
+
+TEST_F(HoverTest, AMouseOverAButtonLightsItUntilItLeaves) {
+    EXPECT_EQ(Glows(), Names{});
+    MoveTo(Over(pictured));
+    EXPECT_TRUE(pictured->Hovered());
+    EXPECT_EQ(Glows(), Names{"picture:ui/btn-mid"});
+    // The glow lies over the button's picture and under its caption.
+    const auto& list = rt.lastDrawList().commands;
+    size_t glow = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].color == ButtonView::kHoverGlow) glow = i;
+    ASSERT_GT(glow, 0u);
+    EXPECT_EQ(list[glow - 1].picture, "ui/btn-mid");
+    EXPECT_EQ(list[glow].rect.min, list[glow - 1].rect.min);
+    EXPECT_EQ(list[glow].rect.max, list[glow - 1].rect.max);
+    ASSERT_LT(glow + 1, list.size());
+    EXPECT_EQ(list[glow + 1].text, "Play");
+
+    MoveTo(Over(filled));
+    EXPECT_FALSE(pictured->Hovered());
+    EXPECT_TRUE(filled->Hovered());
+    EXPECT_EQ(Glows(), Names{"fill"}) << "one button at a time";
+
+    MoveTo(Nowhere());
+    EXPECT_EQ(Glows(), Names{});
+    EXPECT_EQ(rt.input().Hovered(), nullptr);
+
+    MoveTo(Over(filled));
+    Mouse(InputEvent::Kind::PointerLeave, {});
+    EXPECT_EQ(Glows(), Names{}) << "the mouse left the window";
+}
+
+TEST_F(HoverTest, AFingerNeverLightsAButtonAndATouchEndsTheMousesHover) {
+    Mouse(InputEvent::Kind::PointerDown, Over(pictured), true);
+    EXPECT_EQ(Glows(), Names{});
+    Mouse(InputEvent::Kind::PointerUp, Over(pictured), true);
+    EXPECT_EQ(Glows(), Names{}) << "a tap leaves no button lit where the finger was";
+
+    MoveTo(Over(filled));
+    ASSERT_EQ(Glows(), Names{"fill"});
+    Mouse(InputEvent::Kind::PointerDown, Over(pictured), true);
+    EXPECT_EQ(Glows(), Names{});
+    rt.RunFrames(3);
+    EXPECT_EQ(Glows(), Names{}) << "and the next frames do not bring it back";
+}
+
+TEST_F(HoverTest, TheHoverFollowsWhatLiesUnderTheRestingMouse) {
+    MoveTo(Over(pictured));
+    ASSERT_TRUE(pictured->Hovered());
+
+    // A button that cannot be pressed, or is hidden, does not light up.
+    pictured->interactable = false;
+    rt.Frame();
+    EXPECT_EQ(Glows(), Names{});
+    pictured->interactable = true;
+    rt.Frame();
+    EXPECT_EQ(Glows(), Names{"picture:ui/btn-mid"});
+
+    // A dialog's full-screen backdrop comes up under the resting mouse: the
+    // backdrop never lights, the dialog's own button does.
+    auto* backdrop = rt.SceneRoot()->AddChild<ButtonView>("shade");
+    backdrop->rect.Stretch();
+    backdrop->color = Color{0, 0, 0, 0.5f};
+    rt.Frame();
+    EXPECT_EQ(Glows(), Names{}) << "the button under the backdrop is out of reach";
+    auto* ok = backdrop->AddChild<ButtonView>("btnOK");
+    ok->rect.sizeDelta = {200, 60};
+    ok->rect.anchoredPosition = pictured->rect.anchoredPosition;
+    rt.Frame();
+    EXPECT_EQ(rt.input().Hovered(), ok) << "without the mouse moving";
+    EXPECT_EQ(Glows(), Names{"fill"});
+
+    // The dialog goes: the button beneath is lit again; a destroyed button is let go.
+    backdrop->Destroy();
+    rt.Frame();
+    EXPECT_EQ(rt.input().Hovered(), pictured);
+    pictured->Destroy();
+    rt.Frame();
+    EXPECT_EQ(rt.input().Hovered(), nullptr);
+    EXPECT_EQ(Glows(), Names{});
+}
+
+TEST_F(HoverTest, ADragLightsNothingOnItsWay) {
+    Mouse(InputEvent::Kind::PointerDown, Over(card));
+    Mouse(InputEvent::Kind::PointerMove, Over(card) + Vec2{0, -100});
+    Mouse(InputEvent::Kind::PointerMove, Over(filled));
+    EXPECT_EQ(Glows(), Names{}) << "the card is being dragged over the button";
+    Mouse(InputEvent::Kind::PointerUp, Over(filled));
+    EXPECT_EQ(Glows(), Names{"fill"}) << "once dropped, the button under the mouse is lit";
+}

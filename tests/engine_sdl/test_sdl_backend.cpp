@@ -63,6 +63,11 @@ TEST(SdlTextLayout, BreaksLines) {
         {"a word spanning runs stays whole", "ab<color=#FF0000>cd</color> ef", 45, {"abcd", "ef"}},
         {"bold words are measured bold", "<b>aaa</b> aaa", 72, {"aaa", "aaa"}},
         {"characters are never split", "\xC3\xA9\xC3\xA9\xC3\xA9", 25, {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"}},
+        {"leading blanks fill the box at most", "          a", 50, {"     ", "a"}},
+        {"leading blanks after a line feed as well", "a\n\t      b", 40, {"a", "\t   ", "b"}},
+        {"leading blanks of several runs", "   <b>   </b>a", 50, {"    ", "a"}},
+        {"a word that fits a line of its own follows its blanks whole", "  abcd", 50, {"  ", "abcd"}},
+        {"a word too wide for any line still breaks behind its blanks", "  abcdefgh", 50, {"  abc", "defgh"}},
     };
     for (const Case& c : cases) {
         const auto lines = LayoutText(ParseMarkup(c.text, Color::White()), c.width, FakeMeasure);

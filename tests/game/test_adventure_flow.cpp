@@ -615,19 +615,52 @@ TEST_F(AdventureTest, TheMapFitsTheScreenInBothShapesAndALargerMapScrolls) {
 }
 
 TEST_F(AdventureTest, APresetTheMapCannotBeMadeInGivesWayToTheDefaultRecord) {
-    for (const char* preset : {R"({"rowCount":6})", R"({"rowCount":12,"colCount":5,"minPointsInRow":1})",
-                               R"({"rowCount":1,"colCount":5,"minPointsInRow":1})"}) {
-        SCOPED_TRACE(preset);
-        core::PlayerPrefs::SetString("_settings_Normal", preset);
+    struct Case {
+        const char* preset;
+        const char* field;  // named in the warning
+    };
+    const Case cases[] = {
+        {R"({"rowCount":6})", "colCount"},
+        {R"({"rowCount":12,"colCount":5,"minPointsInRow":1})", "rowCount"},
+        {R"({"rowCount":1,"colCount":5,"minPointsInRow":1})", "rowCount"},
+        // A map of the default size, but weights, rows or draws that mean nothing:
+        // the arithmetic of the rule draw and of the playable rows would overflow,
+        // and endless draws of points would freeze the game.
+        {R"({"rowCount":7,"colCount":5,"chance11":-2147483648,"minPointsInRow":1})", "chance11"},
+        {R"({"rowCount":7,"colCount":5,"firstActiveRow":-2147483648,"minPointsInRow":1})", "firstActiveRow"},
+        {R"({"rowCount":7,"colCount":5,"minPointsInRow":2147483647})", "minPointsInRow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        core::PlayerPrefs::SetString("_settings_Normal", c.preset);
         core::PlayerPrefs::SetInt(Keys::savedAdventure, 0);
         Start();
         const int reported = run->gm()->errors->reported;
         OpenMap();
         EXPECT_GT(run->gm()->errors->reported, reported);
         EXPECT_FALSE(run->gm()->errors->inProcess);
+        const std::string lastError = core::PlayerPrefs::GetString(ErrorKey::LastError);
+        EXPECT_NE(lastError.find(c.field), std::string::npos) << lastError;
+        EXPECT_EQ(Adv()->settings.GetSettings(), SettingItem{}) << "the default record is in use";
         EXPECT_EQ(Map()._rowCount, 7);
         EXPECT_EQ(Map()._colCount, 5);
         EXPECT_EQ(core::PlayerPrefs::GetString(Keys::mapSize), "7/5");
         run.reset();
     }
+}
+
+TEST_F(AdventureTest, ARemotePresetOutsideItsRangesGivesWayToTheDefaultRecord) {
+    Start();
+    OpenMap();
+    Ok("button btnHelpBack");
+    auto* remote = run->gm()->remoteConfig;
+    remote->_adv_normal = R"({"rowCount":7,"colCount":5,"chance11":-2147483648,"minPointsInRow":1})";
+    remote->LoadEvent.Invoke();
+    Adv()->EndGame(true);
+    const int reported = run->gm()->errors->reported;
+    Ok("button btn_YES");
+    Ok("frames 30");
+    EXPECT_GT(run->gm()->errors->reported, reported);
+    EXPECT_EQ(Adv()->settings.GetSettings(), SettingItem{}) << "the default record is in use";
+    EXPECT_EQ(core::PlayerPrefs::GetString(Keys::mapSize), "7/5");
 }

@@ -3,6 +3,8 @@
 // stored map, point record and preset, whole and damaged.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -262,6 +264,17 @@ TEST_F(GameTest, TheRuleCodeFollowsTheWeightsAndADrawTheyLeaveKeepsTheCode) {
         else
             EXPECT_EQ(code, nullptr) << x;
     }
+    // Weights at the ends of the 32-bit range are weighed as they are, without
+    // overflow: a weight far below zero gives no draw its code, one far above
+    // takes every draw.
+    for (int x : {0, 50, 99}) {
+        EXPECT_EQ(Mine2Control::RuleFor(x, 0, 0, 0, 0, INT32_MIN), nullptr) << x;
+        EXPECT_EQ(Mine2Control::RuleFor(x, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN), nullptr)
+            << x;
+        EXPECT_STREQ(Mine2Control::RuleFor(x, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX), "11")
+            << x;
+        EXPECT_STREQ(Mine2Control::RuleFor(x, INT32_MAX, 0, 0, INT32_MIN, INT32_MAX), "11") << x;
+    }
     // A game drawn with such weights keeps its old code about one time in ten.
     engine::SharedRandom().Seed(3);
     int kept = 0;
@@ -330,6 +343,79 @@ TEST_F(GameTest, AWonPointOpensItsParentsAndALostOneClosesThoseWithNoWonChild) {
     child->SetFail();
     EXPECT_TRUE(parent->isDisabled);
     EXPECT_FALSE(g.map->CheckForAvailebleMines());
+}
+
+TEST_F(GameTest, TheFirstActiveRowsAreCountedWithoutOverflowAtTheEndsOfTheRange) {
+    struct Case {
+        int32_t firstActiveRow;
+        bool middlePlayable;  // the points of rows 1..5 start playable
+    };
+    const Case cases[] = {{INT32_MIN, false}, {-1, false}, {0, false}, {7, true}, {INT32_MAX, true}};
+    for (const Case& c : cases) {
+        SettingItem record = Record(7, 5);
+        record.firstActiveRow = c.firstActiveRow;
+        MapFixture f(record);
+        f.Make(5);
+        for (int r = 1; r <= 5; ++r)
+            for (PointControl* p : f.map->GetRowPoints(r))
+                EXPECT_EQ(p->isEnableForMining(), c.middlePlayable) << c.firstActiveRow << " row " << r;
+    }
+}
+
+TEST_F(GameTest, ARecordIsUsableOnlyWithEveryFieldInItsRange) {
+    EXPECT_EQ(SettingItem{}.Unusable(), "") << "the default record";
+    struct Case {
+        const char* field;
+        int32_t value;
+        bool usable;
+    };
+    // Based on a 7 x 5 default record.
+    const Case cases[] = {
+        {"rowCount", 2, true},
+        {"rowCount", 10, true},
+        {"rowCount", 1, false},
+        {"rowCount", 11, false},
+        {"colCount", 3, true},
+        {"colCount", 10, true},
+        {"colCount", 0, false},
+        {"colCount", 11, false},
+        {"pointGenerationChance", 0, true},
+        {"pointGenerationChance", 100, true},
+        {"pointGenerationChance", -1, false},
+        {"pointGenerationChance", 101, false},
+        {"chance00", 101, false},
+        {"chance01", -1, false},
+        {"chance02", INT32_MAX, false},
+        {"chance10", INT32_MIN, false},
+        {"chance11", 100, true},
+        {"chance11", 101, false},
+        {"supplyRewardChance", 101, false},
+        {"tntRewardChance", -1, false},
+        {"initSuply", -1, false},
+        {"initTnt", INT32_MAX, true},
+        {"firstActiveRow", 0, true},
+        {"firstActiveRow", 7, true},
+        {"firstActiveRow", 8, false},
+        {"firstActiveRow", INT32_MIN, false},
+        {"adsPointsCount", 35, true},
+        {"adsPointsCount", 36, false},
+        {"adsPointsCount", -1, false},
+        {"minPointsInRow", 1, true},
+        {"minPointsInRow", 5, true},
+        {"minPointsInRow", 0, false},
+        {"minPointsInRow", 6, false},
+        {"minPointsInRow", INT32_MAX, false},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json j = nlohmann::json::parse(SettingItem{}.ToJson());
+        j[c.field] = c.value;
+        const std::string why = SettingItem::FromJson(j.dump()).Unusable();
+        if (c.usable) {
+            EXPECT_EQ(why, "") << c.field << " " << c.value;
+        } else {
+            EXPECT_NE(why.find(c.field), std::string::npos) << c.field << " " << c.value << ": " << why;
+        }
+    }
 }
 
 // ------------------------------------------------------------------ stored strings

@@ -266,7 +266,23 @@ TEST_F(ContentTest, ADamagedCatalogueIsGivenUpAndTheOneInUseKept) {
         const char* name;
         std::string text;
     };
+    // A level requirement that is no 32-bit whole number, in the first item of a list.
+    const auto level = [&](const char* list, const std::string& value) {
+        std::string t = whole;
+        const size_t at = t.find("\"unlockedAtLevel\": ", t.find(std::string("\"") + list + "\": ["));
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "the catalogue has no level in " << list;
+            return std::string();
+        }
+        const size_t from = at + 19, to = t.find_first_of(",\n}", from);
+        return t.replace(from, to - from, value);
+    };
     const Damage damages[] = {
+        {"a deck's level past the range", level("decks", "1e10")},
+        {"a back's level past the range", level("backs", "2147483648")},
+        {"a background's level below the range", level("backgrounds", "-1e10")},
+        {"a map's level as the largest 64-bit number", level("maps", "18446744073709551615")},
+        {"a deck's level with a fraction", level("decks", "2.5")},
         {"empty", ""},
         {"cut", whole.substr(0, whole.size() / 2)},
         {"not an object", "[1,2,3]"},

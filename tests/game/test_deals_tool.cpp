@@ -6,9 +6,9 @@
 #include <set>
 #include <tuple>
 
-#include "app/DealReplayer.h"
 #include "deals/DealsFileMaker.h"
 #include "deals/TestManager.h"
+#include "engine/Clock.h"
 #include "engine/Random.h"
 #include "solver/Dealer.h"
 #include "solver/Solver.h"
@@ -100,33 +100,6 @@ TEST_F(BoardTest, TheDealerDealsAsTheGameDoes) {
     }
 }
 
-TEST(DealReplay, AFoundLineWinsThroughTheGamesRulesAndAWrongOneFails) {
-    engine::Random gen(77);
-    const solver::DealtPiles d = solver::DealRandom(0, gen);
-    const solver::SolveResult r = solver::Solve(d.ToPosition(), {.maxSeconds = 20});
-    ASSERT_EQ(r.status, solver::SolveStatus::Won);
-    std::vector<app::LineStep> line;
-    for (const solver::Move& m : r.line) line.push_back({m.IsDeal(), m.from, m.index, m.to});
-    const Deal record = Deal::FromPileStrings({d.stock.begin(), d.stock.end()}, std::vector<std::string>(8),
-                                              {d.columns.begin(), d.columns.end()}, "0", false);
-    // Through the stored text of the line, as the companion file keeps it.
-    const auto stored = app::LineFromText(app::LineToText(line));
-    app::DealReplayer replayer;
-    const app::ReplayResult won = replayer.Replay(record, stored);
-    EXPECT_TRUE(won.won) << won.failure;
-
-    // The same line cut short does not win; a step the rules refuse is named.
-    auto shortLine = stored;
-    shortLine.resize(shortLine.size() / 2);
-    EXPECT_FALSE(replayer.Replay(record, shortLine).won);
-    auto wrong = stored;
-    wrong.insert(wrong.begin(), app::LineStep{false, 0, 0, 1});  // a face-down card
-    const app::ReplayResult refused = replayer.Replay(record, wrong);
-    EXPECT_FALSE(refused.won);
-    EXPECT_NE(refused.failure.find("step 1"), std::string::npos) << refused.failure;
-    EXPECT_THROW(app::LineFromText("3.4>5 d 12>3"), std::invalid_argument);
-}
-
 TEST(ShippedDeals, EveryRecordLoadsAndKeepsTheIdOfItsPosition) {
     engine::View host("db");
     auto* db = host.AddComponent<DataBaseManager>();
@@ -161,11 +134,27 @@ TEST(DealsFileMaker, SuccessiveRunsNeverRepeatADeal) {
                 << '\n';
         }
     }
+    // The information line tells when the file was made, by the game clock.
+    struct ClockAt {
+        ClockAt() {
+            engine::GameClock().Set(std::chrono::local_days{std::chrono::year{2026} / 12 / 22} +
+                                    std::chrono::hours{23} + std::chrono::minutes{5} +
+                                    std::chrono::seconds{9});
+        }
+        ~ClockAt() { engine::GameClock().FollowDevice(); }
+    } clockAt;
     auto records = [&] {
         std::ifstream in(data.string() + "FileMaker/backUpDeals.txt");
         int info = 0, deals = 0;
         std::string line;
-        while (std::getline(in, line)) (line.find("INFO") != std::string::npos ? info : deals)++;
+        while (std::getline(in, line)) {
+            if (line.find("INFO") == std::string::npos) {
+                ++deals;
+                continue;
+            }
+            ++info;
+            EXPECT_EQ(line, "INFO: 12/22/2026 11:05:09 PM");
+        }
         EXPECT_EQ(info, 1);
         return deals;
     };

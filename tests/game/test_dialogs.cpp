@@ -300,7 +300,7 @@ TEST_F(DialogTest, AnErrorOpensOneDialogWhoseAnswerStartsTheTableOver) {
     // A warning is kept, but shows nothing.
     errors->HandleException("[Somewhere]", "trace of a warning", core::LogWarning);
     EXPECT_EQ(store.GetString(ErrorKey::LastError), "trace of a warning");
-    EXPECT_FALSE(store.GetString(ErrorKey::LastDate).empty());
+    EXPECT_EQ(store.GetString(ErrorKey::LastDate), "12/24/2026 10:00:00 AM") << "the game clock's time";
     EXPECT_TRUE(State()["dialog"].is_null());
 
     // An error opens the dialog; a second one only updates the stored trace.

@@ -9,6 +9,7 @@
 #include "core/GameLoader.h"
 #include "services/RemoteConfigManager.h"
 #include "support/GameFixture.h"
+#include "ui/DialogControl.h"
 #include "ui/LocalizationManager.h"
 #include "ui/MainMenuFirstRun.h"
 #include "ui/MainMenuHowToPlay.h"
@@ -44,7 +45,9 @@ protected:
         store.SetInt("_Animatioin", 0);
         store.SetInt("_Orientation", 1);
         // The game has run before, but not this version: it opens on the main menu.
+        // The player answered the analytics' question there.
         store.SetInt("isFirstRun", 0);
+        store.SetInt("_AnalyticsConsent", 0);
     }
     void TearDown() override {
         run.reset();
@@ -498,6 +501,89 @@ TEST_F(MainMenuTest, TheFirstArrivalGreetsOnceAndSettlesTheConsentForGood) {
     EXPECT_FALSE(Greeting()->IsShown());
     // The consent, once given, is never asked again.
     EXPECT_EQ(store.GetString("_HasConsented"), "kept");
+}
+
+TEST_F(MainMenuTest, NothingOfTheMenuShowsThroughTheGreetingsTexts) {
+    Start();
+    ASSERT_TRUE(Greeting()->IsShown());
+    Cmd("wait 1");  // the intro cover has lifted
+    const engine::DrawList& list = run->runtime->lastDrawList();
+    for (const engine::TextView* text : {Greeting()->header, Greeting()->text}) {
+        SCOPED_TRACE(text->name);
+        const engine::Rect box = text->WorldRect();
+        size_t at = list.commands.size();
+        for (size_t i = 0; i < list.commands.size(); ++i)
+            if (list.commands[i].kind == engine::DrawCommand::Kind::Text &&
+                list.commands[i].text == text->text)
+                at = i;
+        ASSERT_LT(at, list.commands.size()) << "the text is drawn";
+        // How much of a drawing under the text still shows: what each plain fill
+        // over the whole text box drawn after it lets through, multiplied.
+        int under = 0;
+        double worst = 0;
+        for (size_t i = 0; i < at; ++i) {
+            const engine::DrawCommand& c = list.commands[i];
+            if (!c.rect.Overlaps(box) || c.kind == engine::DrawCommand::Kind::Fill) continue;
+            ++under;
+            double through = 1;
+            for (size_t j = i + 1; j < at; ++j) {
+                const engine::DrawCommand& f = list.commands[j];
+                const bool plainFill = f.kind == engine::DrawCommand::Kind::Fill ||
+                                       (f.kind == engine::DrawCommand::Kind::Image && f.picture.empty());
+                if (plainFill && f.rect.Contains(box.min) && f.rect.Contains(box.max))
+                    through *= 1 - f.color.a;
+            }
+            worst = std::max(worst, through);
+        }
+        EXPECT_GT(under, 0) << "the menu's buttons and cards lie under the greeting";
+        EXPECT_LT(worst, 0.005) << "the menu shows through the greeting";
+    }
+}
+
+TEST_F(MainMenuTest, TheAnalyticsAskTheirOwnQuestionOnceTheGreetingIsGoneUntilItIsAnswered) {
+    store.DeleteKey("_AnalyticsConsent");
+    store.SetInt("_HasConsented", 1);  // as an older version stored it, asking nobody
+    Start();
+    Spider::DialogControl* dialog = Menu()->dialog;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(Greeting()->IsShown());
+    EXPECT_FALSE(dialog->IsOpen()) << "the greeting comes first";
+    Press("btnGreetingOK");
+    Cmd("frames 1");
+    ASSERT_TRUE(dialog->IsOpen());
+    ASSERT_TRUE(dialog->current);
+    EXPECT_EQ(dialog->current->text, run->gm()->localizationManager->GetPhrase("Analytics_ConsentQuestion"));
+    EXPECT_EQ(dialog->btnOK->Caption()->text, run->gm()->localizationManager->GetPhrase("Dialog_Yes"));
+    EXPECT_EQ(dialog->btnCancel->Caption()->text, run->gm()->localizationManager->GetPhrase("Dialog_No"));
+    EXPECT_FALSE(Cmd("button btnPlay")["ok"]) << "the question lies over the menu";
+    EXPECT_FALSE(store.HasKey("_AnalyticsConsent"));
+
+    // Left unanswered, it is asked again on the next arrival.
+    ASSERT_TRUE(Cmd("scene MainMenu")["ok"]);
+    Cmd("frames 1");
+    dialog = Menu()->dialog;
+    ASSERT_TRUE(dialog->IsOpen());
+    Press("btnOK");
+    EXPECT_EQ(store.GetInt("_AnalyticsConsent", -1), 1);
+    Cmd("wait 0.5");
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_TRUE(Cmd("button btnHelp")["ok"]);
+
+    // Answered, it is never asked again.
+    ASSERT_TRUE(Cmd("scene MainMenu")["ok"]);
+    Cmd("frames 2");
+    EXPECT_FALSE(Menu()->dialog->IsOpen());
+    EXPECT_FALSE(Menu()->AnalyticsQuestionDue());
+
+    // The back key answers no, and the game goes on.
+    store.DeleteKey("_AnalyticsConsent");
+    ASSERT_TRUE(Cmd("scene MainMenu")["ok"]);
+    Cmd("frames 1");
+    ASSERT_TRUE(Menu()->dialog->IsOpen());
+    Cmd("key Escape");
+    Cmd("frames 1");
+    EXPECT_EQ(store.GetInt("_AnalyticsConsent", -1), 0);
+    EXPECT_FALSE(run->runtime->quitting());
 }
 
 TEST_F(MainMenuTest, TheIntroCoverHidesTheMenuForAMomentOnly) {

@@ -49,7 +49,9 @@ protected:
         core::AppSettings::Current().supportEmail = "help@spider.test";
         core::AppSettings::Current().build = "510.7";
         // The game has run before, but not this version: it opens on the menu.
+        // The player answered the analytics' question there.
         store.SetInt("isFirstRun", 0);
+        store.SetInt("_AnalyticsConsent", 0);
     }
     void TearDown() override {
         run.reset();

@@ -88,6 +88,13 @@ TEST_F(PromoMessage, AMessageIsTakenOnceFromItsDateOn) {
     EXPECT_EQ(promo->messagesTaken, 3);
 }
 
+TEST_F(PromoMessage, WithoutAClockOfItsOwnTheCheckReadsTheGameClock) {
+    promo->now = nullptr;
+    run->clock().Set(today);
+    EXPECT_FALSE(Check(Message("06.03.2024", 1)));  // tomorrow by the game's clock
+    EXPECT_TRUE(Check(Message("05.03.2024", 1)));
+}
+
 TEST_F(PromoMessage, TheSwitchAndTheFirstRunDecide) {
     EXPECT_FALSE(Check(Message("3/05/2024", 1, "false")));
     EXPECT_FALSE(store.HasKey(PromoKey::lastMessageDate));
@@ -99,13 +106,44 @@ TEST_F(PromoMessage, TheSwitchAndTheFirstRunDecide) {
 }
 
 TEST_F(PromoMessage, AMessageThatDoesNotReadStoresNothing) {
-    for (const char* text : {"", "{}", "{\"isEnabled\":\"maybe\",\"date\":\"3/05/2024\"}", "{\"isEnabled\":",
-                             "[1]", "{\"isEnabled\":\"true\",\"messageNumber\":\"one\"}"}) {
+    for (const char* text :
+         {"{\"isEnabled\":\"maybe\",\"date\":\"3/05/2024\"}", "{\"isEnabled\":", "[1]",
+          "{\"date\":\"3/05/2024\",\"en\":\"Hello\"}", "{\"isEnabled\":\"true\",\"messageNumber\":\"one\"}",
+          // Numbers that are no 32-bit whole number are refused before they are used.
+          "{\"isEnabled\":\"true\",\"messageNumber\":1e10,\"date\":\"3/05/2024\"}",
+          "{\"isEnabled\":\"true\",\"messageNumber\":-1e10,\"date\":\"3/05/2024\"}",
+          "{\"isEnabled\":\"true\",\"messageNumber\":18446744073709551615,\"date\":\"3/05/2024\"}",
+          "{\"isEnabled\":\"true\",\"messageNumber\":2.5,\"date\":\"3/05/2024\"}"}) {
         const int reported = run->gm()->errors->reported;
         EXPECT_FALSE(Check(text)) << text;
         EXPECT_FALSE(store.HasKey(PromoKey::lastMessageDate)) << text;
         EXPECT_EQ(run->gm()->errors->reported, reported + 1) << text;
     }
+    EXPECT_NE(store.GetString(Spider::ErrorKey::LastError).find("messageNumber"), std::string::npos)
+        << store.GetString(Spider::ErrorKey::LastError);
+    // A whole number written with a fraction is the number.
+    EXPECT_TRUE(Check(R"({"isEnabled":"true","messageNumber":2.0,"date":"3/05/2024","en":"Hello"})"));
+    EXPECT_EQ(store.GetInt(PromoKey::lastMessageNumer), 2);
+}
+
+TEST_F(PromoMessage, AConfigurationWithoutAMessageIsNoError) {
+    // The first run's empty text, a configuration without the section ("{}") and a null section.
+    for (const char* text : {"", "  ", "{}", "null"}) {
+        store.DeleteKey(Spider::ErrorKey::LastError);
+        const int reported = run->gm()->errors->reported;
+        EXPECT_FALSE(Check(text)) << text;
+        EXPECT_EQ(run->gm()->errors->reported, reported) << text;
+        EXPECT_FALSE(store.HasKey(Spider::ErrorKey::LastError))
+            << text << ": " << store.GetString(Spider::ErrorKey::LastError);
+        EXPECT_FALSE(store.HasKey(PromoKey::lastMessageDate)) << text;
+    }
+    // An answer of the service without the section reaches the check through the load event.
+    const int reported = run->gm()->errors->reported;
+    run->gm()->remoteConfig->ApplyRemoteSettings(
+        {Spider::RemoteConfigResponse::Remote, {{"_backgroundIndex", 4}, {"_isXPEnabled", true}}});
+    EXPECT_EQ(run->gm()->remoteConfig->GetPromoMessage(), "{}");
+    EXPECT_EQ(run->gm()->errors->reported, reported);
+    EXPECT_FALSE(store.HasKey(Spider::ErrorKey::LastError)) << store.GetString(Spider::ErrorKey::LastError);
 }
 
 TEST_F(PromoMessage, DatesOfTheThreePatterns) {

@@ -25,7 +25,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/DealReplayer.h"
 #include "app/Host.h"
 #include "core/AppSettings.h"
 #include "core/MemoryPreferenceStore.h"
@@ -37,6 +36,8 @@
 #include "engine/Random.h"
 #include "solver/Dealer.h"
 #include "solver/Solver.h"
+#include "table/Line.h"
+#include "table/Table.h"
 
 namespace {
 
@@ -139,19 +140,26 @@ solver::Position StartOf(const Spider::Deal& d) {
     return *p;
 }
 
-std::vector<app::LineStep> ToSteps(const std::vector<solver::Move>& line) {
-    std::vector<app::LineStep> out;
-    for (const solver::Move& m : line) {
-        app::LineStep s;
-        s.deal = m.IsDeal();
-        if (!s.deal) {
-            s.from = m.from;
-            s.index = m.index;
-            s.to = m.to;
-        }
-        out.push_back(s);
+// The automation command that plays a step ("deal", "drag C3 5 C7").
+std::string ToCommand(const solver::Move& m) {
+    if (m.IsDeal()) return "deal";
+    return "drag C" + std::to_string(m.from) + " " + std::to_string(m.index) + " C" + std::to_string(m.to);
+}
+
+// The deal's start position as a table of its rule's pack, in the suits the
+// records are written in.
+std::optional<table::Table> TableOf(const Spider::Deal& d, std::string* error) {
+    const auto suits = table::RuleSuits(d.Rules == "0" ? 0 : d.Rules == "1" ? 1 : d.Rules == "2" ? 2 : -1);
+    if (!suits) {
+        *error = "rule \"" + d.Rules + "\" is not 0, 1 or 2";
+        return std::nullopt;
     }
-    return out;
+    table::PileStrings piles;
+    for (size_t i = 0; i < piles.columns.size() && i < d.StartColomns.size(); ++i)
+        piles.columns[i] = d.StartColomns[i];
+    for (size_t i = 0; i < piles.stock.size() && i < d.StartFoundations.size(); ++i)
+        piles.stock[i] = d.StartFoundations[i];
+    return table::Table::FromPiles(*suits, piles, error);
 }
 
 // Solves many positions over several threads; results come back in order.
@@ -222,8 +230,7 @@ int Generate(const Args& a) {
         const Spider::Deal d = Spider::Deal::FromPileStrings(stock, std::vector<std::string>(8), cols,
                                                              std::to_string(rule), false);
         *out << d.ToJson() << '\n';
-        if (linesFile.is_open())
-            linesFile << d.id << '\t' << app::LineToText(ToSteps(results[i].line)) << '\n';
+        if (linesFile.is_open()) linesFile << d.id << '\t' << table::LineToText(results[i].line) << '\n';
     }
     std::fprintf(stderr, "rule %d: %d of %d deals proven winnable in %.1f s on %d threads\n", rule, won,
                  count, spent, jobs);
@@ -266,7 +273,7 @@ int Solve(const Args& a) {
             std::printf("# deal %s exhaustive search: %s, %llu positions, %.3f s\n", d.id.c_str(),
                         ExhaustiveVerdict(r), static_cast<unsigned long long>(r.nodes), r.seconds);
         }
-        for (const app::LineStep& s : ToSteps(r.line)) std::printf("%s\n", s.ToCommand().c_str());
+        for (const solver::Move& m : r.line) std::printf("%s\n", ToCommand(m).c_str());
     }
     return 0;
 }
@@ -276,12 +283,6 @@ int Verify(const Args& a) {
     const std::string path = a.positional[0];
     const auto records = ReadRecords(path);
     const auto lines = ReadLines(a.Get("lines", LinesPathFor(path)));
-    core::AppSettings::Current().version =
-        core::AppSettings::Current().version.empty() ? "5.10" : core::AppSettings::Current().version;
-    engine::Log::SetSink([](engine::LogLevel level, const std::string& line) {
-        if (level == engine::LogLevel::Error) std::fprintf(stderr, "%s\n", line.c_str());
-    });
-    app::DealReplayer replayer;
     int failed = 0;
     std::map<std::string, int> perRule;
     for (const Spider::Deal& d : records) {
@@ -289,12 +290,12 @@ int Verify(const Args& a) {
         std::string why;
         if (it == lines.end()) {
             why = "no winning line is kept for it";
-        } else {
-            try {
-                const app::ReplayResult r = replayer.Replay(d, app::LineFromText(it->second));
+        } else if (const auto line = table::LineFromText(it->second, &why)) {
+            if (const auto start = TableOf(d, &why)) {
+                const table::ReplayResult r = table::Replay(*start, *line);
                 if (!r.won) why = r.failure;
-            } catch (const std::exception& e) {
-                why = e.what();
+            } else {
+                why = "the start position is not the pack of its rule: " + why;
             }
         }
         if (!why.empty()) {

@@ -94,6 +94,7 @@ std::uint64_t CommandKey(const DrawCommand& c) {
     value(c.pivot);
     value(c.color);
     value(c.preserveAspect);
+    value(c.silhouette);
     text(c.picture);
     if (c.kind == DrawCommand::Kind::Text) {
         text(c.text);
@@ -127,6 +128,10 @@ struct SdlBackend::Impl {
         TexturePtr texture;
         int width = 0, height = 0;
         OpaqueBands opaque;  // where every pixel is solid
+        std::string path;
+        // The picture's shape in white, made the first time a glow needs it.
+        TexturePtr silhouette;
+        bool silhouetteTried = false;
     };
 
     SdlBackendOptions options;
@@ -227,6 +232,8 @@ struct SdlBackend::Impl {
     bool EnsureFrameTexture(Vec2 output);
     void PresentFrame(const DrawList& list, Vec2 canvasSize, Vec2 output);
     const Picture* FindPicture(const std::string& name);
+    // The white shape of a found picture; null when it cannot be made.
+    SDL_Texture* Silhouette(const std::string& name);
     bool ReadPixels(int w, int h, SurfacePtr& out, std::string& error);
 };
 
@@ -379,11 +386,12 @@ void SdlBackend::Impl::UpdatePause(std::vector<InputEvent>& out) {
 }
 
 void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::vector<InputEvent>& out) {
-    auto pointer = [&](InputEvent::Kind kind, Vec2 p) {
+    auto pointer = [&](InputEvent::Kind kind, Vec2 p, bool touch = false) {
         if (!m.Valid()) return;
         InputEvent ev;
         ev.kind = kind;
         ev.position = p;
+        ev.touch = touch;
         out.push_back(ev);
     };
     auto simple = [&](InputEvent::Kind kind, std::string text = {}) {
@@ -443,11 +451,11 @@ void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::v
                 if (fingerDown) break;
                 fingerDown = true;
                 finger = e.tfinger.fingerId;
-                pointer(InputEvent::Kind::PointerDown, p);
+                pointer(InputEvent::Kind::PointerDown, p, true);
             } else if (fingerDown && e.tfinger.fingerId == finger) {
                 if (e.type == SDL_FINGERUP) fingerDown = false;
                 pointer(e.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp : InputEvent::Kind::PointerMove,
-                        p);
+                        p, true);
             }
             break;
         }
@@ -502,6 +510,12 @@ void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::v
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focused = false;
                     break;
+                case SDL_WINDOWEVENT_LEAVE: {
+                    InputEvent leave;  // the mouse went: no button stays lit
+                    leave.kind = InputEvent::Kind::PointerLeave;
+                    out.push_back(leave);
+                    break;
+                }
                 default:
                     break;
             }
@@ -642,6 +656,7 @@ const SdlBackend::Impl::Picture* SdlBackend::Impl::FindPicture(const std::string
             p.opaque = {0, loaded->h, 0, loaded->w};
         }
         if (loaded) p.texture.reset(SDL_CreateTextureFromSurface(renderer.get(), loaded.get()));
+        p.path = path;
         if (!p.texture) {
             Log::Warning("cannot load the picture " + path + ": " + (loaded ? LastError() : IMG_GetError()));
         } else {
@@ -651,6 +666,31 @@ const SdlBackend::Impl::Picture* SdlBackend::Impl::FindPicture(const std::string
     }
     auto& stored = pictures.emplace(name, std::move(p)).first->second;
     return stored.texture ? &stored : nullptr;
+}
+
+SDL_Texture* SdlBackend::Impl::Silhouette(const std::string& name) {
+    auto it = pictures.find(name);
+    if (it == pictures.end() || !it->second.texture) return nullptr;
+    Picture& p = it->second;
+    if (!p.silhouetteTried) {
+        p.silhouetteTried = true;
+        SurfacePtr loaded(IMG_Load(p.path.c_str()));
+        SurfacePtr rgba(loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0)
+                               : nullptr);
+        if (rgba && SDL_LockSurface(rgba.get()) == 0) {
+            const std::uint32_t alpha = rgba->format->Amask;
+            for (int y = 0; y < rgba->h; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(rgba->pixels) +
+                                                             static_cast<size_t>(y) * rgba->pitch);
+                for (int x = 0; x < rgba->w; ++x) row[x] = (row[x] & alpha) | ~alpha;
+            }
+            SDL_UnlockSurface(rgba.get());
+            p.silhouette.reset(SDL_CreateTextureFromSurface(renderer.get(), rgba.get()));
+            if (p.silhouette) SDL_SetTextureBlendMode(p.silhouette.get(), SDL_BLENDMODE_BLEND);
+        }
+        if (!p.silhouette) log.Warning("glow:" + name, "cannot make the glow of the picture " + name);
+    }
+    return p.silhouette.get();
 }
 
 void SdlBackend::Impl::DrawImage(const DrawCommand& c, const CanvasMapping& m) {
@@ -669,12 +709,13 @@ void SdlBackend::Impl::DrawImage(const DrawCommand& c, const CanvasMapping& m) {
     if (r.w <= 0 || r.h <= 0) return;
     const Vec2 pivot = m.ToPixel(c.rect.min + c.rect.Size() * c.pivot);
     const SDL_Color tint = ToSdl(c.color);
-    SDL_SetTextureColorMod(p->texture.get(), tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(p->texture.get(), tint.a);
+    SDL_Texture* texture = p->texture.get();
+    if (c.silhouette && !(texture = Silhouette(c.picture))) return;
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
     const SDL_FRect dst{r.x, r.y, r.w, r.h};
     const SDL_FPoint center{pivot.x - r.x, pivot.y - r.y};
-    if (SDL_RenderCopyExF(renderer.get(), p->texture.get(), nullptr, &dst, -c.rotation, &center, FlipOf(r)) !=
-        0)
+    if (SDL_RenderCopyExF(renderer.get(), texture, nullptr, &dst, -c.rotation, &center, FlipOf(r)) != 0)
         log.Error("copy:" + c.picture, "cannot draw the picture " + c.picture + ": " + LastError());
 }
 

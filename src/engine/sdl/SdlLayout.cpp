@@ -223,7 +223,31 @@ std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth,
             line.Break(true);
             spaces.clear();
         }
-        for (size_t k = 0; k < spaces.size(); ++k) line.Add(spaces[k]->text, *spaces[k]->run, spaceWidths[k]);
+        if (wrap && line.Empty()) {
+            // Blanks that begin a line (at the start or after a line feed) are kept
+            // as far as they fit in the box; those past its edge are dropped, as
+            // blanks at a wrap are.
+            bool full = false;
+            for (size_t k = 0; k < spaces.size() && !full; ++k) {
+                if (line.Width() + spaceWidths[k] <= maxWidth) {
+                    line.Add(spaces[k]->text, *spaces[k]->run, spaceWidths[k]);
+                    continue;
+                }
+                for (const char blank : spaces[k]->text) {
+                    const std::string one(1, blank);
+                    const int w = measure(one, spaces[k]->run->bold);
+                    if (line.Width() + w > maxWidth) break;
+                    line.Add(one, *spaces[k]->run, w);
+                }
+                full = true;
+            }
+            // A word that fits a line of its own is not broken behind the blanks.
+            if (!line.Empty() && line.Width() + wordWidth > maxWidth && wordWidth <= maxWidth)
+                line.Break(true);
+        } else {
+            for (size_t k = 0; k < spaces.size(); ++k)
+                line.Add(spaces[k]->text, *spaces[k]->run, spaceWidths[k]);
+        }
         spaces.clear();
 
         if (wrap && line.Width() + wordWidth > maxWidth) {

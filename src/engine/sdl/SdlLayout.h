@@ -86,7 +86,9 @@ using MeasureText = std::function<int(const std::string& text, bool bold)>;
 // Breaks marked-up runs into lines: at every line feed, and, when maxWidth is
 // above zero, between words so that no line is wider than maxWidth. A word
 // wider than maxWidth on its own is broken between characters. Spaces at a
-// wrap are dropped; neighbouring pieces of one style are merged.
+// wrap are dropped; spaces that begin a line are kept as far as they fit, and
+// a word that does not fit behind them goes to the next line. Neighbouring
+// pieces of one style are merged.
 std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth, const MeasureText& measure);
 
 // ---------------------------------------------------------------- frame pacing
