@@ -375,6 +375,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenOrRecover(cons
     }
 
     auto store = std::make_unique<SqlitePreferenceStore>(path, options);
+    store->keptAs_ = aside;
     if (warning != nullptr) {
         *warning = "The preference file " + Quoted(path) + " could not be read (" + damage +
                    "). It was kept as " + Quoted(aside) + " and a fresh preference file was started.";
