@@ -152,8 +152,12 @@ void CloudDataPanel::InitServerData() {
         SetResult(IdLine(storageService->PlayerId()));
         // A backup that was never confirmed is not left untold.
         if (CloudDataService::TakeUnconfirmedSave()) Append(Phrase(CloudDataKeys::LastSaveFailed) + "\n");
-        // With the backup switched off only the identifier is shown.
-        if (gm && gm->cloudManager && gm->cloudManager->isEnable) storageService->GetUserData();
+        // With the backup switched off only the identifier is shown, and why
+        // the buttons wait.
+        if (!gm || !gm->cloudManager || !gm->cloudManager->isEnable)
+            return Append(Phrase(CloudDataKeys::SwitchedOff) + "\n");
+        Append(Phrase(CloudDataKeys::Reading) + "\n");
+        storageService->GetUserData();
     });
 }
 
@@ -186,6 +190,7 @@ void CloudDataPanel::OnSaveClick() {
             gm && gm->statisticsManager ? gm->statisticsManager->GetStatisticsString() : std::string();
         // Save and restore wait for the cloud's answer; it tells through the notifications.
         SetCloudButtons(false, false);
+        Append(Phrase(CloudDataKeys::Saving) + "\n");
         storageService->SaveDataToServer();
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("[OnSaveClick] ") + e.what());

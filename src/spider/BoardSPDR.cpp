@@ -463,17 +463,23 @@ void BoardSPDR::ClearVariables() {
     });
 }
 
+engine::Color BoardSPDR::PlaceHolderColor() {
+    switch (PlayerPrefs::GetInt("_CardSpots")) {
+        case 0:
+            return engine::Color{1, 1, 1, 0};
+        case 2:
+            return engine::Color::Black();
+        default:
+            return engine::Color::White();
+    }
+}
+
 void BoardSPDR::SetPlaceHolders() {
-    const int spots = PlayerPrefs::GetInt("_CardSpots");
+    const engine::Color colour = PlaceHolderColor();
     for (engine::ImageView* m : placeHolders) {
         if (!m) continue;
         m->SetActive(true);
-        if (spots == 0)
-            m->color = engine::Color{1, 1, 1, 0};
-        else if (spots == 2)
-            m->color = engine::Color::Black();
-        else
-            m->color = engine::Color::White();
+        m->color = colour;
         m->picture = "placeholder";
     }
 }
@@ -504,7 +510,7 @@ void BoardSPDR::PrepareBoard() {
         !(gm ? gm->isPortrait : core::GameManager::instance && core::GameManager::instance->isPortrait);
     if (sideBar) sideBar->SetActive(landscape);
     if (fotterPanel) fotterPanel->SetActive(!landscape);
-    const float scale = landscape ? 1.25f : 1.0f;
+    const float scale = cardScale > 0 ? cardScale : landscape ? 1.25f : 1.0f;
     for (PileSPDR* c : colomns) {
         c->step = defaultStep;
         c->scale = scale;

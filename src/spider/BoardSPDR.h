@@ -83,6 +83,10 @@ public:
     MirrorsPanelControll* mirrors = nullptr;  // the touch strips
     EndGameAnimation* animation = nullptr;
     std::vector<engine::ImageView*> placeHolders;
+    // The display scale of every card on the table, set by the screen's layout
+    // for the room the table has; 0 leaves that of the shape (1.25 in
+    // landscape, 1 in portrait).
+    float cardScale = 0;
     float AutoHintTrashHold = 0;
     bool AutoHintStop = false;
     DialogControl* dialog = nullptr;
@@ -114,6 +118,8 @@ public:
     // otherwise the game is saved and the board left.
     void EscapePressed() override;
     void SetPauseTime();
+    // The colour of an empty spot's marker as "_CardSpots" asks: clear, white or black.
+    static engine::Color PlaceHolderColor();
     // Something lies over the table: a dialog, the menu, the help or the profile panel.
     bool OverlayOpen() const;
     // Closes the top-most of them; false when none was open.

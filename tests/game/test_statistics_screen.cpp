@@ -409,6 +409,37 @@ TEST_F(ProfileWindowTest, TheLevelPanelFollowsTheRemoteExperienceSwitch) {
     EXPECT_GT(board->profileMenu->menuPanel->rect.sizeDelta.y, shortWindow) << "the window grows to hold it";
 }
 
+// The link buttons lead to the build's links, and a link that is not set is
+// not offered; the leaderboard has none yet.
+TEST_F(ProfileWindowTest, OnlyTheLinksThatAreSetAreOffered) {
+    const core::AppSettings saved = core::AppSettings::Current();
+    for (const bool set : {true, false}) {
+        SCOPED_TRACE(set ? "links set" : "no link set");
+        core::AppSettings& links = core::AppSettings::Current();
+        links.reviewLink = set ? "https://store.test/spider" : "";
+        links.socialLink = set ? "https://social.test/spider" : "";
+        links.privacyLink = set ? "https://spider.test/privacy" : "";
+        Start();
+        auto* w = Window();
+        OpenProfile();
+        EXPECT_FALSE(w->leaderboard->activeSelf());
+        EXPECT_TRUE(w->bugReport->activeSelf());
+        EXPECT_TRUE(w->sound->activeSelf());
+        const std::pair<const char*, engine::ButtonView*> buttons[] = {
+            {"rate", w->rate}, {"facebook", w->facebook}, {"privacyLink", w->privacyLink}};
+        for (const auto& [name, button] : buttons) {
+            EXPECT_EQ(button->activeSelf(), set) << name;
+            EXPECT_EQ(Cmd(std::string("button ") + name)["ok"], set) << name;
+        }
+        const std::vector<std::string> opened = run->backend.platform().openedUrls;
+        const std::vector<std::string> expected =
+            set ? std::vector<std::string>{links.reviewLink, links.socialLink, links.privacyLink}
+                : std::vector<std::string>{};
+        EXPECT_EQ(opened, expected);
+    }
+    core::AppSettings::Current() = saved;
+}
+
 TEST_F(ProfileWindowTest, TheButtonsDoWhatTheySayAndOnlyScreensThatExistAreOffered) {
     auto* w = Window();
     OpenProfile();

@@ -163,6 +163,8 @@ TEST_F(CloudBackup, ABackupRestoredOnAFreshDeviceGivesTheSameStatistics) {
         ASSERT_NE(panel, nullptr);
         id = first.run->gm()->login->playerId;
         EXPECT_TRUE(Has(panel->Result(), CloudDataKeys::NoDataOnServer)) << panel->Result();
+        EXPECT_TRUE(Has(panel->Result(), CloudDataKeys::Reading))
+            << "the greyed buttons waited without a word";
         EXPECT_NE(panel->Result().find(id), std::string::npos);
         EXPECT_TRUE(panel->btnSave->interactable);
         EXPECT_FALSE(panel->btnRestore->interactable);
@@ -171,6 +173,7 @@ TEST_F(CloudBackup, ABackupRestoredOnAFreshDeviceGivesTheSameStatistics) {
         saved = first.Statistics();
         EXPECT_EQ(first.EventsNamed(Spider::AnalyticsKey::action_UserDataCloudSave), 0u);
         first.Press("btnSave");
+        EXPECT_TRUE(Has(panel->Result(), CloudDataKeys::Saving)) << panel->Result();
         EXPECT_TRUE(Has(panel->Result(), CloudDataKeys::isSaved)) << panel->Result();
         EXPECT_FALSE(Has(panel->Result(), CloudDataKeys::Error)) << panel->Result();
         EXPECT_TRUE(panel->btnRestore->interactable);
@@ -237,14 +240,14 @@ TEST_F(CloudBackup, FailuresAreReportedOnThePanelAndLeaveOnlyExit) {
     }
 }
 
-TEST_F(CloudBackup, WithTheSwitchOffOnlyTheIdentifierIsShownAndNothingIsAsked) {
+TEST_F(CloudBackup, WithTheSwitchOffOnlyTheIdentifierAndWhyTheButtonsWaitAreShownAndNothingIsAsked) {
     Device device;
     device.UseCloud(server, server.DavUrl(), LocalServer::kPassword);
     device.store->SetInt(Spider::DefaultSettingsKeys::UserCloudDataIsEnabled, 0);
     auto* panel = device.OpenBackup();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->Result(),
-              Spider::Phrase(CloudDataKeys::ID) + ": " + device.run->gm()->login->playerId + "\n \n");
+    EXPECT_EQ(panel->Result(), Spider::Phrase(CloudDataKeys::ID) + ": " + device.run->gm()->login->playerId +
+                                   "\n \n" + Spider::Phrase(CloudDataKeys::SwitchedOff) + "\n");
     EXPECT_FALSE(panel->btnSave->interactable);
     EXPECT_FALSE(panel->btnRestore->interactable);
 }
