@@ -31,9 +31,11 @@
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "spider/AutoFinish.h"
+#include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/Demo.h"
 #include "spider/MirrorsControl.h"
 #include "spider/Pile.h"
 #include "spider/SolverHint.h"
@@ -308,6 +310,13 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     if (cmd == "solver-hint")
         return PressButton({"btnSolverHint", "btnSideBarLeftSolverHint", "btnSideBarRightSolverHint"}, args);
     if (cmd == "finish") return PressButton({"btnFinish"}, args);
+    if (cmd == "demo") {
+        // The board menu's entry, the menu opened first as a hand would.
+        if (!args.empty()) throw CommandError("demo takes no arguments");
+        Spider::BoardSPDR* b = Board();
+        if (!(b->boardMenu && b->boardMenu->IsOpen())) PressButton({"btnBoardMenu"}, "");
+        return PressButton({"btnShowHow"}, "");
+    }
     if (cmd == "solver-wait" || cmd == "daily-date" || cmd == "clipboard") return SolverFeature(cmd, args);
     if (cmd == "key") {
         // A key of the keyboard, as the window delivers it; Escape is the back key.
@@ -328,6 +337,7 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         return r;
     }
     if (cmd == "focus") return FocusField(OneWord(args, "field name"));
+    if (cmd == "wheel") return Wheel(args);
     if (cmd == "type") {
         // Typed text goes to the focused field as the keyboard's would; the
         // answer tells only how much, since the field may hold a password.
@@ -430,6 +440,50 @@ std::optional<engine::Vec2> VisiblePoint(engine::View* root, engine::View* view)
 }
 
 }  // namespace
+
+Automation::json Automation::Wheel(const std::string& args) {
+    // "wheel X Y DY" at a point in canvas units, or "wheel NAME DY" over a
+    // visible point of the view of that name.
+    std::istringstream in(args);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.size() != 2 && words.size() != 3)
+        throw CommandError("wheel needs X Y and a turn, or a view's name and a turn");
+    Settle();
+    engine::View* root = rt_.SceneRoot();
+    if (!root) throw CommandError("no scene is loaded");
+    engine::Vec2 at;
+    if (words.size() == 3) {
+        at = {static_cast<float>(ParseFloat(words[0], "x")), static_cast<float>(ParseFloat(words[1], "y"))};
+    } else {
+        engine::View* found = nullptr;
+        std::function<void(engine::View*)> find = [&](engine::View* v) {
+            if (found || !v->activeSelf()) return;
+            if (v->name == words[0] && v->ActiveInHierarchy()) found = v;
+            for (const auto& c : v->children()) find(c.get());
+        };
+        find(root);
+        if (!found) throw CommandError("no active view named " + words[0]);
+        const auto seen = VisiblePoint(root, found);
+        if (!seen) throw CommandError("the view " + words[0] + " is covered: no point of it can be reached");
+        at = *seen;
+    }
+    const double turn = ParseFloat(words.back(), "turn");
+    if (turn == 0 || std::fabs(turn) > 1000) throw CommandError("the turn must be from -1000 to 1000, not 0");
+    engine::InputEvent e;
+    e.kind = engine::InputEvent::Kind::Wheel;
+    e.position = at;
+    e.scroll = {0, static_cast<float>(turn)};
+    rt_.Inject(e);
+    rt_.Frame();
+    engine::View* took = rt_.input().LastScrolled();
+    if (!took) throw CommandError("nothing under the pointer scrolls");
+    Settle();
+    json r = json::object();
+    r["at"] = json::array({at.x, at.y});
+    r["view"] = took->name;
+    return r;
+}
 
 Automation::json Automation::BoardPointer(const std::string& cmd, const std::string& args) {
     Spider::BoardSPDR* b = Board();
@@ -681,6 +735,8 @@ Automation::json Automation::State() {
         r["winnable"] = Spider::WinnableCheck::MarkName(check->mark());
     if (auto* finish = b->view() ? b->view()->GetComponent<Spider::AutoFinish>() : nullptr)
         r["finishShown"] = finish->button && finish->button->ActiveInHierarchy();
+    if (auto* demo = b->view() ? b->view()->GetComponent<Spider::Demo>() : nullptr)
+        r["demo"] = Spider::Demo::StateName(demo->state());
     return r;
 }
 
@@ -819,9 +875,10 @@ Automation::json Automation::SolverFeature(const std::string& cmd, const std::st
         auto* hint = v->GetComponent<Spider::SolverHint>();
         auto* check = v->GetComponent<Spider::WinnableCheck>();
         auto* finish = v->GetComponent<Spider::AutoFinish>();
+        auto* demo = v->GetComponent<Spider::Demo>();
         return (hint && hint->Thinking()) ||
                (check && check->mark() == Spider::WinnableCheck::Mark::Checking) ||
-               (finish && finish->Busy());
+               (finish && finish->Busy()) || (demo && demo->Searching());
     };
     const auto t0 = std::chrono::steady_clock::now();
     bool done = false;

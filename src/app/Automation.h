@@ -64,6 +64,8 @@ private:
     std::string WhyNotPressable(const engine::ButtonView* b) const;
     json PressButton(const std::vector<std::string>& names, const std::string& args);
     json FocusField(const std::string& name);
+    // A turn of the mouse wheel at a point or over a named view.
+    json Wheel(const std::string& args);
     // solver-wait, daily-date and clipboard.
     json SolverFeature(const std::string& cmd, const std::string& args);
     engine::Runtime& rt_;

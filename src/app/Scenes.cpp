@@ -64,17 +64,12 @@ public:
             restored_ = true;
             Restore();
         }
-        const Vec2 px = rt_.backend().WindowSize();
-        if (px.x > 0 && px.y > 0) {
-            const bool tall = px.y > px.x;
-            if (gm->isPortrait != tall) {
-                gm->isPortrait = tall;
-                // A screen built for the other shape is built again; the game
-                // itself is saved after every action, so nothing is lost.
-                const std::string name = rt_.scenes().CurrentName();
-                if (!rt_.scenes().IsLoading() && (IsTableScene(name) || name == "MainMenu"))
-                    rt_.scenes().LoadScene(name);
-            }
+        if (TakeWindowShape()) {
+            // A screen built for the other shape is built again; the game
+            // itself is saved after every action, so nothing is lost.
+            const std::string name = rt_.scenes().CurrentName();
+            if (!rt_.scenes().IsLoading() && (IsTableScene(name) || name == "MainMenu"))
+                rt_.scenes().LoadScene(name);
         }
         Remember();
     }

@@ -71,6 +71,10 @@ public:
     engine::View* fotterPanel = nullptr;
     bool debugMode = false;
     bool WIN = false;
+    // The demonstration has moved a card in this game: won, it is a game
+    // shown, not a win of the player's. Kept with the saved game; a new game
+    // or a restart of the deal clears it.
+    bool demonstrated = false;
     std::vector<Pile*> AutoMovePiles;
     Card* AutoMoveLastCard = nullptr;
     Pile* firstPile = nullptr;
@@ -99,7 +103,8 @@ public:
     std::vector<Overlay> overlays;
     // Keys of those features, by the name the window gives them ("Shift+H").
     std::map<std::string, std::function<void()>> extraKeys;
-    // Raised at the end of every game (true for a win), once it is recorded.
+    // Raised at the end of every game (true for a win of the player's own, not
+    // one the demonstration finished), once it is recorded.
     engine::Event<bool> gameEnded;
 
     ~BoardSPDR() override;
