@@ -43,6 +43,8 @@ private:
     json Start();
     json LoadScene(const std::string& name);
     json State();
+    // The keyboard focus for `state`: {pile, index} on the table, a control's name, or null.
+    json FocusState() const;
     bool WaitForScene(const std::string& name);
     // The table standing in the current scene, or none (without an error).
     Spider::BoardSPDR* SceneBoard() const;
