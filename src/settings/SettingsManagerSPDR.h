@@ -4,6 +4,7 @@
 // values a reset of all settings writes. The analytics consent is a setting the
 // player's own answer sets: it has no first-run value, so the question is asked,
 // and a reset leaves the answer as it is.
+#include "spider/Motion.h"
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     // button once every card lies face up (on).
     static constexpr const char* kWinnableMark = "_WinnableMark";
     static constexpr const char* kFinishButton = "_FinishButton";
+    // Calmer motion: cuts and fades for glides, a tint for a shake, no show at the end (spider/Motion.h).
+    static constexpr const char* kReduceMotion = Motion::kReduceMotion;
 
     void CheckDefaultSettings() override;
     void SetToDefaultSettings() override;

@@ -103,6 +103,9 @@ engine::Routine AutoFinish::Play(std::vector<solver::Move> line) {
         ++played_;
         co_await engine::NextFrame();
         co_await engine::WaitUntil(settled);
+        // A beat between two moves, a quarter of the table's pause, as between
+        // two undo steps: the animation speed sets the finish's pace too.
+        co_await engine::Seconds(board->pauseTime * 0.25f);
         expected = MarkOf(*board);
     }
     playing_ = false;

@@ -27,6 +27,7 @@
 #include "spider/CardControl.h"
 #include "spider/Const.h"
 #include "spider/MirrorsControl.h"
+#include "spider/Motion.h"
 #include "spider/ParametersSPDR.h"
 #include "spider/Pile.h"
 #include "ui/DialogControl.h"
@@ -70,6 +71,8 @@ void BoardSPDR::Start() {
     if (gm) sceneHandle_ = gm->sceneLoadReported.Add([this](const std::string&) { SaveGame(); });
     if (gm && gm->eventManager)
         settingsHandle_ = gm->eventManager->settingsClosed.Add([this] { ReadAutoHintSetting(); });
+    // The pauses of removals and undo follow the animation speed from the first game on.
+    SetPauseTime();
     PrepareBoard();
 }
 
@@ -95,10 +98,7 @@ void BoardSPDR::Initialize() {
     });
 }
 
-void BoardSPDR::SetPauseTime() {
-    const int speed = PlayerPrefs::GetInt("_AnimationSpeed");
-    pauseTime = speed == 0 ? 0.9f : speed == 1 ? 0.6f : 0.3f;
-}
+void BoardSPDR::SetPauseTime() { pauseTime = Motion::PauseSeconds(Motion::Speed()); }
 
 void BoardSPDR::Enable() {
     PanelControl::Enable();
@@ -996,7 +996,9 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         // The victory panel shows the rule's best results with this game among
         // them, so it opens once the game is recorded (after the animation, or
         // at the end of this step).
-        const bool animated = isWin && PlayerPrefs::GetInt("_Animatioin") != 0 && animation;
+        // With "Reduce motion" there is no show: the still victory panel opens at once.
+        const bool animated =
+            isWin && PlayerPrefs::GetInt("_Animatioin") != 0 && animation && !Motion::Reduced();
         if (animated)
             animation->Play([this] {
                 if (dialog) dialog->ShowWinGame(indicators, rule);

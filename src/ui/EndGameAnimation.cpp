@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "spider/Motion.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "spider/BoardSPDR.h"
@@ -216,6 +217,16 @@ void EndGameAnimation::Play(std::function<void()> done) {
     }
     ResetAnimation();
     done_ = std::move(done);
+    if (Motion::Reduced()) {
+        // No show for a player who asked for less motion: the victory panel
+        // opens, still, on the next frame.
+        auto still = [](EndGameAnimation* self) -> engine::Routine {
+            co_await engine::NextFrame();
+            self->OpenVictory();
+        };
+        StartCoroutine(still(this));
+        return;
+    }
     playing_ = true;
     StartCoroutine(AnimateEndGame());
 }
