@@ -75,14 +75,18 @@ bool StopOf(View* root, View* v, FocusStop& out) {
         Guarded(
             v, [] { return std::string("[FocusArea.FocusRect]"); }, [&] { r = a->FocusRect(); });
         if (r.Width() <= 0 || r.Height() <= 0 || !Reachable(root, v, r, true)) return false;
-        out = {v, a, r, v->focusOrder};
+        out = {v, a, r, v->focusOrder, r};
         return true;
     }
     if (!Pressable(v)) return false;
     const Rect r = v->WorldRect();
     if (r.Width() <= 0 || r.Height() <= 0) return false;
+    Rect orderRect = r;
     // A row of a list that lies beyond its window is reached by scrolling.
     if (ScrollView* s = ScrollerOf(v)) {
+        const Vec2 scale = s->content->parent() ? s->content->parent()->WorldScale() : Vec2{1, 1};
+        const Vec2 shift = s->content->rect.anchoredPosition * scale;
+        orderRect = {r.min - shift, r.max - shift};
         const Rect window = s->WorldRect();
         const Rect seen{{std::max(r.min.x, window.min.x), std::max(r.min.y, window.min.y)},
                         {std::min(r.max.x, window.max.x), std::min(r.max.y, window.max.y)}};
@@ -91,14 +95,14 @@ bool StopOf(View* root, View* v, FocusStop& out) {
     } else if (!Reachable(root, v, r)) {
         return false;
     }
-    out = {v, nullptr, r, v->focusOrder};
+    out = {v, nullptr, r, v->focusOrder, orderRect};
     return true;
 }
 
 // Tab order: the views' own order first, then reading order in bands.
 auto OrderKey(const FocusStop& s) {
     constexpr float kBand = 24;
-    const Vec2 c = s.rect.Center();
+    const Vec2 c = s.orderRect.Center();
     return std::make_tuple(s.order > 0 ? 0 : 1, s.order, static_cast<long>(std::floor(-c.y / kBand)), c.x);
 }
 

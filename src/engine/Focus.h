@@ -55,6 +55,9 @@ struct FocusStop {
     FocusArea* area = nullptr;  // set for a focus area (view is the area's view)
     Rect rect;                  // where the ring goes
     int order = 0;              // the view's focusOrder
+    // Where it stands for the reading order: a row of a list counts where it
+    // lies with the list scrolled to its start, so the order keeps still.
+    Rect orderRect;
 };
 
 class FocusSystem {
