@@ -91,6 +91,7 @@ bool TableFocus::CanFocus() const {
 
 engine::Rect TableFocus::FocusRect() const {
     if (!board) return {};
+    Clamp();
     if (place_ == kStock) {
         engine::Rect r{};
         bool any = false;
@@ -112,7 +113,7 @@ void TableFocus::DrawFocus(engine::DrawList& list) const {
                                      kPickedRing);
 }
 
-void TableFocus::Land(int place) {
+void TableFocus::Land(int place) const {
     place_ = place;
     if (place == kStock) {
         index_ = -1;
@@ -122,7 +123,7 @@ void TableFocus::Land(int place) {
     index_ = board->KeyPicked() ? Top(place) : Lowest(place);
 }
 
-void TableFocus::Clamp() {
+void TableFocus::Clamp() const {
     if (!board) return;
     const std::vector<int> places = Places();
     if (places.empty()) return;
@@ -131,6 +132,12 @@ void TableFocus::Clamp() {
 }
 
 void TableFocus::Update() { Clamp(); }
+
+void TableFocus::OnFocusChanged(bool focused) {
+    if (!focused || !board) return;
+    Clamp();
+    Land(place_);
+}
 
 bool TableFocus::OnFocusKey(const std::string& key) {
     if (!board) return false;

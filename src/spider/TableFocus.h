@@ -39,6 +39,8 @@ public:
     bool OnFocusKey(const std::string& key) override;
     std::string FocusName() const override;
     void DrawFocus(engine::DrawList& list) const override;
+    // Getting the focus, the ring lands afresh on its place.
+    void OnFocusChanged(bool focused) override;
     void Update() override;
 
 private:
@@ -50,11 +52,12 @@ private:
     // The positions the ring may take in a column: its movable run.
     int Lowest(int column) const;
     int Top(int column) const;
-    void Land(int place);
-    // Keeps the ring on a card that can be picked when the table changed.
-    void Clamp();
-    int place_ = 0;
-    int index_ = -1;
+    void Land(int place) const;
+    // Keeps the ring on a place of the table and a card that can be picked
+    // when the table changed (the stock dealt out, a run gone).
+    void Clamp() const;
+    mutable int place_ = 0;
+    mutable int index_ = -1;
 };
 
 }  // namespace Spider
