@@ -347,6 +347,18 @@ bool ScrollView::ScrollIntoView(const Rect& r) {
     return true;
 }
 
+bool ScrollView::OnScroll(const PointerEventData& d) {
+    if (!content || !InteractableInHierarchy()) return false;
+    // The wheel turned up (away from the player) goes back towards the start.
+    Vec2 turn = d.scrollDelta;
+    if (horizontal && !vertical && turn.x == 0) turn.x = -turn.y;
+    if (vertical) content->rect.anchoredPosition.y -= turn.y * wheelStep;
+    if (horizontal) content->rect.anchoredPosition.x -= turn.x * wheelStep;
+    Clamp();
+    onValueChanged.Invoke(NormalizedPosition());
+    return true;
+}
+
 void ScrollView::Clamp() {
     if (!content) return;
     const Vec2 view = rect.sizeDelta;
