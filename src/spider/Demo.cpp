@@ -1,5 +1,7 @@
 #include "spider/Demo.h"
 
+#include "spider/Motion.h"
+
 #include "core/GameManager.h"
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
@@ -42,6 +44,8 @@ Demo::~Demo() { *alive_ = nullptr; }
 
 void Demo::Start() {
     SetGameManagerLink();
+    // The beat between two moves follows the animation speed.
+    stepPause = Motion::StepSeconds(Motion::Speed());
     std::weak_ptr<Demo*> self = alive_;
     auto with = [self](auto f) {
         return [self, f] {

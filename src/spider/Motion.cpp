@@ -26,6 +26,8 @@ int Speed() {
 
 float PauseSeconds(int speed) { return speed == 0 ? 0.9f : speed == 2 ? 0.3f : 0.6f; }
 
+float StepSeconds(int speed) { return speed == 0 ? 0.375f : speed == 2 ? 0.125f : 0.25f; }
+
 float GlideSpeedLimit(int speed) { return speed == 0 ? 1500.0f : speed == 2 ? 2500.0f : 2000.0f; }
 
 }  // namespace Spider::Motion

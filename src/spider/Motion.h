@@ -24,6 +24,9 @@ bool Reduced();
 int Speed();
 // The table's pause between its own steps at a speed: 0.9, 0.6 or 0.3 seconds.
 float PauseSeconds(int speed);
+// The beat between two moves the game plays by itself (the finish, a
+// demonstration), so the eye can follow: 0.375, 0.25 or 0.125 seconds.
+float StepSeconds(int speed);
 // A card's glide speed limit at a speed, in screen units a second (its
 // approach keeps the same smoothing time at every speed).
 float GlideSpeedLimit(int speed);

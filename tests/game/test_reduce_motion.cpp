@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "spider/Demo.h"
 #include "spider/Motion.h"
 #include "support/BoardFixture.h"
 #include "ui/EndGameAnimation.h"
@@ -148,12 +149,20 @@ TEST_F(MotionTest, AWonGameOpensAStillVictoryPanelWithoutItsShow) {
 }
 
 TEST_F(MotionTest, TheAnimationSpeedSetsTheTablesPausesFromTheFirstGame) {
-    const std::pair<int, double> cases[] = {{0, 0.9}, {1, 0.6}, {2, 0.3}};
-    for (const auto& [speed, pause] : cases) {
-        SCOPED_TRACE(speed);
-        store.SetInt("_AnimationSpeed", speed);
+    struct Case {
+        int speed;
+        double pause, step;
+    };
+    const Case cases[] = {{0, 0.9, 0.375}, {1, 0.6, 0.25}, {2, 0.3, 0.125}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        store.SetInt("_AnimationSpeed", c.speed);
         Start();
-        EXPECT_NEAR(startPause, pause, 1e-6) << "the pause of the board as it started";
+        EXPECT_NEAR(startPause, c.pause, 1e-6) << "the pause of removals and undo as the board started";
+        auto* demo = board->view()->GetComponent<Spider::Demo>();
+        ASSERT_NE(demo, nullptr);
+        EXPECT_NEAR(demo->stepPause, c.step, 1e-6) << "the demonstration's beat between moves";
+        EXPECT_NEAR(Spider::Motion::StepSeconds(Spider::Motion::Speed()), c.step, 1e-6) << "the finish's";
     }
 }
 
