@@ -13,7 +13,6 @@
 #include "app/SettingsScene.h"
 #include "app/SolverControls.h"
 #include "app/StatisticsScene.h"
-#include "spider/TableFocus.h"
 #include "app/TableLayout.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
@@ -34,6 +33,7 @@
 #include "spider/CardControl.h"
 #include "spider/MirrorsControl.h"
 #include "spider/Pile.h"
+#include "spider/TableFocus.h"
 #include "ui/ClickSound.h"
 #include "ui/DialogControl.h"
 #include "ui/EndGameAnimation.h"
@@ -220,11 +220,19 @@ void SetBoardFocusOrder(View* panel, View* table, Spider::BoardSPDR* board) {
     if (board->sideBar)
         if (View* other = board->sideBar->FindChild(leftHand ? "SideBarRight" : "SideBarLeft"))
             other->focusable = false;
-    const std::pair<const char*, int> order[] = {
-        {"btnBoardMenu", 2}, {"btnHelp", 3},   {"btnSideBarLeftHelp", 3},   {"btnSideBarRightHelp", 3},
-        {"btnSolverHint", 4}, {"btnSideBarLeftSolverHint", 4}, {"btnSideBarRightSolverHint", 4},
-        {"btnUndo", 5},      {"btnSideBarLeftUndo", 5},  {"btnSideBarRightUndo", 5},
-        {"btnFoundDeal", 6}, {"btnProfile", 7}, {"btnFinish", 8}};
+    const std::pair<const char*, int> order[] = {{"btnBoardMenu", 2},
+                                                 {"btnHelp", 3},
+                                                 {"btnSideBarLeftHelp", 3},
+                                                 {"btnSideBarRightHelp", 3},
+                                                 {"btnSolverHint", 4},
+                                                 {"btnSideBarLeftSolverHint", 4},
+                                                 {"btnSideBarRightSolverHint", 4},
+                                                 {"btnUndo", 5},
+                                                 {"btnSideBarLeftUndo", 5},
+                                                 {"btnSideBarRightUndo", 5},
+                                                 {"btnFoundDeal", 6},
+                                                 {"btnProfile", 7},
+                                                 {"btnFinish", 8}};
     for (const auto& [name, n] : order)
         if (View* v = panel->Find(name)) v->focusOrder = n;
 }

@@ -23,7 +23,8 @@ bool Within(const View* v, const View* ancestor) {
 // The scroll view whose content holds v, if any.
 ScrollView* ScrollerOf(const View* v) {
     for (const View* x = v ? v->parent() : nullptr; x; x = x->parent())
-        if (auto* s = dynamic_cast<ScrollView*>(const_cast<View*>(x)); s && s->content && Within(v, s->content))
+        if (auto* s = dynamic_cast<ScrollView*>(const_cast<View*>(x));
+            s && s->content && Within(v, s->content))
             return s;
     return nullptr;
 }
@@ -34,7 +35,7 @@ ScrollView* ScrollerOf(const View* v) {
 // empty place of the table) is within reach too.
 bool Reachable(View* root, const View* v, const Rect& r, bool nothingIsFine = false) {
     const Rect screen = root->WorldRect();
-    static constexpr float kAt[][2] = {{0.5f, 0.5f}, {0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f},
+    static constexpr float kAt[][2] = {{0.5f, 0.5f},   {0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f},
                                        {0.75f, 0.75f}, {0.5f, 0.9f},   {0.5f, 0.1f}};
     for (const auto& at : kAt) {
         const Vec2 p{r.min.x + r.Width() * at[0], r.min.y + r.Height() * at[1]};
@@ -188,7 +189,8 @@ std::string FocusSystem::FocusName() const {
     if (area_) {
         std::string name;
         Guarded(
-            focused_, [] { return std::string("[FocusArea.FocusName]"); }, [&] { name = area_->FocusName(); });
+            focused_, [] { return std::string("[FocusArea.FocusName]"); },
+            [&] { name = area_->FocusName(); });
         return name;
     }
     return focused_->name;
@@ -202,7 +204,8 @@ bool FocusSystem::Move(View* root, const std::string& key) {
         Focus(key == "Shift+Tab" ? &stops.back() : &stops.front());
         return true;
     }
-    const auto here = std::find_if(stops.begin(), stops.end(), [&](const FocusStop& s) { return s.view == focused_; });
+    const auto here =
+        std::find_if(stops.begin(), stops.end(), [&](const FocusStop& s) { return s.view == focused_; });
     if (key == "Tab" || key == "Shift+Tab") {
         if (here == stops.end()) {
             Focus(&stops.front());

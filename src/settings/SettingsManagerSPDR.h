@@ -4,11 +4,11 @@
 // values a reset of all settings writes. The analytics consent is a setting the
 // player's own answer sets: it has no first-run value, so the question is asked,
 // and a reset leaves the answer as it is.
-#include "spider/Motion.h"
 #include <string>
 #include <vector>
 
 #include "settings/SettingsManager.h"
+#include "spider/Motion.h"
 
 namespace Spider {
 

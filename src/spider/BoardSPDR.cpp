@@ -206,7 +206,7 @@ void BoardSPDR::SelectRun(int column, int index) {
     keyIndex_ = -1;
     if (column < 0 || column >= static_cast<int>(colomns.size())) return;
     Pile* p = colomns[column];
-    Card* from = index < 0 ? BoardActions::getHigherCardSeq(p)
+    Card* from = index < 0                                   ? BoardActions::getHigherCardSeq(p)
                  : index < static_cast<int>(p->cards.size()) ? p->cards[index]
                                                              : nullptr;
     if (!from) return;

@@ -283,8 +283,9 @@ void CardControl::ApplyColor() {
     if (auto* border = dynamic_cast<engine::ImageView*>(v->FindChild("Border")))
         border->color = {kBorderTint.r, kBorderTint.g, kBorderTint.b, kBorderTint.a * opacity};
     if (auto* image = dynamic_cast<engine::ImageView*>(v))
-        image->color = shadow ? engine::Color{kShadowTint.r, kShadowTint.g, kShadowTint.b, kShadowTint.a * opacity}
-                              : engine::Color{0, 0, 0, 0};
+        image->color =
+            shadow ? engine::Color{kShadowTint.r, kShadowTint.g, kShadowTint.b, kShadowTint.a * opacity}
+                   : engine::Color{0, 0, 0, 0};
 }
 
 void CardControl::FollowCard(CardControl* leader) {

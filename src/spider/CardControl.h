@@ -140,7 +140,8 @@ private:
     // Places the card at its target at once: the glide of "Reduce motion".
     void Cut();
     int flick_ = 0;
-    int refusal_ = 0;  // the running refusal tint's routine, 0 when none  // the running hint tint's routine, 0 when none
+    int refusal_ = 0;  // the running refusal tint's routine, 0 when none  // the running hint tint's routine,
+                       // 0 when none
 };
 
 }  // namespace Spider

@@ -1,12 +1,11 @@
 #include "spider/Demo.h"
 
-#include "spider/Motion.h"
-
 #include "core/GameManager.h"
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/Motion.h"
 #include "spider/Pile.h"
 #include "ui/DialogControl.h"
 #include "ui/LocalizationManager.h"

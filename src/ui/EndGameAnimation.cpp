@@ -4,12 +4,12 @@
 
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
-#include "spider/Motion.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/Motion.h"
 #include "ui/AnimationPathPiles.h"
 #include "ui/CascadeAnimationWorld.h"
 #include "ui/DialogControl.h"

@@ -200,8 +200,8 @@ TEST_F(FocusTest, TheFocusedButtonIsRingedAndLitAndNothingElseIs) {
         int sides = 0;
         for (const DrawCommand& c : rt.lastDrawList().commands)
             if (c.kind == DrawCommand::Kind::Fill && c.color == FocusSystem::kRing && !c.rect.Overlaps(r) &&
-                c.rect.min.x <= r.max.x + 12 && c.rect.max.x >= r.min.x - 12 && c.rect.min.y <= r.max.y + 12 &&
-                c.rect.max.y >= r.min.y - 12)
+                c.rect.min.x <= r.max.x + 12 && c.rect.max.x >= r.min.x - 12 &&
+                c.rect.min.y <= r.max.y + 12 && c.rect.max.y >= r.min.y - 12)
                 ++sides;
         return sides;
     };

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <set>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,7 +151,8 @@ TEST_F(KeyboardGame, AShippedDealIsWonWithTheArrowsAndEnterAlone) {
     const engine::View* hit = engine::InputSystem::Raycast(rt.SceneRoot(), ring.Center());
     for (const engine::View* x = hit; x; x = x->parent())
         if (x == v) return ::testing::AssertionSuccess();
-    if (!hit && rt.focus().FocusedArea()) return ::testing::AssertionSuccess();  // an empty place of the table
+    if (!hit && rt.focus().FocusedArea())
+        return ::testing::AssertionSuccess();  // an empty place of the table
     return ::testing::AssertionFailure() << v->name << " is covered by " << (hit ? hit->name : "nothing");
 }
 
@@ -351,7 +352,9 @@ TEST_F(TableKeys, TabGoesOverTheTableAndTheButtonsInTheirOrderAndSkipsTheGreyedO
     ASSERT_FALSE(board->undoEnabled());
     auto name = [&] {
         const json f = Focus();
-        return f.is_string() ? f.get<std::string>() : f.is_object() ? std::string("table") : std::string("none");
+        return f.is_string()   ? f.get<std::string>()
+               : f.is_object() ? std::string("table")
+                               : std::string("none");
     };
     std::vector<std::string> seen;
     for (int i = 0; i < 7; ++i) {
@@ -359,8 +362,9 @@ TEST_F(TableKeys, TabGoesOverTheTableAndTheButtonsInTheirOrderAndSkipsTheGreyedO
         seen.push_back(name());
     }
     // No undo to take: it is left out; of the two side bars only the right one.
-    EXPECT_EQ(seen, (std::vector<std::string>{"table", "btnBoardMenu", "btnSideBarRightHelp",
-                                              "btnSideBarRightSolverHint", "btnFoundDeal", "btnProfile", "table"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"table", "btnBoardMenu", "btnSideBarRightHelp",
+                                        "btnSideBarRightSolverHint", "btnFoundDeal", "btnProfile", "table"}));
     Key("D");  // a row dealt can be taken back
     ASSERT_TRUE(board->undoEnabled());
     for (int i = 0; i < 4; ++i) Key("Tab");

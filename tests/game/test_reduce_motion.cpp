@@ -80,7 +80,8 @@ TEST_F(MotionTest, NoCardIsAwayFromItsPlaceLongerThanATenthOfASecond) {
         SCOPED_TRACE(reduce ? "reduce motion" : "full motion");
         Restart(reduce);
         const std::string row = "2C03C04C05C06C07C08C09C0TC0JC0";
-        Lay({"9H18S1", "7S1", "", Run('D', "KQJT98765432"), "AD1", "", "", "", "", ""}, {"", "", "", "", row});
+        Lay({"9H18S1", "7S1", "", Run('D', "KQJT98765432"), "AD1", "", "", "", "", ""},
+            {"", "", "", "", row});
         board->pauseTime = 0.1f;
         Wait(0.5);
         int slowest = 0;
