@@ -148,7 +148,12 @@ void FocusSystem::Focus(const FocusStop* stop) {
     area_ = a;
     if (!stop) return;
     Remember(*stop);
-    if (ScrollView* s = ScrollerOf(v)) s->ScrollIntoView(v->WorldRect());
+    if (ScrollView* s = ScrollerOf(v)) {
+        // The ring too comes into sight, as far as the list reaches.
+        const float m = kRingGap + kRingWidth + 2 * kEdgeWidth;
+        const Rect r = v->WorldRect();
+        s->ScrollIntoView({{r.min.x, r.min.y - m}, {r.max.x, r.max.y + m}});
+    }
     if (a)
         Guarded(
             v, [] { return std::string("[FocusArea.OnFocusChanged]"); }, [&] { a->OnFocusChanged(true); });
