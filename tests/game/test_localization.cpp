@@ -355,9 +355,9 @@ namespace {
 
 // The words of a text in Latin letters that a Russian screen may show: names of
 // keys, of the backup's protocol, and the "i" sign of the privacy policy.
-const std::set<std::string> kLatinInRussian = {"Ctrl",  "Z",      "Backspace", "H",     "Shift",
-                                               "D",     "N",      "Esc",       "F",     "Alt",
-                                               "Enter", "WebDAV", "ID",        "https", "i"};
+const std::set<std::string> kLatinInRussian = {"Ctrl", "Z",     "Backspace", "H",   "Shift", "D",
+                                               "N",    "Esc",   "F",         "Alt", "Enter", "WebDAV",
+                                               "ID",   "https", "i",         "Tab"};
 
 // Every word of shown texts under a view that is in Latin letters only and not a name above.
 std::vector<std::string> EnglishLeftIn(engine::View* root) {
