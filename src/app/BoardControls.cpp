@@ -135,7 +135,9 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     };
     float y = top;
     for (const Line& l : lines) {
-        auto* t = AddText(box, l.name, portrait ? 24 : 22, {w, portrait ? 68.0f : row - 8}, {0, y});
+        // The first line's box stops short of the title over it.
+        const bool first = l.field == lines[0].field;
+        auto* t = AddText(box, l.name, portrait ? 24 : 22, {w, portrait && first ? 68.0f : row - 8}, {0, y});
         t->hAlign = HAlign::Left;
         l.h->*l.field = t;
         // The deal-row line is shown in portrait only, so it takes no room in landscape.
