@@ -31,12 +31,15 @@
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "spider/AutoFinish.h"
+#include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/Demo.h"
 #include "spider/MirrorsControl.h"
 #include "spider/Pile.h"
 #include "spider/SolverHint.h"
+#include "spider/TableFocus.h"
 #include "spider/WinnableCheck.h"
 #include "ui/DialogControl.h"
 
@@ -284,6 +287,13 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     if (cmd == "solver-hint")
         return PressButton({"btnSolverHint", "btnSideBarLeftSolverHint", "btnSideBarRightSolverHint"}, args);
     if (cmd == "finish") return PressButton({"btnFinish"}, args);
+    if (cmd == "demo") {
+        // The board menu's entry, the menu opened first as a hand would.
+        if (!args.empty()) throw CommandError("demo takes no arguments");
+        Spider::BoardSPDR* b = Board();
+        if (!(b->boardMenu && b->boardMenu->IsOpen())) PressButton({"btnBoardMenu"}, "");
+        return PressButton({"btnShowHow"}, "");
+    }
     if (cmd == "solver-wait" || cmd == "daily-date" || cmd == "clipboard") return SolverFeature(cmd, args);
     if (cmd == "key") {
         // A key of the keyboard, as the window delivers it; Escape is the back key.
@@ -292,7 +302,8 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         if (name == "Escape" || name == "Back") {
             e.kind = engine::InputEvent::Kind::Back;
         } else if (name == "Enter" || name == "Return") {
-            e.kind = engine::InputEvent::Kind::Submit;  // ends the edit of a text field
+            // Ends the edit of a text field; otherwise the key of the focus.
+            e.kind = engine::InputEvent::Kind::Submit;
         } else {
             e.kind = engine::InputEvent::Kind::Key;
             e.text = name;
@@ -304,6 +315,7 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         return r;
     }
     if (cmd == "focus") return FocusField(OneWord(args, "field name"));
+    if (cmd == "wheel") return Wheel(args);
     if (cmd == "type") {
         // Typed text goes to the focused field as the keyboard's would; the
         // answer tells only how much, since the field may hold a password.
@@ -406,6 +418,50 @@ std::optional<engine::Vec2> VisiblePoint(engine::View* root, engine::View* view)
 }
 
 }  // namespace
+
+Automation::json Automation::Wheel(const std::string& args) {
+    // "wheel X Y DY" at a point in canvas units, or "wheel NAME DY" over a
+    // visible point of the view of that name.
+    std::istringstream in(args);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.size() != 2 && words.size() != 3)
+        throw CommandError("wheel needs X Y and a turn, or a view's name and a turn");
+    Settle();
+    engine::View* root = rt_.SceneRoot();
+    if (!root) throw CommandError("no scene is loaded");
+    engine::Vec2 at;
+    if (words.size() == 3) {
+        at = {static_cast<float>(ParseFloat(words[0], "x")), static_cast<float>(ParseFloat(words[1], "y"))};
+    } else {
+        engine::View* found = nullptr;
+        std::function<void(engine::View*)> find = [&](engine::View* v) {
+            if (found || !v->activeSelf()) return;
+            if (v->name == words[0] && v->ActiveInHierarchy()) found = v;
+            for (const auto& c : v->children()) find(c.get());
+        };
+        find(root);
+        if (!found) throw CommandError("no active view named " + words[0]);
+        const auto seen = VisiblePoint(root, found);
+        if (!seen) throw CommandError("the view " + words[0] + " is covered: no point of it can be reached");
+        at = *seen;
+    }
+    const double turn = ParseFloat(words.back(), "turn");
+    if (turn == 0 || std::fabs(turn) > 1000) throw CommandError("the turn must be from -1000 to 1000, not 0");
+    engine::InputEvent e;
+    e.kind = engine::InputEvent::Kind::Wheel;
+    e.position = at;
+    e.scroll = {0, static_cast<float>(turn)};
+    rt_.Inject(e);
+    rt_.Frame();
+    engine::View* took = rt_.input().LastScrolled();
+    if (!took) throw CommandError("nothing under the pointer scrolls");
+    Settle();
+    json r = json::object();
+    r["at"] = json::array({at.x, at.y});
+    r["view"] = took->name;
+    return r;
+}
 
 Automation::json Automation::BoardPointer(const std::string& cmd, const std::string& args) {
     Spider::BoardSPDR* b = Board();
@@ -617,9 +673,19 @@ Automation::json Automation::LoadScene(const std::string& name) {
     return r;
 }
 
+Automation::json Automation::FocusState() const {
+    // On the table, the ringed pile and card; elsewhere the focused control's name.
+    const engine::FocusSystem& focus = rt_.focus();
+    if (!focus.Focused()) return nullptr;
+    if (auto* table = dynamic_cast<const Spider::TableFocus*>(focus.FocusedArea()))
+        return json{{"pile", table->PileName()}, {"index", table->PileIndex()}};
+    return focus.FocusName();
+}
+
 Automation::json Automation::State() {
     json r = json::object();
     r["scene"] = rt_.scenes().CurrentName();
+    r["focus"] = FocusState();
     if (rt_.scenes().CurrentName() == "Adventure") return MapState(r);
     Spider::BoardSPDR* b = SceneBoard();
     if (!b) return r;
@@ -647,6 +713,11 @@ Automation::json Automation::State() {
     else
         r["dialog"] = nullptr;
     r["tinted"] = b->TintedCards();
+    if (const Spider::Card* picked = b->KeyPicked())
+        r["picked"] = json{{"pile", "C" + std::to_string(b->ColumnIndex(picked->pile()))},
+                           {"index", picked->pile()->IndexOf(picked)}};
+    else
+        r["picked"] = nullptr;
     if (auto* hint = b->view() ? b->view()->GetComponent<Spider::SolverHint>() : nullptr) {
         r["solverHint"] = Spider::SolverHint::StatusName(hint->status());
         r["solverMove"] = hint->shownMove();
@@ -657,6 +728,8 @@ Automation::json Automation::State() {
         r["winnable"] = Spider::WinnableCheck::MarkName(check->mark());
     if (auto* finish = b->view() ? b->view()->GetComponent<Spider::AutoFinish>() : nullptr)
         r["finishShown"] = finish->button && finish->button->ActiveInHierarchy();
+    if (auto* demo = b->view() ? b->view()->GetComponent<Spider::Demo>() : nullptr)
+        r["demo"] = Spider::Demo::StateName(demo->state());
     return r;
 }
 
@@ -795,9 +868,10 @@ Automation::json Automation::SolverFeature(const std::string& cmd, const std::st
         auto* hint = v->GetComponent<Spider::SolverHint>();
         auto* check = v->GetComponent<Spider::WinnableCheck>();
         auto* finish = v->GetComponent<Spider::AutoFinish>();
+        auto* demo = v->GetComponent<Spider::Demo>();
         return (hint && hint->Thinking()) ||
                (check && check->mark() == Spider::WinnableCheck::Mark::Checking) ||
-               (finish && finish->Busy());
+               (finish && finish->Busy()) || (demo && demo->Searching());
     };
     const auto t0 = std::chrono::steady_clock::now();
     bool done = false;

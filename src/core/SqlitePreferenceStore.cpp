@@ -226,9 +226,26 @@ void SqlitePreferenceStore::Open() {
     // leaves a damaged or foreign file exactly as it was found.
     {
         // The first read of the header tells a file that is not a database
-        // (SQLITE_NOTADB). The file is small (a few hundred keys), so a full check
-        // costs little and finds a damaged file at start rather than in a save.
-        StmtPtr check = Prepare("PRAGMA quick_check");
+        // (SQLITE_NOTADB). The file is small (a few hundred keys and the event
+        // queue), so a full check costs little and finds a damaged file at start
+        // rather than in a save: the quick check would pass rows out of key
+        // order, which an update would then not find and write twice.
+        // A file that cannot even be checked (a schema format of a newer SQLite,
+        // a damaged header) is damaged too; a busy or unreadable one is not.
+        const auto checkFailed = [this](const char* what, int code) {
+            const int primary = code & 0xff;
+            if (primary == SQLITE_ERROR || primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA) {
+                throw StoreDamagedError("preference file " + Quoted(path_) + " is damaged: " + what + ": " +
+                                        sqlite3_errmsg(db_.get()) + " (SQLite code " + std::to_string(code) +
+                                        ")");
+            }
+            Fail(what, code);
+        };
+        sqlite3_stmt* rawCheck = nullptr;
+        const int prepared =
+            sqlite3_prepare_v2(db_.get(), "PRAGMA integrity_check(1)", -1, &rawCheck, nullptr);
+        StmtPtr check(rawCheck);
+        if (prepared != SQLITE_OK) checkFailed("cannot check the file", prepared);
         std::string verdict;
         int step = sqlite3_step(check.get());
         if (step == SQLITE_ROW) {
@@ -236,9 +253,16 @@ void SqlitePreferenceStore::Open() {
             verdict = text != nullptr ? text : "";
             step = SQLITE_DONE;
         }
-        if (step != SQLITE_DONE) Fail("cannot check the file", step);
+        if (step != SQLITE_DONE) checkFailed("cannot check the file", step);
         if (verdict != "ok") {
             throw StoreDamagedError("preference file " + Quoted(path_) + " is damaged: " + verdict);
+        }
+        // SQLite opens a file of a newer write format read-only: our saves could
+        // never reach it. A file the player made read-only is not damaged, only
+        // unwritable, and is told as such by the first write.
+        if (sqlite3_db_readonly(db_.get(), "main") == 1 && ::access(path_.c_str(), W_OK) == 0) {
+            throw StoreDamagedError("preference file " + Quoted(path_) +
+                                    " is in a format this game cannot write");
         }
     }
     CheckPrefsShape();
@@ -383,6 +407,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenOrRecover(cons
     }
 
     auto store = std::make_unique<SqlitePreferenceStore>(path, options);
+    store->keptAs_ = aside;
     if (warning != nullptr) {
         *warning = "The preference file " + Quoted(path) + " could not be read (" + damage +
                    "). It was kept as " + Quoted(aside) + " and a fresh preference file was started.";

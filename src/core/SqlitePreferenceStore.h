@@ -155,6 +155,8 @@ public:
                                                                 const Options& options);
 
     const std::string& FilePath() const { return path_; }
+    // Where OpenOrRecover kept the damaged file it moved aside ("" when none was).
+    const std::string& KeptAs() const { return keptAs_; }
     const Options& GetOptions() const { return options_; }
 
     int GetInt(const std::string& key, int defaultValue = 0) override;
@@ -229,6 +231,7 @@ private:
     bool SyncRound(std::unique_lock<std::mutex>& lock);
 
     std::string path_;
+    std::string keptAs_;
     Options options_;
     WriterClock* clock_;
     // Every commit is synced as SQLite writes it: synchronous=FULL, or a file

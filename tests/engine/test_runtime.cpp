@@ -121,6 +121,78 @@ TEST_F(RuntimeTest, PointerPressAndReleaseIsAClickAndAMoveIsADrag) {
     EXPECT_EQ(catcher->seen, (std::vector<std::string>{"down", "begin", "drag", "drag", "end over target"}));
 }
 
+// A turn of the wheel goes to the scrolling view under the pointer, through the
+// buttons of its list, and moves its content a step a notch within its ends.
+TEST_F(RuntimeTest, TheWheelScrollsTheViewUnderThePointerWithinItsEnds) {
+    ScrollView *list = nullptr, *strip = nullptr;
+    View *rows = nullptr, *cards = nullptr;
+    rt.scenes().Register("S", [&](Scene& s) {
+        list = s.root()->AddChild<ScrollView>("list");  // 400 high over 1000 of rows
+        list->rect.sizeDelta = {300, 400};
+        list->rect.anchoredPosition = {-300, 0};
+        rows = list->AddChild<View>("rows");
+        rows->rect.anchorMin = rows->rect.anchorMax = rows->rect.pivot = {0, 1};
+        rows->rect.sizeDelta = {300, 1000};
+        list->content = rows;
+        auto* row = rows->AddChild<ButtonView>("row");
+        row->rect.anchorMin = row->rect.anchorMax = row->rect.pivot = {0, 1};
+        row->rect.sizeDelta = {300, 400};
+        strip = s.root()->AddChild<ScrollView>("strip");  // sideways only
+        strip->rect.sizeDelta = {300, 200};
+        strip->rect.anchoredPosition = {300, 0};
+        strip->horizontal = true;
+        strip->vertical = false;
+        cards = strip->AddChild<View>("cards");
+        cards->rect.anchorMin = cards->rect.anchorMax = cards->rect.pivot = {0, 1};
+        cards->rect.sizeDelta = {500, 200};
+        strip->content = cards;
+        s.root()->AddChild<ImageView>("elsewhere")->rect.anchoredPosition = {0, 300};
+    });
+    rt.scenes().LoadScene("S");
+    rt.Frame();
+    auto wheel = [&](const char* over, float turn) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Wheel;
+        e.position = rt.SceneRoot()->Find(over)->WorldRect().Center();
+        e.scroll = {0, turn};
+        rt.Inject(e);
+        rt.Frame();
+        View* took = rt.input().LastScrolled();
+        return took ? took->name : std::string("nobody");
+    };
+    struct Step {
+        const char* over;
+        float turn;  // notches; negative: towards the player, down the list
+        const char* took;
+        float listY, stripX;
+    };
+    const Step steps[] = {
+        {"row", -2, "list", 120, 0},      // over a button of the list: the list scrolls
+        {"list", -0.5f, "list", 150, 0},  // a touchpad's fraction
+        {"list", -20, "list", 600, 0},    // no farther than the end
+        {"list", 3, "list", 420, 0},      // back up
+        {"list", 50, "list", 0, 0},       // no farther than the start
+        {"strip", -2, "strip", 0, -120},  // a sideways list takes the wheel sideways
+        {"strip", -9, "strip", 0, -200}, {"elsewhere", -1, "nobody", 0, -200},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(std::string(st.over) + " " + std::to_string(st.turn));
+        EXPECT_EQ(wheel(st.over, st.turn), st.took);
+        EXPECT_FLOAT_EQ(rows->rect.anchoredPosition.y, st.listY);
+        EXPECT_FLOAT_EQ(cards->rect.anchoredPosition.x, st.stripX);
+    }
+}
+
+// Paged screens turn a page a notch: the turns add up, at most a page at a time.
+TEST(WheelSteps, TurnsAddUpToWholeNotchesAtMostOneATime) {
+    WheelSteps steps;
+    std::vector<int> turned;
+    for (const Vec2 turn : {Vec2{0, -0.4f}, Vec2{0, -0.4f}, Vec2{0, -0.4f}, Vec2{0, -3}, Vec2{0, 1},
+                            Vec2{0.5f, 0}, Vec2{0.6f, 0}, Vec2{0, 0.2f}})
+        turned.push_back(steps.Add(turn));
+    EXPECT_EQ(turned, (std::vector<int>{0, 0, 1, 1, -1, 0, 1, 0}));
+}
+
 TEST_F(RuntimeTest, ButtonsAnswerOnlyWhenTheyCanBePressed) {
     ButtonView* button = nullptr;
     OpacityGroup* group = nullptr;

@@ -346,6 +346,33 @@ TEST_P(WindowPlay, EveryScreenCanBeReachedAndLeft) {
     }
 }
 
+TEST_P(WindowPlay, ShowMeHowPlaysInTheWindowAndTheStatisticsChartTheGames) {
+    // A shipped deal of one suit shown from its start for a few seconds, paused
+    // and stopped; then the statistics of a history of games, with its charts.
+    std::string history = "1";
+    for (int i = 0; i < 60; ++i)
+        history += i % 4 == 3 ? ";L," + std::to_string(100 + 7 * i) + ",40,470"
+                              : ";W," + std::to_string(300 + 11 * i) + ",150,900";
+    const std::string script =
+        "pref-set-int _Rule 0\npref-set-int _Difficulty 0\nseed 7\nstart\ndemo\nsolver-wait 30\nwait 3\n"
+        "state\nscreenshot " +
+        Shot("demo-playing") +
+        "\nbutton btnDemoPause\nwait 0.5\nstate\n"
+        "button btnDemoStop\nstate\npref-set-str _StatisticsHistory0 " +
+        history + "\nscene Statistics\nwait 0.5\nscreenshot " + Shot("statistics-charts") + "\nquit\n";
+    const auto answers = Run(script);
+    AllOk(answers);
+    std::vector<json> states;
+    for (const auto& a : answers)
+        if (a["cmd"] == "state") states.push_back(a);
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[0]["demo"], "playing");
+    EXPECT_GT(states[0]["moves"].get<int>(), 0) << "the demonstration moves the cards";
+    EXPECT_EQ(states[1]["demo"], "paused");
+    EXPECT_EQ(states[2]["demo"], "off");
+    EXPECT_EQ(states[2]["log"], states[1]["log"]) << "stopped, the table stays where it got to";
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowPlay, ::testing::Values(1, 0),
                          [](const auto& info) { return info.param == 1 ? "Landscape" : "Portrait"; });
 

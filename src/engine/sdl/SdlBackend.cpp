@@ -199,6 +199,16 @@ struct SdlBackend::Impl {
     static std::string KeyName(const SDL_Keysym& key);
     void ToggleFullscreen();
 
+    // ---- the window's place
+    // The place and size the window had before it went full screen, to come
+    // back to: a full-screen switch that the window system does not carry out
+    // in full (none runs, or it refuses) would otherwise leave the window the
+    // size of the screen, and that size would be remembered.
+    std::optional<WindowState> windowed;
+    WindowState Geometry() const;
+    void Place(const WindowState& s);
+    static std::vector<ScreenArea> UsableAreas();
+
     // ---- drawing
     void Render(const DrawList& list, Vec2 canvasSize, Vec2 outputSize);
     void FillQuad(float x, float y, float w, float h, float clockwise, Vec2 pivot, SDL_Color color);
@@ -323,9 +333,37 @@ std::string SdlBackend::Impl::KeyName(const SDL_Keysym& key) {
 }
 
 void SdlBackend::Impl::ToggleFullscreen() {
-    const bool on = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool on = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!on) windowed = Geometry();
     if (SDL_SetWindowFullscreen(window.get(), on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        Log::Warning(std::string("cannot change to full screen: ") + LastError());
+        Log::Warning(std::string(on ? "cannot leave full screen: " : "cannot change to full screen: ") +
+                     LastError());
+    if (SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+    // Back in a window (or never out of it): the window it was, on the screens there are now.
+    if (windowed) Place(FitWindowState(*windowed, UsableAreas()));
+    windowed.reset();
+}
+
+WindowState SdlBackend::Impl::Geometry() const {
+    WindowState s;
+    SDL_GetWindowPosition(window.get(), &s.x, &s.y);
+    SDL_GetWindowSize(window.get(), &s.width, &s.height);
+    return s;
+}
+
+void SdlBackend::Impl::Place(const WindowState& s) {
+    if (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window.get());
+    SDL_SetWindowSize(window.get(), s.width, s.height);
+    SDL_SetWindowPosition(window.get(), s.x, s.y);
+}
+
+std::vector<ScreenArea> SdlBackend::Impl::UsableAreas() {
+    std::vector<ScreenArea> areas;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    return areas;
 }
 
 Vec2 SdlBackend::Impl::MouseToCanvas(int x, int y, const CanvasMapping& m) const {
@@ -378,6 +416,31 @@ void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::v
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             pointer(InputEvent::Kind::PointerMove, MouseToCanvas(e.motion.x, e.motion.y, m));
             break;
+
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || !m.Valid()) break;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+            Vec2 turn{e.wheel.preciseX, e.wheel.preciseY};
+#else
+            Vec2 turn{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)};
+#endif
+            // A "flipped" (natural) wheel is left as the system gives it: lists
+            // follow the fingers the way the player has chosen.
+            if (turn.x == 0 && turn.y == 0) break;
+            int x = 0, y = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            x = e.wheel.mouseX;
+            y = e.wheel.mouseY;
+#else
+            SDL_GetMouseState(&x, &y);
+#endif
+            InputEvent ev;
+            ev.kind = InputEvent::Kind::Wheel;
+            ev.position = MouseToCanvas(x, y, m);
+            ev.scroll = turn;
+            out.push_back(ev);
+            break;
+        }
 
         // One finger is the pointer; other fingers touching meanwhile are ignored.
         case SDL_FINGERDOWN:
@@ -1051,30 +1114,34 @@ void SdlBackend::WaitForNextFrame(int targetFrameRate) {
 Vec2 SdlBackend::WindowSize() const { return impl_->OutputSize(); }
 
 std::optional<WindowState> SdlBackend::GetWindowState() const {
-    SDL_Window* w = impl_->window.get();
-    const Uint32 flags = SDL_GetWindowFlags(w);
+    const Impl& d = *impl_;
+    const Uint32 flags = SDL_GetWindowFlags(d.window.get());
     if (flags & SDL_WINDOW_MINIMIZED) return std::nullopt;  // nothing worth keeping
-    WindowState s;
-    s.fullScreen = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-    SDL_GetWindowPosition(w, &s.x, &s.y);
-    SDL_GetWindowSize(w, &s.width, &s.height);
+    const bool full = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    // Full screen, the window to come back to is what is worth keeping.
+    WindowState s = full && d.windowed ? *d.windowed : d.Geometry();
+    s.fullScreen = full;
     return s;
 }
 
 void SdlBackend::SetWindowState(const WindowState& s) {
-    SDL_Window* w = impl_->window.get();
+    Impl& d = *impl_;
+    SDL_Window* w = d.window.get();
     if (s.width < 200 || s.height < 200) return;
-    // Only onto a screen that is still there: the window's centre must lie on one.
-    const SDL_Point centre{s.x + s.width / 2, s.y + s.height / 2};
-    bool onScreen = false;
-    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
-        SDL_Rect r;
-        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && SDL_PointInRect(&centre, &r)) onScreen = true;
-    }
+    // On the screens there are now, whatever they were when the state was kept:
+    // the whole window inside the usable area of one of them.
+    const WindowState fitted = FitWindowState(s, Impl::UsableAreas());
     SDL_SetWindowFullscreen(w, 0);
-    SDL_SetWindowSize(w, s.width, s.height);
-    if (onScreen) SDL_SetWindowPosition(w, s.x, s.y);
-    if (s.fullScreen) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    d.Place(fitted);
+    d.windowed.reset();
+    if (s.fullScreen) {
+        d.windowed = fitted;
+        d.windowed->fullScreen = false;
+        if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            Log::Warning(std::string("cannot change to full screen: ") + LastError());
+            d.windowed.reset();
+        }
+    }
 }
 
 bool SdlBackend::Screenshot(const std::string& path, std::string& error) {

@@ -1,7 +1,10 @@
 #include "engine/sdl/SdlServices.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+
+#include "engine/sdl/SdlDesktop.h"
 
 namespace engine::sdl {
 
@@ -18,6 +21,18 @@ bool SdlPlatform::OpenURL(const std::string& url) {
         return false;
     }
     return true;
+}
+
+bool SdlPlatform::CanOpenMail() const {
+    if (forcedMailProgram >= 0) return forcedMailProgram == 1;
+#if defined(__EMSCRIPTEN__) || !defined(__unix__)
+    return true;  // the browser or the system hands the address on
+#else
+    return DesktopHasMailProgram([](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    });
+#endif
 }
 
 void SdlPlatform::SetClipboardText(const std::string& text) {

@@ -23,6 +23,9 @@ public:
     std::function<void(ScreenOrientation)> onOrientation;
 
     bool OpenURL(const std::string& url) override;
+    // A desktop that opens addresses with xdg-open, with a program declared for
+    // "mailto:" addresses (see DesktopHasMailProgram).
+    bool CanOpenMail() const override;
     void SetOrientation(ScreenOrientation o) override;
     void SetClipboardText(const std::string& text) override;
 };
