@@ -21,8 +21,8 @@
 //    as one transaction. Commits queued together go in one transaction, so the file
 //    goes from one commit to a later one with nothing in between. Flush() waits until
 //    the queue is in the file; closing the store flushes. A killed process loses only
-//    the commits still queued (the writer is idle again well under a millisecond after
-//    a save).
+//    the commits still queued (a save is in the file a fraction of a millisecond after
+//    it was made, a few milliseconds when it waits for the writer's sync).
 //  - Cached: the same memory, the changed values written on the calling thread
 //    before the commit returns.
 //  - Uncached: every read asks the file and every value of a commit is written,
@@ -47,7 +47,9 @@
 // (disk full, an I/O error, the file locked by another program), what it was writing
 // stays queued in order, and the next write outside a batch, outermost BeginBatch or
 // CommitBatch, or Flush throws StoreError with the writer's message (that call changes
-// nothing); the queue is written again with the next commit or Flush. A failure left
+// nothing); the queue is written again with the next commit or Flush. A sync that
+// fails refuses no save: the commits stay in the file, the sync is tried again an
+// interval later, and the next Flush throws StoreError telling it. A failure left
 // when the store closes is written to the log.
 //
 // Batches nest: only the outermost commit commits. RollbackBatch at any depth discards
