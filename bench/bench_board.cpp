@@ -453,7 +453,7 @@ int main(int argc, char** argv) {
             candidates.back().onDiskIs = "at checkpoints";
             addSqlite("SQLite FULL, cache, writer thread",
                       {.mode = Store::Mode::Background, .syncEveryCommit = true}, "full-writer");
-            addSqlite("SQLite NORMAL, writer thread, no timed sync (until now)",
+            addSqlite("SQLite NORMAL, writer thread, synced at checkpoints only",
                       {.mode = Store::Mode::Background, .syncInterval = std::chrono::milliseconds(0)},
                       "untimed-writer")
                 ->onDiskIs = "at checkpoints";
