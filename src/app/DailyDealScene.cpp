@@ -114,8 +114,8 @@ public:
             }
         if (date) date->text = Spider::TextForms::LongDate(DayOf(today));
         if (number)
-            number->text =
-                todayId.empty() ? Phrase("DailyDeal_NoDeal") : WithValue("DailyDeal_Number", todayId);
+            number->text = todayId.empty() ? Phrase("DailyDeal_NoDeal")
+                                           : WithValue("DailyDeal_Number", Spider::DealById::Shown(todayId));
         if (streak)
             streak->text =
                 WithValue("DailyDeal_Streak", std::to_string(DealOfTheDay::CurrentStreak(today, rule)));

@@ -7,6 +7,7 @@
 #include "deals/DataBaseManager.h"
 #include "deals/DealOfTheDay.h"
 #include "deals/Deals.h"
+#include "spider/DealById.h"
 #include "support/BoardFixture.h"
 #include "ui/LocalizationManager.h"
 
@@ -152,6 +153,23 @@ TEST_F(DailyDealTest, TheDateOfTheAutomationIsTheWholeGamesDate) {
     EXPECT_EQ(CalendarDay::Today(), Day("2026-12-23"));
     ASSERT_TRUE(Cmd("daily-date off")["ok"]);
     EXPECT_TRUE(run->clock().FollowsDevice());
+}
+
+// The screen shows the number as the table's help shows it: a deal whose
+// stored id is negative is shown, copied and typed in its unsigned form.
+TEST_F(DailyDealTest, TheScreenShowsTheDealsNumberAsTheTableDoes) {
+    std::string day, id;
+    for (int d = 1; d <= 28 && id.rfind('-', 0) != 0; ++d) {
+        day = "2026-12-" + std::string(d < 10 ? "0" : "") + std::to_string(d);
+        id = DealOfTheDay::IdFor(Day(day.c_str()), "2", Ids("2"));
+    }
+    ASSERT_EQ(id.rfind('-', 0), 0u) << "no day of December has a deal with a negative id";
+    ASSERT_TRUE(Cmd("daily-date " + day)["ok"]);
+    ASSERT_TRUE(Cmd("scene DailyDeal")["ok"]);
+    auto* t = dynamic_cast<engine::TextView*>(run->runtime->SceneRoot()->Find("Number"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->text.find(Spider::DealById::Shown(id)), std::string::npos) << t->text;
+    EXPECT_EQ(t->text.find('-'), std::string::npos) << t->text;
 }
 
 TEST_F(DailyDealTest, TheScreenPlaysTodaysDealAndCountsItsWin) {
