@@ -53,6 +53,7 @@
 // and does not see what another program writes afterwards.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,9 @@ public:
         bool syncEveryCommit = false;
         // How long a write waits for another program holding the file before it fails.
         int busyTimeoutMs = 5000;
+        // Called on the writing thread after each transaction that reached the file
+        // (the web build copies the file to the browser's storage then).
+        std::function<void()> afterWrite;
     };
 
     // What has reached the file since the store opened.

@@ -15,6 +15,7 @@
 #include "engine/sdl/SdlOcclusion.h"
 #include "engine/sdl/SdlServices.h"
 #include "engine/sdl/SdlText.h"
+#include "engine/sdl/SdlWeb.h"
 
 namespace engine {
 
@@ -276,6 +277,9 @@ void SdlBackend::Impl::ApplyOrientation(ScreenOrientation o) {
         orientationApplied = true;
         return;
     }
+#ifdef __EMSCRIPTEN__
+    return;  // in a browser the page's shape is the screen's, turned by the player's hand
+#endif
     int w = 0, h = 0;
     SDL_GetWindowSize(window.get(), &w, &h);
     if ((o == ScreenOrientation::Portrait) == (h > w)) return;  // already that shape
@@ -992,6 +996,12 @@ void SdlBackend::WaitForNextFrame(int targetFrameRate) {
     const bool changed = d.presentedFrames != d.presentedSeen;
     d.presentedSeen = d.presentedFrames;
     d.quietFrames = changed ? 0 : d.quietFrames + 1;
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame and never waits in it: a quiet window only asks
+    // for its frames less often.
+    web::SetQuiet(d.savings && d.quietFrames > kQuietFrames);
+    return;
+#endif
     const auto now = std::chrono::steady_clock::now();
     const auto deadline = d.pacer.NextDeadline(now, targetFrameRate);
     // A window that has shown nothing new for a few frames waits longer for the

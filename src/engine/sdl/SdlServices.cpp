@@ -1,7 +1,12 @@
 #include "engine/sdl/SdlServices.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine::sdl {
 
@@ -20,11 +25,41 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser's clipboard takes the text once the page may write it (a secure page).
+EM_JS(void, spider_web_copy, (const char* text), {
+    const t = UTF8ToString(text);
+    if (navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(t).catch((e) => console.warn('spider: cannot copy to the clipboard:', e));
+});
+EM_JS(char*, spider_web_page_address, (), {
+    const a = location.origin + location.pathname;
+    const n = lengthBytesUTF8(a) + 1;
+    const p = _malloc(n);
+    stringToUTF8(a, p, n);
+    return p;
+});
+}  // namespace
+
+void SdlPlatform::SetClipboardText(const std::string& text) {
+    Platform::SetClipboardText(text);
+    spider_web_copy(text.c_str());
+}
+
+std::string SdlPlatform::DealLink(const std::string& shownId) const {
+    char* page = spider_web_page_address();
+    std::string link = std::string(page) + "?deal=" + shownId;
+    std::free(page);
+    return link;
+}
+#else
 void SdlPlatform::SetClipboardText(const std::string& text) {
     Platform::SetClipboardText(text);
     if (SDL_SetClipboardText(text.c_str()) != 0)
         Log::Warning(std::string("cannot copy to the clipboard: ") + LastError());
 }
+#endif
 
 void SdlPlatform::SetOrientation(ScreenOrientation o) {
     Platform::SetOrientation(o);

@@ -23,6 +23,9 @@ public:
     bool OpenURL(const std::string& url) override;
     void SetOrientation(ScreenOrientation o) override;
     void SetClipboardText(const std::string& text) override;
+#ifdef __EMSCRIPTEN__
+    std::string DealLink(const std::string& shownId) const override;
+#endif
 };
 
 // Sound effects through SDL2_mixer. The sound device is opened on a thread of its

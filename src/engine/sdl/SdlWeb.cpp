@@ -1,0 +1,42 @@
+#include "engine/sdl/SdlWeb.h"
+
+#ifdef __EMSCRIPTEN__
+#include <SDL.h>
+#include <emscripten.h>
+
+namespace engine::sdl::web {
+
+namespace {
+bool quiet = false;
+// A quiet window still looks at its clock and timers this often.
+constexpr int kQuietIntervalMs = 250;
+}  // namespace
+
+void SetQuiet(bool now) {
+    if (now == quiet) return;
+    quiet = now;
+    if (now)
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kQuietIntervalMs);
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
+void SetBackground(bool background) {
+    SDL_Event e{};
+    e.type = background ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace engine::sdl::web
+
+// From the page's script: a touch, a key, a click or a resize wants display frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void spider_web_wake() { engine::sdl::web::SetQuiet(false); }
+
+#else
+
+namespace engine::sdl::web {
+void SetQuiet(bool) {}
+void SetBackground(bool) {}
+}  // namespace engine::sdl::web
+
+#endif

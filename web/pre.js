@@ -1,0 +1,147 @@
+// The page's side of the game (linked before the module's own code, inside its
+// scope): where the files are, the player's data folder on IndexedDB, the deal
+// and script named in the address, the automation entry, and the page's events
+// the game must hear even when no frame runs.
+//
+//   ?deal=ID      opens that deal, as `spider --deal ID` does
+//   ?script=PATH  fetches an automation script from this site and runs it line by
+//                 line, writing each answer to the console as `spider: {json}`
+//   window.spiderCommand(line) -> Promise of the command's JSON answer
+'use strict';
+
+(function () {
+  const params = new URLSearchParams(self.location ? self.location.search : '');
+  if (typeof window === 'undefined') return; // the solver's and the store's workers
+
+  Module.arguments = Module.arguments || [];
+  const deal = params.get('deal');
+  if (deal) Module.arguments.push('--deal', deal);
+  const seed = params.get('seed');
+  if (seed) Module.arguments.push('--seed', seed);
+
+  let scriptLines = null;
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    ENV.SPIDER_ASSET_DIR = '/spider/assets';
+    ENV.SPIDER_GENERATED_DIR = '/spider/generated';
+    // The player's data folder lives in IndexedDB: read back before the game starts.
+    FS.mkdir('/spider-data');
+    FS.mount(IDBFS, {}, '/spider-data');
+    addRunDependency('spider-storage');
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('spider: the saved game could not be read from the browser storage:', err);
+      removeRunDependency('spider-storage');
+    });
+    const script = params.get('script');
+    if (script) {
+      addRunDependency('spider-script');
+      fetch(new URL(script, self.location.href), { cache: 'no-store' })
+        .then((r) => {
+          if (!r.ok) throw new Error('HTTP ' + r.status);
+          return r.text();
+        })
+        .then((text) => { scriptLines = text.split(/\r?\n/); })
+        .catch((err) => console.error('spider: cannot fetch the script ' + script + ': ' + err.message))
+        .finally(() => removeRunDependency('spider-script'));
+    }
+  });
+
+  // ---- the browser's storage: one copy at a time, and one more if asked meanwhile
+  let syncing = false;
+  let syncAgain = false;
+  const syncWaiters = [];
+  Module.spiderSyncStorage = function () {
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.error('spider: the game could not be saved to the browser storage:', err);
+      if (syncAgain) {
+        syncAgain = false;
+        Module.spiderSyncStorage();
+      } else {
+        while (syncWaiters.length) syncWaiters.shift()();
+      }
+    });
+  };
+  // Resolves once every copy asked for so far has reached IndexedDB.
+  Module.spiderStorageSettled = function () {
+    if (!syncing) return Promise.resolve();
+    return new Promise((resolve) => syncWaiters.push(resolve));
+  };
+
+  // ---- the automation entry
+  let ready = false;
+  let nextId = 1;
+  const waiting = new Map();
+  const early = [];
+  window.spiderScreenshots = {};
+  Module.spiderAnswer = function (id, text) {
+    const resolve = waiting.get(id);
+    waiting.delete(id);
+    if (resolve) resolve(text ? JSON.parse(text) : null);
+  };
+  function send(id, line) {
+    Module.ccall('spider_web_command', null, ['number', 'string'], [id, line]);
+  }
+  window.spiderCommand = function (line) {
+    return new Promise(function (resolve) {
+      const id = nextId++;
+      waiting.set(id, resolve);
+      if (ready) send(id, String(line));
+      else early.push([id, String(line)]);
+    });
+  };
+  // A screenshot's picture stays with the page (window.spiderScreenshots[PATH]);
+  // the console gets its answer without it.
+  function printable(answer, line) {
+    if (answer && answer.png) {
+      const path = line.trim().replace(/^screenshot\s+/, '');
+      window.spiderScreenshots[path] = answer.png;
+      const copy = Object.assign({}, answer);
+      copy.png = answer.png.length + ' characters';
+      return copy;
+    }
+    return answer;
+  }
+
+  Module.spiderReady = function () {
+    ready = true;
+    document.documentElement.dataset.spider = 'ready';
+    for (const item of early.splice(0)) send(item[0], item[1]);
+    if (scriptLines) {
+      const lines = scriptLines;
+      (async function () {
+        for (const line of lines) {
+          if (!line.trim() || line.trim().startsWith('#')) continue;
+          const answer = await window.spiderCommand(line);
+          console.log('spider: ' + JSON.stringify(printable(answer, line)));
+        }
+        console.log('spider: script done');
+      })();
+    }
+  };
+  Module.spiderFailed = function (message) {
+    document.documentElement.dataset.spider = 'failed';
+    if (Module.spiderShowError) Module.spiderShowError(message);
+  };
+
+  // ---- the page's events
+  const wake = () => { if (ready) Module._spider_web_wake(); };
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend',
+    'keydown', 'keyup', 'wheel', 'resize', 'orientationchange', 'focus']) {
+    window.addEventListener(type, wake, { passive: true, capture: true });
+  }
+  // Hidden, the page gets no more frames and may be ended without a word: the game
+  // saves now, and its folder goes to IndexedDB.
+  const hide = (hidden) => {
+    if (!ready) return;
+    Module._spider_web_flush(hidden ? 1 : 0);
+    if (hidden) Module.spiderSyncStorage();
+  };
+  document.addEventListener('visibilitychange', () => hide(document.hidden));
+  window.addEventListener('pagehide', () => hide(true));
+})();
