@@ -137,13 +137,15 @@ set(web_link
   -sDISABLE_EXCEPTION_CATCHING=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web,worker
   -sEXPORTED_FUNCTIONS=_main,_spider_web_command,_spider_web_flush,_spider_web_wake,_spider_web_fetch_done,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8,allocateUTF8,FS,addRunDependency,removeRunDependency
+  --js-library "${CMAKE_SOURCE_DIR}/web/library.js"
   -lidbfs.js --pre-js "${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${web_data}/assets@/spider/assets"
   "SHELL:--preload-file ${web_data}/generated@/spider/generated"
   "SHELL:--preload-file ${web_data}/fonts/DejaVuSans.ttf@${web_fonts}/DejaVuSans.ttf"
   "SHELL:--preload-file ${web_data}/fonts/DejaVuSans-Bold.ttf@${web_fonts}/DejaVuSans-Bold.ttf")
 target_link_options(spider PRIVATE ${web_link})
-set_property(TARGET spider APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js" "${web_data}/.stamp")
+set_property(TARGET spider APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js"
+  "${CMAKE_SOURCE_DIR}/web/library.js" "${web_data}/.stamp")
 
 # ---- the site: the page, manifest, icons and a service worker that knows every file ----
 file(GLOB web_page CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/site/*")

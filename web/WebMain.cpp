@@ -94,6 +94,21 @@ std::string Run(const std::string& line) {
     return answer;
 }
 
+// A browser's page takes the screen's shape, and the player turns the phone to
+// turn it: the table's layout follows the page, portrait when it is taller than
+// wide, landscape otherwise.
+void FollowPageShape() {
+    core::GameManager* gm = core::GameManager::instance;
+    if (!gm) return;
+    const engine::Vec2 size = game->backend->WindowSize();
+    if (size.x <= 0 || size.y <= 0) return;
+    const bool portrait = size.y > size.x;
+    if (portrait == gm->isPortrait && core::PlayerPrefs::HasKey("_Orientation")) return;
+    const int now = core::PlayerPrefs::GetInt("_Orientation", 1);
+    core::PlayerPrefs::SetInt("_Orientation", portrait ? 0 : (now == 2 ? 2 : 1));
+    gm->SetOrientation();
+}
+
 void Frame() {
     WebGame& g = *game;
     engine::Runtime& rt = *g.runtime;
@@ -112,6 +127,7 @@ void Frame() {
         if (!core::GameManager::instance) rt.scenes().LoadScene("Loading");
     }
     if (rt.platform().quitRequested || rt.quitting()) return;  // a page is never closed by the game
+    FollowPageShape();
     rt.Frame();
     if (g.paused) {
         // The browser may end a hidden page without a word: what the game saved
@@ -129,6 +145,9 @@ void Frame() {
 }  // namespace
 
 extern "C" {
+
+// web/library.js: keeps the helpers of Emscripten's library that SDL's sound needs.
+void spider_web_library_keep();
 
 // A command line from the page; its answer comes back through Module.spiderAnswer.
 EMSCRIPTEN_KEEPALIVE void spider_web_command(int id, const char* line) {
@@ -151,6 +170,7 @@ EMSCRIPTEN_KEEPALIVE void spider_web_flush(int hidden) {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+    spider_web_library_keep();
     app::Options options;
     std::string error;
     if (!app::ParseArgs(argc, argv, options, error)) {

@@ -7,6 +7,7 @@ the gzip copy of a file to a browser that takes gzip.
   python3 web/serve.py --root build-web/site [--port 8080]
 """
 import argparse
+import functools
 import http.server
 import os
 import socketserver
@@ -74,8 +75,9 @@ def main():
     ap.add_argument("--port", type=int, default=8080)
     ap.add_argument("--host", default="127.0.0.1")
     a = ap.parse_args()
-    os.chdir(a.root)
-    with Server((a.host, a.port), Handler) as httpd:
+    # By its path, not the current folder: a new build replaces the folder.
+    handler = functools.partial(Handler, directory=os.path.abspath(a.root))
+    with Server((a.host, a.port), handler) as httpd:
         print(f"serve: http://{a.host}:{httpd.server_address[1]}/ ({a.root})", flush=True)
         httpd.serve_forever()
 

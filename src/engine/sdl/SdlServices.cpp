@@ -74,7 +74,27 @@ constexpr int kMixChannels = 16;  // sound effects that may overlap
 bool IsWav(const std::filesystem::path& p) { return p.extension() == ".wav"; }
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// In a browser the sound device is the page's audio context: SDL makes it at once,
+// and only on the main thread, so there is no loading thread; each effect loads
+// the first time it plays. The browser lets it sound after the player's first
+// touch or key.
+SdlAudio::SdlAudio() {
+    bool open = false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failure_ = std::string("no sound device, the game stays silent: ") + LastError();
+    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        failure_ = std::string("cannot open the sound device, the game stays silent: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+        open = true;
+        Mix_AllocateChannels(kMixChannels);
+    }
+    opening_ = open ? Opening::Open : Opening::Failed;
+}
+#else
 SdlAudio::SdlAudio() : loader_([this] { Load(); }) {}
+#endif
 
 void SdlAudio::Load() {
     std::string failure;
