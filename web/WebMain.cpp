@@ -8,6 +8,7 @@
 // each answered to the page with its JSON line.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -27,7 +28,10 @@
 #include "engine/Runtime.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlWeb.h"
+#include "spider/BoardSPDR.h"
+#include "spider/Card.h"
 #include "spider/DealById.h"
+#include "spider/Pile.h"
 
 namespace {
 
@@ -116,13 +120,15 @@ void Frame() {
     if (!g.commands.empty()) {
         const Command c = std::move(g.commands.front());
         g.commands.pop_front();
+        engine::sdl::web::SetCommandFrames(true);
         const std::string answer = Run(c.line);
+        engine::sdl::web::SetCommandFrames(false);
         spider_web_answer(c.id, answer.empty() ? "" : answer.c_str());
         if (!g.started && core::GameManager::instance) g.started = true;
     }
     // The game starts once the page has sent the commands it had at load time
     // (a script may start it itself).
-    if (!g.started) {
+    if (!g.started && g.commands.empty()) {
         g.started = true;
         if (!core::GameManager::instance) rt.scenes().LoadScene("Loading");
     }
@@ -167,6 +173,36 @@ EMSCRIPTEN_KEEPALIVE void spider_web_flush(int hidden) {
     if (hidden) Frame();
 }
 
+// Where the top half of a card of the table is on the page, as fractions of the
+// canvas from its top left corner (x, y), for programs that touch the page as a
+// hand would (the web tests and benchmarks). False when there is no such card.
+EMSCRIPTEN_KEEPALIVE int spider_web_card_point(const char* pileName, int index, float* out) {
+    core::GameManager* gm = core::GameManager::instance;
+    if (!game || !gm || !gm->board || !pileName) return 0;
+    const std::string name = pileName;
+    if (name.size() != 2 || name[1] < '0' || name[1] > '9') return 0;
+    const size_t i = static_cast<size_t>(name[1] - '0');
+    Spider::BoardSPDR& b = *gm->board;
+    Spider::Pile* pile = nullptr;
+    if (name[0] == 'C' && i < b.colomns.size()) pile = b.colomns[i];
+    if (name[0] == 'F' && i < b.foundations.size()) pile = b.foundations[i];
+    if (name[0] == 'D' && i < b.drops.size()) pile = b.drops[i];
+    if (!pile) return 0;
+    const int n = static_cast<int>(pile->cards.size());
+    if (index < 0) index += n;
+    if (index < 0 || index >= n || !pile->cards[index]->view()) return 0;
+    const engine::Rect r = pile->cards[index]->view()->WorldRect();
+    const engine::Vec2 canvas = game->runtime->CanvasSize();
+    if (canvas.x <= 0 || canvas.y <= 0) return 0;
+    // Canvas units have y upwards; a little below the card's top edge is on it
+    // even when another card lies over its lower part.
+    const float x = (r.min.x + r.max.x) / 2;
+    const float y = r.max.y - std::min(r.max.y - r.min.y, 30.0f) / 2;
+    out[0] = x / canvas.x;
+    out[1] = 1 - y / canvas.y;
+    return 1;
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -180,14 +216,16 @@ int main(int argc, char** argv) {
     try {
         app::LoadAppSettings();
         game = new WebGame;
-        const std::string dataFolder = app::ResolveDataFolder(options.dataDir.empty() ? kDataFolder : options.dataDir);
+        const std::string dataFolder =
+            app::ResolveDataFolder(options.dataDir.empty() ? kDataFolder : options.dataDir);
         // Each commit is in the page's memory at once and copied to the browser's
         // storage right after, without waiting on a thread.
         core::SqlitePreferenceStore::Options storeOptions;
         storeOptions.mode = core::SqlitePreferenceStore::Mode::Cached;
         storeOptions.afterWrite = [] { spider_web_sync_storage(); };
         std::string warning;
-        game->store = core::SqlitePreferenceStore::OpenOrRecover(dataFolder + "/prefs.db", &warning, storeOptions);
+        game->store =
+            core::SqlitePreferenceStore::OpenOrRecover(dataFolder + "/prefs.db", &warning, storeOptions);
         if (!warning.empty()) engine::Log::Warning(warning);
         core::PlayerPrefs::Use(game->store.get());
         if (options.seed) engine::SharedRandom().Seed(*options.seed);
@@ -205,10 +243,16 @@ int main(int argc, char** argv) {
         game->automation = std::make_unique<app::Automation>(*game->runtime);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "spider: %s\n", e.what());
-        EM_ASM({ if (Module.spiderFailed) Module.spiderFailed(UTF8ToString($0)); }, e.what());
+        EM_ASM(
+            {
+                if (Module.spiderFailed) Module.spiderFailed(UTF8ToString($0));
+            },
+            e.what());
         return 1;
     }
-    EM_ASM({ if (Module.spiderReady) Module.spiderReady(); });
+    EM_ASM({
+        if (Module.spiderReady) Module.spiderReady();
+    });
     // Never returns: the browser calls Frame from now on (the objects above live on the heap).
     emscripten_set_main_loop(Frame, 0, 1);
     return 0;

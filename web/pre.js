@@ -110,6 +110,13 @@
 
   Module.spiderReady = function () {
     ready = true;
+    // The deal of the link is open now: the address drops it, so that a reload
+    // resumes the game where it is instead of dealing it again.
+    if (deal && self.history && history.replaceState) {
+      params.delete('deal');
+      const rest = params.toString();
+      history.replaceState(history.state, '', location.pathname + (rest ? '?' + rest : '') + location.hash);
+    }
     document.documentElement.dataset.spider = 'ready';
     for (const item of early.splice(0)) send(item[0], item[1]);
     if (scriptLines) {
@@ -124,6 +131,19 @@
       })();
     }
   };
+  // Where a card of the table is on the page, in CSS pixels ({x, y}), or null:
+  // for tests and benchmarks that touch the page as a hand would.
+  window.spiderCardPoint = function (pile, index) {
+    if (!ready) return null;
+    const out = Module._malloc(8);
+    const ok = Module.ccall('spider_web_card_point', 'number', ['string', 'number', 'number'], [pile, index, out]);
+    const fx = HEAPF32[out >> 2], fy = HEAPF32[(out >> 2) + 1];
+    Module._free(out);
+    if (!ok) return null;
+    const box = Module.canvas.getBoundingClientRect();
+    return { x: box.left + fx * box.width, y: box.top + fy * box.height };
+  };
+
   Module.spiderFailed = function (message) {
     document.documentElement.dataset.spider = 'failed';
     if (Module.spiderShowError) Module.spiderShowError(message);

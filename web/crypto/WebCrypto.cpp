@@ -43,7 +43,8 @@ struct Boxes {
             uint8_t i = 0;
             if (x)
                 for (int y = 1; y < 256; ++y)
-                    if (Mul(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1) i = static_cast<uint8_t>(y);
+                    if (Mul(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1)
+                        i = static_cast<uint8_t>(y);
             uint8_t r = i;
             for (int k = 1; k < 5; ++k) r ^= static_cast<uint8_t>((i << k) | (i >> (8 - k)));
             r ^= 0x63;
@@ -109,7 +110,8 @@ void DecryptBlock(uint8_t s[kBlock], const uint8_t* w) {
     for (int round = kRounds - 1; round >= 0; --round) {
         uint8_t t[kBlock];
         for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 4; ++r) t[((c + r) % 4) * 4 + r] = InvSbox(s[c * 4 + r]);  // InvShiftRows, InvSubBytes
+            for (int r = 0; r < 4; ++r)
+                t[((c + r) % 4) * 4 + r] = InvSbox(s[c * 4 + r]);  // InvShiftRows, InvSubBytes
         AddRoundKey(t, w + round * kBlock);
         if (round != 0)
             for (int c = 0; c < 4; ++c) {  // InvMixColumns

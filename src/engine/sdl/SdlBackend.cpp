@@ -957,7 +957,10 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out, Vec2 canvasSize) {
     while (SDL_PollEvent(&e)) impl_->Handle(e, m, out);
 }
 
-double SdlBackend::FrameDelta() { return impl_->clock.Tick(std::chrono::steady_clock::now()); }
+double SdlBackend::FrameDelta() {
+    const double real = impl_->clock.Tick(std::chrono::steady_clock::now());
+    return web::CommandFrames() ? 1.0 / 60 : real;
+}
 
 void SdlBackend::Present(const DrawList& list, Vec2 canvasSize) {
     Impl& d = *impl_;

@@ -31,7 +31,8 @@ namespace {
 EM_JS(void, spider_web_copy, (const char* text), {
     const t = UTF8ToString(text);
     if (navigator.clipboard && navigator.clipboard.writeText)
-        navigator.clipboard.writeText(t).catch((e) => console.warn('spider: cannot copy to the clipboard:', e));
+        navigator.clipboard.writeText(t).catch(
+            (e) = > console.warn('spider: cannot copy to the clipboard:', e));
 });
 EM_JS(char*, spider_web_page_address, (), {
     const a = location.origin + location.pathname;

@@ -8,6 +8,7 @@ namespace engine::sdl::web {
 
 namespace {
 bool quiet = false;
+bool commandFrames = false;
 // A quiet window still looks at its clock and timers this often.
 constexpr int kQuietIntervalMs = 250;
 }  // namespace
@@ -20,6 +21,9 @@ void SetQuiet(bool now) {
     else
         emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
 }
+
+void SetCommandFrames(bool on) { commandFrames = on; }
+bool CommandFrames() { return commandFrames; }
 
 void SetBackground(bool background) {
     SDL_Event e{};
@@ -36,6 +40,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void spider_web_wake() { engine::sdl::web::SetQu
 
 namespace engine::sdl::web {
 void SetQuiet(bool) {}
+void SetCommandFrames(bool) {}
+bool CommandFrames() { return false; }
 void SetBackground(bool) {}
 }  // namespace engine::sdl::web
 

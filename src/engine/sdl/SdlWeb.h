@@ -8,6 +8,11 @@ namespace engine::sdl::web {
 
 // The game's window shows nothing new (true) or moves again (false).
 void SetQuiet(bool quiet);
+// While an automation command runs, its frames follow each other within one call
+// of the browser: each is then 1/60 s of game time, as on the headless backend,
+// rather than the little real time it took.
+void SetCommandFrames(bool on);
+bool CommandFrames();
 // The page was hidden (another tab, the phone's home screen) or shown again:
 // the game hears it as going to the background and coming back.
 void SetBackground(bool background);

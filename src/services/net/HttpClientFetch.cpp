@@ -37,7 +37,7 @@ EM_JS(void, spider_fetch_start,
       (int id, const char* method, const char* url, const char* headers, const char* body, int bodyLength,
        const char* user, const char* password, int timeoutMs, int maxBytes),
       {
-          const text = (p) => UTF8ToString(p);
+          const text = (p) = > UTF8ToString(p);
           const init = {method : text(method), headers : {}, cache : 'no-store', redirect : 'follow'};
           const lines = text(headers).split('\n');
           for (const line of lines) {
@@ -46,7 +46,7 @@ EM_JS(void, spider_fetch_start,
           }
           if (bodyLength > 0 || init.method == 'PUT' || init.method == 'POST') {
               init.body = HEAPU8.slice(body, body + bodyLength);
-              if (!Object.keys(init.headers).some((h) => h.toLowerCase() == 'content-type'))
+              if (!Object.keys(init.headers).some((h) = > h.toLowerCase() == 'content-type'))
                   init.headers['Content-Type'] = 'application/octet-stream';
           }
           const who = text(user);
@@ -59,8 +59,13 @@ EM_JS(void, spider_fetch_start,
           const abort = new AbortController();
           init.signal = abort.signal;
           let timedOut = false;
-          const timer = setTimeout(() => { timedOut = true; abort.abort(); }, Math.max(1, timeoutMs));
-          const answer = (status, headerText, bytes, error) => {
+          const timer = setTimeout(() = >
+                                        {
+                                            timedOut = true;
+                                            abort.abort();
+                                        },
+                                   Math.max(1, timeoutMs));
+          const answer = (status, headerText, bytes, error) = > {
               clearTimeout(timer);
               const h = allocateUTF8(headerText);
               const e = allocateUTF8(error);
@@ -73,16 +78,20 @@ EM_JS(void, spider_fetch_start,
               _free(e);
           };
           fetch(text(url), init)
-              .then(async (r) => {
-                  const bytes = new Uint8Array(await r.arrayBuffer());
-                  let headerText = '';
-                  r.headers.forEach((v, k) => { headerText += k + ': ' + v + '\n'; });
-                  if (bytes.length > maxBytes)
-                      answer(0, '', null, 'the answer is longer than ' + maxBytes + ' bytes');
-                  else
-                      answer(r.status, headerText, bytes, '');
-              })
-              .catch((err) => answer(0, '', null, timedOut ? 'the transfer timed out' : String(err && err.message || err)));
+              .then(async(r) = >
+                               {
+                                   const bytes = new Uint8Array(await r.arrayBuffer());
+                                   let headerText = '';
+                                   r.headers.forEach((v, k) = > { headerText += k + ': ' + v + '\n'; });
+                                   if (bytes.length > maxBytes)
+                                       answer(0, '', null,
+                                              'the answer is longer than ' + maxBytes + ' bytes');
+                                   else
+                                       answer(r.status, headerText, bytes, '');
+                               })
+              .catch((err) =
+                         > answer(0, '', null,
+                                  timedOut ? 'the transfer timed out' : String(err && err.message || err)));
       });
 
 std::string Lower(std::string s) {
