@@ -62,6 +62,7 @@ struct WebGame {
     std::deque<Command> commands;
     bool paused = false;
     bool started = false;
+    bool tableShown = false;
 };
 WebGame* game = nullptr;
 
@@ -113,7 +114,22 @@ void FollowPageShape() {
     gm->SetOrientation();
 }
 
+// The page's time in each frame, when the page asks for it (Module.spiderFrameTimes:
+// the benchmarks read how long a frame holds the browser).
+EM_JS(void, spider_web_frame_time, (double ms, int command), {
+    if (Module.spiderFrameTimes) Module.spiderFrameTimes.push(command ? -ms : ms);
+});
+
+void RunFrame();
+
 void Frame() {
+    const double start = emscripten_get_now();
+    const bool command = !game->commands.empty();
+    RunFrame();
+    spider_web_frame_time(emscripten_get_now() - start, command ? 1 : 0);
+}
+
+void RunFrame() {
     WebGame& g = *game;
     engine::Runtime& rt = *g.runtime;
     // One command a frame, so that the page goes on drawing between them.
@@ -135,6 +151,15 @@ void Frame() {
     if (rt.platform().quitRequested || rt.quitting()) return;  // a page is never closed by the game
     FollowPageShape();
     rt.Frame();
+    // The first frame that shows the table, for the page (and the benchmarks).
+    if (!g.tableShown && rt.scenes().CurrentName() == "Board" && !rt.scenes().IsLoading() &&
+        g.backend->PresentedFrames() > 0) {
+        g.tableShown = true;
+        EM_ASM({
+            performance.mark('spider-table');
+            document.documentElement.dataset.spiderTable = 'shown';
+        });
+    }
     if (g.paused) {
         // The browser may end a hidden page without a word: what the game saved
         // on its way to the background goes to the browser's storage now.

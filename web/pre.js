@@ -119,6 +119,7 @@
     }
     document.documentElement.dataset.spider = 'ready';
     for (const item of early.splice(0)) send(item[0], item[1]);
+    if (Module.spiderStarted) Module.spiderStarted();
     if (scriptLines) {
       const lines = scriptLines;
       (async function () {

@@ -7,6 +7,7 @@ the gzip copy of a file to a browser that takes gzip.
   python3 web/serve.py --root build-web/site [--port 8080]
 """
 import argparse
+import email.utils
 import functools
 import http.server
 import os
@@ -49,7 +50,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
         gz = path + ".gz"
-        if "gzip" in self.headers.get("Accept-Encoding", "") and os.path.isfile(gz):
+        if "gzip" in self.headers.get("Accept-Encoding", "") and os.path.isfile(gz) and os.path.isfile(path):
+            modified = int(os.stat(path).st_mtime)
+            since = self.headers.get("If-Modified-Since")
+            if since:
+                try:
+                    if int(email.utils.parsedate_to_datetime(since).timestamp()) >= modified:
+                        self.send_response(304)
+                        self.end_headers()
+                        return None
+                except (TypeError, ValueError, OverflowError):
+                    pass
             try:
                 f = open(gz, "rb")
             except OSError:
@@ -59,6 +70,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Encoding", "gzip")
             self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
             self.send_header("Vary", "Accept-Encoding")
+            self.send_header("Last-Modified", self.date_time_string(modified))
             self.end_headers()
             return f
         return super().send_head()

@@ -11,7 +11,9 @@ const FILES = @FILES@;
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      // Asked again of the server, which answers "not modified" for what the
+      // page has just loaded: a first visit downloads each file once.
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
       .then(() => self.skipWaiting()));
 });
 

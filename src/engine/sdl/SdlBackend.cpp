@@ -173,8 +173,9 @@ struct SdlBackend::Impl {
     Vec2 lastCanvas;
     bool presented = false;
     long presentedFrames = 0;
-    long presentedSeen = 0;  // presentedFrames at the last frame's end
-    int quietFrames = 0;     // frames in a row that showed nothing new
+    long presentedSeen = 0;     // presentedFrames at the last frame's end
+    int quietFrames = 0;        // frames in a row that showed nothing new
+    int webChangedInQuiet = 0;  // in a browser: quiet frames in a row that showed something new
 
     bool minimized = false, focused = true, background = false, paused = false;
     bool fingerDown = false;
@@ -1001,8 +1002,18 @@ void SdlBackend::WaitForNextFrame(int targetFrameRate) {
     d.quietFrames = changed ? 0 : d.quietFrames + 1;
 #ifdef __EMSCRIPTEN__
     // The browser calls each frame and never waits in it: a quiet window only asks
-    // for its frames less often.
-    web::SetQuiet(d.savings && d.quietFrames > kQuietFrames);
+    // for its frames less often. A change now and then (the clock's seconds) is
+    // drawn in those frames; changes frame after frame (something moves) and any
+    // input (web/pre.js) bring the display's frames back.
+    if (!web::Quiet()) {
+        d.webChangedInQuiet = 0;
+        web::SetQuiet(d.savings && d.quietFrames > kQuietFrames);
+    } else if (!changed) {
+        d.webChangedInQuiet = 0;
+    } else if (++d.webChangedInQuiet >= 2) {
+        d.quietFrames = 0;
+        web::SetQuiet(false);
+    }
     return;
 #endif
     const auto now = std::chrono::steady_clock::now();

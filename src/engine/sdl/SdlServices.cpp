@@ -28,19 +28,20 @@ bool SdlPlatform::OpenURL(const std::string& url) {
 #ifdef __EMSCRIPTEN__
 namespace {
 // The browser's clipboard takes the text once the page may write it (a secure page).
+// clang-format off
 EM_JS(void, spider_web_copy, (const char* text), {
-    const t = UTF8ToString(text);
+    var t = UTF8ToString(text);
     if (navigator.clipboard && navigator.clipboard.writeText)
-        navigator.clipboard.writeText(t).catch(
-            (e) = > console.warn('spider: cannot copy to the clipboard:', e));
+        navigator.clipboard.writeText(t).catch(function(e) { console.warn('spider: cannot copy to the clipboard:', e); });
 });
 EM_JS(char*, spider_web_page_address, (), {
-    const a = location.origin + location.pathname;
-    const n = lengthBytesUTF8(a) + 1;
-    const p = _malloc(n);
+    var a = location.origin + location.pathname;
+    var n = lengthBytesUTF8(a) + 1;
+    var p = _malloc(n);
     stringToUTF8(a, p, n);
     return p;
 });
+// clang-format on
 }  // namespace
 
 void SdlPlatform::SetClipboardText(const std::string& text) {

@@ -22,6 +22,8 @@ void SetQuiet(bool now) {
         emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
 }
 
+bool Quiet() { return quiet; }
+
 void SetCommandFrames(bool on) { commandFrames = on; }
 bool CommandFrames() { return commandFrames; }
 
@@ -40,6 +42,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void spider_web_wake() { engine::sdl::web::SetQu
 
 namespace engine::sdl::web {
 void SetQuiet(bool) {}
+bool Quiet() { return false; }
 void SetCommandFrames(bool) {}
 bool CommandFrames() { return false; }
 void SetBackground(bool) {}

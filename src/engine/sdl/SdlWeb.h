@@ -8,6 +8,7 @@ namespace engine::sdl::web {
 
 // The game's window shows nothing new (true) or moves again (false).
 void SetQuiet(bool quiet);
+bool Quiet();
 // While an automation command runs, its frames follow each other within one call
 // of the browser: each is then 1/60 s of game time, as on the headless backend,
 // rather than the little real time it took.

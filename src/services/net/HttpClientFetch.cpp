@@ -33,66 +33,57 @@ std::map<int, Transfer>& Running() {
 int nextId = 1;
 
 // Starts fetch(); the answer comes back through spider_web_fetch_done.
+// clang-format off
 EM_JS(void, spider_fetch_start,
       (int id, const char* method, const char* url, const char* headers, const char* body, int bodyLength,
-       const char* user, const char* password, int timeoutMs, int maxBytes),
-      {
-          const text = (p) = > UTF8ToString(p);
-          const init = {method : text(method), headers : {}, cache : 'no-store', redirect : 'follow'};
-          const lines = text(headers).split('\n');
-          for (const line of lines) {
-              const colon = line.indexOf(':');
-              if (colon > 0) init.headers[line.slice(0, colon).trim()] = line.slice(colon + 1).trim();
-          }
-          if (bodyLength > 0 || init.method == 'PUT' || init.method == 'POST') {
-              init.body = HEAPU8.slice(body, body + bodyLength);
-              if (!Object.keys(init.headers).some((h) = > h.toLowerCase() == 'content-type'))
-                  init.headers['Content-Type'] = 'application/octet-stream';
-          }
-          const who = text(user);
-          if (who) {
-              const pair = new TextEncoder().encode(who + ':' + text(password));
-              let bin = '';
-              for (const b of pair) bin += String.fromCharCode(b);
-              init.headers['Authorization'] = 'Basic ' + btoa(bin);
-          }
-          const abort = new AbortController();
-          init.signal = abort.signal;
-          let timedOut = false;
-          const timer = setTimeout(() = >
-                                        {
-                                            timedOut = true;
-                                            abort.abort();
-                                        },
-                                   Math.max(1, timeoutMs));
-          const answer = (status, headerText, bytes, error) = > {
-              clearTimeout(timer);
-              const h = allocateUTF8(headerText);
-              const e = allocateUTF8(error);
-              const n = bytes ? bytes.length : 0;
-              const b = _malloc(n + 1);
-              if (n) HEAPU8.set(bytes, b);
-              _spider_web_fetch_done(id, status, h, b, n, e);
-              _free(h);
-              _free(b);
-              _free(e);
-          };
-          fetch(text(url), init)
-              .then(async(r) = >
-                               {
-                                   const bytes = new Uint8Array(await r.arrayBuffer());
-                                   let headerText = '';
-                                   r.headers.forEach((v, k) = > { headerText += k + ': ' + v + '\n'; });
-                                   if (bytes.length > maxBytes)
-                                       answer(0, '', null,
-                                              'the answer is longer than ' + maxBytes + ' bytes');
-                                   else
-                                       answer(r.status, headerText, bytes, '');
-                               })
-              .catch((err) =
-                         > answer(0, '', null,
-                                  timedOut ? 'the transfer timed out' : String(err && err.message || err)));
-      });
+       const char* user, const char* password, int timeoutMs, int maxBytes), {
+    var init = { method: UTF8ToString(method), headers: {}, cache: 'no-store', redirect: 'follow' };
+    var lines = UTF8ToString(headers).split('\n');
+    for (var i = 0; i < lines.length; ++i) {
+        var colon = lines[i].indexOf(':');
+        if (colon > 0) init.headers[lines[i].slice(0, colon).trim()] = lines[i].slice(colon + 1).trim();
+    }
+    if (bodyLength > 0 || init.method == 'PUT' || init.method == 'POST') {
+        init.body = HEAPU8.slice(body, body + bodyLength);
+        var typed = Object.keys(init.headers).some(function(h) { return h.toLowerCase() == 'content-type'; });
+        if (!typed) init.headers['Content-Type'] = 'application/octet-stream';
+    }
+    var who = UTF8ToString(user);
+    if (who) {
+        var pair = new TextEncoder().encode(who + ':' + UTF8ToString(password));
+        var bin = '';
+        for (var k = 0; k < pair.length; ++k) bin += String.fromCharCode(pair[k]);
+        init.headers['Authorization'] = 'Basic ' + btoa(bin);
+    }
+    var abort = new AbortController();
+    init.signal = abort.signal;
+    var timedOut = false;
+    var timer = setTimeout(function() { timedOut = true; abort.abort(); }, Math.max(1, timeoutMs));
+    function answer(status, headerText, bytes, error) {
+        clearTimeout(timer);
+        var h = allocateUTF8(headerText);
+        var e = allocateUTF8(error);
+        var n = bytes ? bytes.length : 0;
+        var b = _malloc(n + 1);
+        if (n) HEAPU8.set(bytes, b);
+        _spider_web_fetch_done(id, status, h, b, n, e);
+        _free(h);
+        _free(b);
+        _free(e);
+    }
+    fetch(UTF8ToString(url), init).then(function(r) {
+        return r.arrayBuffer().then(function(data) {
+            var bytes = new Uint8Array(data);
+            var headerText = '';
+            r.headers.forEach(function(v, k) { headerText += k + ': ' + v + '\n'; });
+            if (bytes.length > maxBytes) answer(0, '', null, 'the answer is longer than ' + maxBytes + ' bytes');
+            else answer(r.status, headerText, bytes, '');
+        });
+    }).catch(function(err) {
+        answer(0, '', null, timedOut ? 'the transfer timed out' : String((err && err.message) || err));
+    });
+});
+// clang-format on
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
