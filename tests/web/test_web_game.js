@@ -12,6 +12,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const http = require('node:http');
 const { spawn, execFileSync } = require('node:child_process');
 const { chromium } = require('playwright-core');
 
@@ -287,4 +288,68 @@ test('with the server stopped, a second visit starts and plays from the service 
   assert.ok(after.moves > before.moves, 'a card moves with no server');
   await shot(page, 'offline-second-visit');
   await context.close();
+});
+
+// A configuration service on another port (another site for the page): it
+// answers with an ETag and lets the page read it (CORS).
+function startConfigService(document, etag) {
+  const seen = [];
+  const service = http.createServer((req, res) => {
+    const cors = {
+      'Access-Control-Allow-Origin': '*',
+      'Access-Control-Allow-Headers': 'If-None-Match, Content-Type',
+      'Access-Control-Expose-Headers': 'ETag',
+    };
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, cors);
+      return res.end();
+    }
+    const match = req.headers['if-none-match'] || null;
+    seen.push({ method: req.method, url: req.url, ifNoneMatch: match });
+    if (match === etag) {
+      res.writeHead(304, Object.assign({ ETag: etag }, cors));
+      return res.end();
+    }
+    res.writeHead(200, Object.assign({ 'Content-Type': 'application/json', ETag: etag }, cors));
+    res.end(document);
+  });
+  return new Promise((resolve) => service.listen(0, '127.0.0.1', () =>
+    resolve({ service, seen, url: `http://127.0.0.1:${service.address().port}/spider.json` })));
+}
+
+async function prefValue(page, key) {
+  return (await ok(page, 'pref-get ' + key)).value;
+}
+
+test('the remote configuration comes through fetch, and its ETag goes back with the next visit', async () => {
+  const config = await startConfigService('{"_backgroundIndex": 9, "_isXPEnabled": true}', '"v1"');
+  const context = await browser.newContext(DESKTOP);
+  try {
+    let page = await openGame(context, server.url);
+    await closeHelp(page);
+    await ok(page, 'pref-set-str _RemoteConfig_Url ' + config.url);
+    await storageSettled(page);
+    // Fetched once a run: the next visit asks for it.
+    await page.reload();
+    await waitForTable(page);
+    let etag = null;
+    for (let i = 0; i < 50 && etag !== '"v1"'; ++i) {
+      await ok(page, 'wait 0.1');
+      etag = await prefValue(page, '_RemoteConfig_ETag');
+    }
+    assert.equal(etag, '"v1"', JSON.stringify(config.seen));
+    assert.match(await prefValue(page, '_RemoteConfig_Document'), /"_backgroundIndex": 9/);
+    assert.deepEqual(config.seen.map((r) => [r.method, r.ifNoneMatch]), [['GET', null]]);
+    await storageSettled(page);
+
+    await page.reload();
+    await waitForTable(page);
+    for (let i = 0; i < 50 && config.seen.length < 2; ++i) await ok(page, 'wait 0.1');
+    assert.deepEqual(config.seen.map((r) => [r.method, r.ifNoneMatch]), [['GET', null], ['GET', '"v1"']],
+      'the second visit sends the ETag back and is answered "not modified"');
+    assert.match(await prefValue(page, '_RemoteConfig_Document'), /"_backgroundIndex": 9/);
+  } finally {
+    await context.close();
+    config.service.close();
+  }
 });
