@@ -8,6 +8,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
   libcurl4-openssl-dev libcairo2-dev libfmt-dev fonts-dejavu-core
+  # the desktop's secret store of the cloud backup's password
+  libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
   # the Debian package and the checks of its desktop entry and metainfo

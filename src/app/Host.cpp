@@ -108,21 +108,34 @@ std::string HomeFolder() {
 
 std::string ResolveDataFolder(const std::string& option) {
     fs::path dir;
+    bool named = true;  // by the option or the environment, rather than the per-user folder
     if (!option.empty()) {
         dir = option;
     } else if (const char* env = std::getenv("SPIDER_DATA_DIR"); env && *env) {
         dir = env;
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {
-        // A relative $XDG_DATA_HOME is not valid and is passed over.
-        dir = fs::path(xdg) / "spider";
-    } else if (const std::string home = HomeFolder(); !home.empty()) {
-        dir = fs::path(home) / ".local" / "share" / "spider";
     } else {
-        dir = fs::current_path() / "spider-data";
+        named = false;
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {
+            // A relative $XDG_DATA_HOME is not valid and is passed over.
+            dir = fs::path(xdg) / "spider";
+        } else if (const std::string home = HomeFolder(); !home.empty()) {
+            dir = fs::path(home) / ".local" / "share" / "spider";
+        } else {
+            dir = fs::current_path() / "spider-data";
+        }
     }
     std::error_code ec;
+    const bool existed = fs::exists(dir, ec);
     fs::create_directories(dir, ec);
     if (ec) throw std::runtime_error("cannot create the data folder " + dir.string() + ": " + ec.message());
+    // The folder holds the player's credentials: only the player may enter it.
+    // A folder the player named keeps the mode it had; the per-user folder an
+    // older version made open to others is closed.
+    if (!existed || !named) {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+        if (ec)
+            engine::Log::Warning("cannot make the data folder " + dir.string() + " private: " + ec.message());
+    }
     return dir.string();
 }
 

@@ -31,7 +31,8 @@ std::string VersionText(const core::AppSettings& settings);
 
 // The data folder: the option, else $SPIDER_DATA_DIR, else $XDG_DATA_HOME/spider
 // when that is an absolute path, else ~/.local/share/spider ($HOME, else the
-// account's home folder). Created when missing.
+// account's home folder). Created when missing, for the player alone (0700);
+// the per-user folder is closed to others when an older version left it open.
 std::string ResolveDataFolder(const std::string& option);
 
 // Opens the store file in the data folder; a damaged file is set aside (never

@@ -1,6 +1,9 @@
 #include "core/SqlitePreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -128,6 +131,22 @@ PrefEntry MakeEntry(const std::string& key, PrefType type) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+// The file keeps the player's credentials, so only its owner may read it: made
+// 0600 before SQLite opens it (its -wal and -shm files take the mode of the
+// database), and a file or journal an older version left readable by others
+// is closed to them.
+void KeepPrivate(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string file = path + suffix;
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0077) == 0) continue;
+        if (::chmod(file.c_str(), st.st_mode & 0700) != 0)
+            engine::Log::Warning("preference file " + Quoted(file) + ": cannot close it to other users");
+    }
+}
+
 struct CloseDb {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
@@ -172,6 +191,7 @@ void SqlitePreferenceStore::Open() {
         throw StoreError("preference file " + Quoted(path_) + ": is a folder, not a file");
     }
 
+    KeepPrivate(path_);
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);  // even a failed open may hand back a handle to close
@@ -186,9 +206,26 @@ void SqlitePreferenceStore::Open() {
     // leaves a damaged or foreign file exactly as it was found.
     {
         // The first read of the header tells a file that is not a database
-        // (SQLITE_NOTADB). The file is small (a few hundred keys), so a full check
-        // costs little and finds a damaged file at start rather than in a save.
-        StmtPtr check = Prepare("PRAGMA quick_check");
+        // (SQLITE_NOTADB). The file is small (a few hundred keys and the event
+        // queue), so a full check costs little and finds a damaged file at start
+        // rather than in a save: the quick check would pass rows out of key
+        // order, which an update would then not find and write twice.
+        // A file that cannot even be checked (a schema format of a newer SQLite,
+        // a damaged header) is damaged too; a busy or unreadable one is not.
+        const auto checkFailed = [this](const char* what, int code) {
+            const int primary = code & 0xff;
+            if (primary == SQLITE_ERROR || primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA) {
+                throw StoreDamagedError("preference file " + Quoted(path_) + " is damaged: " + what + ": " +
+                                        sqlite3_errmsg(db_.get()) + " (SQLite code " + std::to_string(code) +
+                                        ")");
+            }
+            Fail(what, code);
+        };
+        sqlite3_stmt* rawCheck = nullptr;
+        const int prepared =
+            sqlite3_prepare_v2(db_.get(), "PRAGMA integrity_check(1)", -1, &rawCheck, nullptr);
+        StmtPtr check(rawCheck);
+        if (prepared != SQLITE_OK) checkFailed("cannot check the file", prepared);
         std::string verdict;
         int step = sqlite3_step(check.get());
         if (step == SQLITE_ROW) {
@@ -196,9 +233,16 @@ void SqlitePreferenceStore::Open() {
             verdict = text != nullptr ? text : "";
             step = SQLITE_DONE;
         }
-        if (step != SQLITE_DONE) Fail("cannot check the file", step);
+        if (step != SQLITE_DONE) checkFailed("cannot check the file", step);
         if (verdict != "ok") {
             throw StoreDamagedError("preference file " + Quoted(path_) + " is damaged: " + verdict);
+        }
+        // SQLite opens a file of a newer write format read-only: our saves could
+        // never reach it. A file the player made read-only is not damaged, only
+        // unwritable, and is told as such by the first write.
+        if (sqlite3_db_readonly(db_.get(), "main") == 1 && ::access(path_.c_str(), W_OK) == 0) {
+            throw StoreDamagedError("preference file " + Quoted(path_) +
+                                    " is in a format this game cannot write");
         }
     }
     CheckPrefsShape();
@@ -331,6 +375,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenOrRecover(cons
     }
 
     auto store = std::make_unique<SqlitePreferenceStore>(path, options);
+    store->keptAs_ = aside;
     if (warning != nullptr) {
         *warning = "The preference file " + Quoted(path) + " could not be read (" + damage +
                    "). It was kept as " + Quoted(aside) + " and a fresh preference file was started.";
@@ -791,16 +836,28 @@ SqliteEventQueue::SqliteEventQueue(const std::string& filePath, size_t capacity,
     d.dropOldest = d.Prepare(path_,
                              "DELETE FROM event_queue WHERE id IN"
                              " (SELECT id FROM event_queue ORDER BY id LIMIT ?1)");
-    d.addDropped = d.Prepare(path_,
-                             "INSERT INTO event_queue_dropped (id, count) VALUES (1, ?1)"
-                             " ON CONFLICT (id) DO UPDATE SET count = count + excluded.count");
+    // The stored count as it is read: a damaged one (negative, or not a whole number)
+    // as none, one beyond the largest integer as the largest. Adding to it stops at
+    // the largest integer instead of running over.
+    const std::string stored =
+        "(CASE WHEN typeof(count) = 'integer' AND count >= 0 THEN count"
+        " WHEN typeof(count) = 'real' AND count >= 9223372036854775807.0 THEN 9223372036854775807"
+        " ELSE 0 END)";
+    d.addDropped = d.Prepare(path_, ("INSERT INTO event_queue_dropped (id, count) VALUES (1, ?1)"
+                                     " ON CONFLICT (id) DO UPDATE SET count = CASE WHEN " +
+                                     stored +
+                                     " > 9223372036854775807 - excluded.count THEN 9223372036854775807"
+                                     " ELSE " +
+                                     stored + " + excluded.count END")
+                                        .c_str());
     d.front = d.Prepare(path_, "SELECT id, body FROM event_queue ORDER BY id LIMIT ?1");
     d.remove = d.Prepare(path_, "DELETE FROM event_queue WHERE id = ?1");
     d.begin = d.Prepare(path_, "BEGIN IMMEDIATE");
     d.commit = d.Prepare(path_, "COMMIT");
     d.rollback = d.Prepare(path_, "ROLLBACK");
     size_ = static_cast<size_t>(d.Single(path_, d.count.get(), "cannot count the queue"));
-    StmtHandle dropped = d.Prepare(path_, "SELECT count FROM event_queue_dropped WHERE id = 1");
+    StmtHandle dropped =
+        d.Prepare(path_, ("SELECT " + stored + " FROM event_queue_dropped WHERE id = 1").c_str());
     dropped_ = d.Single(path_, dropped.get(), "cannot read the dropped count");
 }
 
@@ -829,7 +886,9 @@ void SqliteEventQueue::Push(const std::string& text) {
         if (rc != SQLITE_DONE) d.Fail(path_, "cannot count the dropped events", rc);
     });
     if (excess > 0) {
-        dropped_ += excess;
+        dropped_ = excess > std::numeric_limits<long long>::max() - dropped_
+                       ? std::numeric_limits<long long>::max()
+                       : dropped_ + excess;
         size_ = capacity_;
     } else {
         ++size_;

@@ -121,6 +121,8 @@ public:
                                                                 const Options& options);
 
     const std::string& FilePath() const { return path_; }
+    // Where OpenOrRecover kept the damaged file it moved aside ("" when none was).
+    const std::string& KeptAs() const { return keptAs_; }
     const Options& GetOptions() const { return options_; }
 
     int GetInt(const std::string& key, int defaultValue = 0) override;
@@ -188,6 +190,7 @@ private:
     void WriterLoop();
 
     std::string path_;
+    std::string keptAs_;
     Options options_;
     DbPtr db_;  // declared before the statements: they are finalized first
     StmtPtr get_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -11,17 +10,13 @@
 
 #include "core/PlayerPrefs.h"
 #include "deals/DealLineScan.h"
+#include "engine/Clock.h"
 
 namespace Spider {
 
 using core::PlayerPrefs;
 
 namespace {
-
-std::optional<CalendarDay>& Pinned() {
-    static std::optional<CalendarDay> pinned;
-    return pinned;
-}
 
 int DaysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -91,14 +86,10 @@ CalendarDay CalendarDay::FromSerial(long long z) {
 }
 
 CalendarDay CalendarDay::Today() {
-    if (Pinned()) return *Pinned();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return CalendarDay{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    const std::chrono::year_month_day today = engine::GameClock().Today();
+    return CalendarDay{static_cast<int>(today.year()), static_cast<int>(static_cast<unsigned>(today.month())),
+                       static_cast<int>(static_cast<unsigned>(today.day()))};
 }
-
-void CalendarDay::PinToday(std::optional<CalendarDay> day) { Pinned() = day; }
 
 // ================================================================== the deal
 

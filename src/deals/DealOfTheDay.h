@@ -23,9 +23,8 @@ struct CalendarDay {
     long long Serial() const;
     static CalendarDay FromSerial(long long days);
     CalendarDay Plus(int days) const { return FromSerial(Serial() + days); }
-    // The device's local date, unless a day was pinned (tests, the automation).
+    // The game clock's local date (engine::GameClock).
     static CalendarDay Today();
-    static void PinToday(std::optional<CalendarDay> day);
     friend auto operator<=>(const CalendarDay&, const CalendarDay&) = default;
 };
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 
 namespace Spider {
@@ -80,12 +80,7 @@ void DealsFileMaker::OnGenerate(int dealsPerRule) {
     std::vector<std::string> lines;
     const Deals* table = db.SuccessDeals();
     if (!table->Rows.empty()) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        char date[64];
-        std::strftime(date, sizeof date, "%m/%d/%Y %I:%M:%S %p", &local);
-        lines.push_back(std::string("INFO: ") + date);
+        lines.push_back("INFO: " + engine::GameClock().LocalText("%m/%d/%Y %I:%M:%S %p"));
         for (const Deal& d : table->Rows) {
             const int r = d.Rules == "0" ? 0 : d.Rules == "1" ? 1 : d.Rules == "2" ? 2 : -1;
             if (r < 0 || m[r] >= dealsPerRule) continue;

@@ -19,6 +19,8 @@ struct DrawCommand {
     Color color;          // tint (images), fill colour, or base text colour
     std::string picture;  // image name (images)
     bool preserveAspect = false;
+    // Images: only the picture's shape is drawn, all in the tint (a hover glow).
+    bool silhouette = false;
     // text
     std::string text;  // may hold <color=#RRGGBB> and <b> markup
     float fontSize = 24;

@@ -96,6 +96,8 @@ void Runtime::Frame() {
     persistent_->LayoutTree();
     if (View* root = SceneRoot()) root->LayoutTree();
     FlushDestroyed();
+    // Views may have come, gone or moved under a mouse that did not move.
+    input_.UpdateHover(SceneRoot());
 
     drawList_.Clear();
     if (View* root = SceneRoot()) root->DrawTree(drawList_);

@@ -28,6 +28,8 @@ public:
     virtual bool OnBeginDrag(const PointerEventData&) { return false; }
     virtual void OnDrag(const PointerEventData&) {}
     virtual void OnEndDrag(const PointerEventData&) {}
+    // A turn of the wheel over the view; true when taken.
+    virtual bool OnScroll(const PointerEventData&) { return false; }
 };
 
 // Game logic attached to a view. Its routines are stopped when it is destroyed.

@@ -90,11 +90,35 @@ bool ButtonView::Press() {
 
 bool ButtonView::OnPointerClick(const PointerEventData&) { return Press(); }
 
+bool ButtonView::ShowsHover() const {
+    if (!highlightOnHover || !CanPress()) return false;
+    const View* top = this;
+    while (top->parent()) top = top->parent();
+    const Rect r = WorldRect(), screen = top->WorldRect();
+    const bool backdrop = r.min.x <= screen.min.x && r.min.y <= screen.min.y && r.max.x >= screen.max.x &&
+                          r.max.y >= screen.max.y;
+    return !backdrop;
+}
+
+bool ButtonView::Hovered() const {
+    auto* rt = Runtime::Instance();
+    return rt && rt->input().Hovered() == this && ShowsHover();
+}
+
 void ButtonView::Draw(DrawList& list) const {
     const size_t before = list.commands.size();
     ImageView::Draw(list);
+    if (list.commands.size() == before) return;
     // A button that cannot be pressed is drawn dimmed.
-    if (!interactable && list.commands.size() > before) list.commands.back().color.a *= 0.5f;
+    if (!interactable) list.commands.back().color.a *= 0.5f;
+    if (Hovered()) {
+        // The glow takes the button's own shape: its picture's outline, or its fill.
+        DrawCommand glow = list.commands.back();
+        glow.silhouette = glow.kind == DrawCommand::Kind::Image;
+        glow.color = kHoverGlow;
+        glow.color.a *= WorldAlpha();
+        list.commands.push_back(std::move(glow));
+    }
 }
 
 // ---------------------------------------------------------------- toggle
@@ -289,6 +313,18 @@ void ScrollView::OnDrag(const PointerEventData& d) {
     if (vertical) content->rect.anchoredPosition.y += d.delta.y / (s.y == 0 ? 1 : s.y);
     Clamp();
     onValueChanged.Invoke(NormalizedPosition());
+}
+
+bool ScrollView::OnScroll(const PointerEventData& d) {
+    if (!content || !InteractableInHierarchy()) return false;
+    // The wheel turned up (away from the player) goes back towards the start.
+    Vec2 turn = d.scrollDelta;
+    if (horizontal && !vertical && turn.x == 0) turn.x = -turn.y;
+    if (vertical) content->rect.anchoredPosition.y -= turn.y * wheelStep;
+    if (horizontal) content->rect.anchoredPosition.x -= turn.x * wheelStep;
+    Clamp();
+    onValueChanged.Invoke(NormalizedPosition());
+    return true;
 }
 
 void ScrollView::Clamp() {

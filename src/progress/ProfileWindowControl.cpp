@@ -90,6 +90,15 @@ void ProfileWindowControl::Initialize() {
                                                                    {bugReport, "BugReport"}};
     for (const auto& [button, scene] : screens)
         if (button) button->SetActive(SceneExists(scene));
+    // Nor is a link that is not set; the leaderboard has none yet.
+    const core::AppReviewManager* links = gm ? gm->appReviewManager : nullptr;
+    const std::pair<engine::ButtonView*, bool> targets[] = {
+        {rate, links && !links->reviewLink.empty()},
+        {facebook, links && !links->socialLink.empty()},
+        {privacyLink, links && !links->privacyLink.empty()},
+        {leaderboard, false}};
+    for (const auto& [button, set] : targets)
+        if (button) button->SetActive(set);
     FitRow();
 
     auto listen = [this](engine::Event<>& e, void (ProfileWindowControl::*handler)()) {
@@ -250,9 +259,8 @@ void ProfileWindowControl::OnAdventureClick() {
 }
 
 void ProfileWindowControl::OnBugReportClick() {
-    if (board) board->SaveGame();
     core::CrossSceneParameters::SubMenuState = "Board";
-    if (gm && gm->loader) gm->loader->LoadScene("BugReport");
+    LeaveFor("BugReport");  // its way back leads to the table
 }
 
 void ProfileWindowControl::OnLeaderboardClick() {

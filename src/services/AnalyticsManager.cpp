@@ -1,8 +1,8 @@
 #include "services/AnalyticsManager.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -11,14 +11,15 @@
 #include "core/ErrorReporter.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "progress/Player.h"
+#include "services/DefaultSettingsKeys.h"
 #include "services/LoginManager.h"
 #include "services/RemoteConfigManager.h"
-#include "ui/MainMenu.h"
 
 namespace Spider {
 
@@ -39,15 +40,6 @@ constexpr const char* kPlayer = "Player";
 constexpr const char* kAction = "Action";
 constexpr const char* kAds = "Ads";
 constexpr const char* kError = "Error";
-
-std::chrono::sys_days LocalToday() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return std::chrono::sys_days{std::chrono::year{local.tm_year + 1900} /
-                                 std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
-                                 std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-}
 
 // The game's short date: "2026-12-24", as the content catalogue reads it back.
 std::string DateText(std::chrono::sys_days d) {
@@ -90,8 +82,7 @@ std::string Hex16(std::uint64_t v) {
 
 }  // namespace
 
-AnalyticsManager::AnalyticsManager()
-    : today(LocalToday), nowSeconds([] { return static_cast<long long>(std::time(nullptr)); }) {}
+AnalyticsManager::AnalyticsManager() = default;
 
 AnalyticsManager::~AnalyticsManager() {
     if (listened_ && core::GameManager::instance == listened_) {
@@ -143,6 +134,8 @@ void AnalyticsManager::Initialize() {
                 request.url = url;
                 request.headers = {{"Content-Type", "application/json"}};
                 request.body = body;
+                // A host with a certificate of its own is trusted as the other services trust it.
+                request.caFile = PlayerPrefs::GetString(ServiceKeys::CaFile, "");
                 g->httpClient->Send(std::move(request), [done = std::move(done)](const net::HttpResponse& r) {
                     done(static_cast<int>(r.status), r.error);
                 });
@@ -205,7 +198,13 @@ double AnalyticsManager::Now() const {
 }
 
 void AnalyticsManager::Update() {
-    if (!queue_ || queue_->Size() == 0 || !uploader.HasTransport() || uploader.InFlight()) return;
+    if (!queue_ || queue_->Size() == 0) return;
+    // A no, given here or in the settings, lets the waiting events go.
+    if (ConsentRefused()) {
+        DropQueued();
+        return;
+    }
+    if (!uploader.HasTransport() || uploader.InFlight()) return;
     if (Now() < uploader.NextAttempt()) return;
     try {
         uploader.Pump(Now(), Endpoint());
@@ -218,8 +217,8 @@ void AnalyticsManager::Update() {
 AnalyticsEndpoint AnalyticsManager::Endpoint() {
     AnalyticsEndpoint e;
     const core::AppSettings& s = core::AppSettings::Current();
-    // Nothing leaves the device before the player has agreed.
-    if (s.analyticsAddress.empty() || !PlayerPrefs::GetBool(MainMenu::kConsentKey)) return e;
+    // Nothing leaves the device before the player has said yes.
+    if (s.analyticsAddress.empty() || !HasConsented()) return e;
     e.address = s.analyticsAddress;
     e.siteId = s.analyticsSiteId;
     e.token = s.analyticsToken;
@@ -253,11 +252,38 @@ std::string AnalyticsManager::VisitorId() {
     return id;
 }
 
+// ================================================================== consent
+
+bool AnalyticsManager::ConsentAsked() { return PlayerPrefs::HasKey(K::Consent); }
+
+bool AnalyticsManager::HasConsented() { return PlayerPrefs::GetInt(K::Consent, 0) == 1; }
+
+bool AnalyticsManager::ConsentRefused() { return ConsentAsked() && !HasConsented(); }
+
+void AnalyticsManager::SetConsent(bool yes) {
+    PlayerPrefs::SetInt(K::Consent, yes ? 1 : 0);
+    if (!yes) DropQueued();
+}
+
+void AnalyticsManager::DropQueued() {
+    if (!queue_) return;
+    try {
+        while (queue_->Size() > 0) {
+            std::vector<long long> ids;
+            for (const auto& item : queue_->Front(AnalyticsUploader::kBatchSize * 4)) ids.push_back(item.id);
+            if (ids.empty()) break;
+            queue_->Remove(ids);
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("[Analytics] the waiting events could not be let go: ") + e.what());
+    }
+}
+
 // ================================================================== building events
 
 int AnalyticsManager::GetDayAfterFirstRun() {
     try {
-        const std::chrono::sys_days now = today();
+        const std::chrono::sys_days now{engine::GameClock().Today()};
         std::chrono::sys_days first;
         if (PlayerPrefs::HasKey(K::FirstRunDate) && ParseDate(PlayerPrefs::GetString(K::FirstRunDate), first))
             return static_cast<int>((now - first).count());
@@ -284,7 +310,8 @@ void AnalyticsManager::Record(const std::string& category, const std::string& na
         engine::Log::Info("[Analytics] off: " + name);
         return;
     }
-    if (!queue_) return;
+    // After a no nothing is kept; before any answer the events wait for one.
+    if (!queue_ || ConsentRefused()) return;
     AnalyticsRecord record;
     record.category = category;
     record.action = name;
@@ -294,7 +321,7 @@ void AnalyticsManager::Record(const std::string& category, const std::string& na
         record.name = j.dump();
     }
     record.value = value;
-    record.time = nowSeconds();
+    record.time = engine::GameClock().Now().time_since_epoch().count();
     queue_->Push(record.ToText());
 }
 
@@ -442,7 +469,8 @@ void AnalyticsManager::AdventurePointDone(int row, const std::string& dealId, bo
 void AnalyticsManager::LevelUP(int level) {
     try {
         parameters.clear();
-        Add(K::userId, gm && gm->login ? gm->login->playerId : std::string());
+        // The visitor id stands for the player: the identifier itself opens the cloud backup.
+        Add(K::userId, VisitorId());
         Common();
         Add(K::level, std::to_string(level));
         Record(kPlayer, K::levelUp, std::to_string(level));
@@ -454,7 +482,7 @@ void AnalyticsManager::LevelUP(int level) {
 void AnalyticsManager::AddCurrency(int coins) {
     try {
         parameters.clear();
-        Add(K::userId, gm && gm->login ? gm->login->playerId : std::string());
+        Add(K::userId, VisitorId());
         Common();
         Add(K::addcoins, std::to_string(coins));
         Record(kPlayer, K::currencyAccrual, std::to_string(coins));

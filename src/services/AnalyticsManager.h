@@ -2,11 +2,11 @@
 // The game's happenings as analytics events: games started and ended, screens
 // opened, settings changed, adventure progress, level-ups, coins and errors.
 // Each event is a name with text parameters; it goes into a bounded queue kept in
-// the preference store's file and, once the player has agreed and an analytics
-// address is set, out in batches to the analytics host (AnalyticsUploader).
-// The remote configuration switches the events on and off.
-#include <chrono>
-#include <functional>
+// the preference store's file and, once the player has said yes to the analytics'
+// own question and an analytics address is set, out in batches over https to the
+// analytics host (AnalyticsUploader). A no lets the waiting events go and keeps no
+// more. The remote configuration switches the events on and off. Dates and event
+// times come from the game clock (engine::GameClock).
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,6 +37,13 @@ struct AnalyticsKey {
     // The visitor the analytics host knows this device as, before the sign-in gives
     // the player an identifier (16 hexadecimal digits).
     static constexpr const char* VisitorId = "_AnalyticsVisitorId";
+    // The player's answer to the analytics' question: absent until asked, then 1
+    // (yes, events may leave the device) or 0 (no). A setting the player can change.
+    // The older "_HasConsented" answers nothing for the analytics: earlier versions
+    // stored 1 there without asking anyone.
+    static constexpr const char* Consent = "_AnalyticsConsent";
+    // The texts of the question.
+    static constexpr const char* ConsentQuestion = "Analytics_ConsentQuestion";
 
     // Parameters.
     static constexpr const char* dayAfterFirstRun = "dayAfterFirstRun";
@@ -143,14 +150,18 @@ public:
     // id; an empty address while the player has not agreed or no address is set.
     AnalyticsEndpoint Endpoint();
     // The player's visitor id for the host: the sign-in's identifier made 16
-    // hexadecimal digits, or the device's own random one before a sign-in.
+    // hexadecimal digits, or the device's own random one before a sign-in. The
+    // events carry this, never the player identifier itself.
     std::string VisitorId();
     // The 16 hexadecimal digits an identifier stands for (itself when it is such).
     static std::string VisitorIdOf(const std::string& playerId);
 
-    // Today's local date, and the clock of the event times (tests set others).
-    std::function<std::chrono::sys_days()> today;
-    std::function<long long()> nowSeconds;
+    // ---- the player's consent
+    // Whether the player has answered the analytics' question, and said yes.
+    static bool ConsentAsked();
+    static bool HasConsented();
+    // Stores the answer; a no lets the events waiting in the queue go.
+    void SetConsent(bool yes);
 
     // The analytics of a game manager, or null.
     static AnalyticsManager* Of(core::GameManager* gm);
@@ -164,6 +175,8 @@ private:
     template <typename F>
     void Guarded(const char* tag, F&& body);
     double Now() const;
+    static bool ConsentRefused();
+    void DropQueued();
 
     std::unique_ptr<AnalyticsQueue> queue_;
     engine::Event<>::Handle loadHandle_ = 0;

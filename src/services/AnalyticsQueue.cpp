@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "core/SqlitePreferenceStore.h"
 
@@ -13,7 +14,7 @@ void MemoryAnalyticsQueue::Push(const std::string& text) {
     items_.push_back({nextId_++, text});
     while (items_.size() > capacity_) {
         items_.pop_front();
-        ++dropped_;
+        if (dropped_ < std::numeric_limits<long long>::max()) ++dropped_;
     }
 }
 

@@ -1,11 +1,14 @@
 #include "services/AnalyticsUploader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "core/JsonNumber.h"
 #include "engine/Log.h"
+#include "services/net/HttpClient.h"
 
 namespace Spider {
 
@@ -59,6 +62,14 @@ std::string AnalyticsUploader::Escape(const std::string& text) {
     return out;
 }
 
+bool AnalyticsUploader::IsSecure(const std::string& address) {
+    static constexpr std::string_view kScheme = "https://";
+    if (address.size() <= kScheme.size()) return false;
+    for (size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(address[i])) != kScheme[i]) return false;
+    return true;
+}
+
 std::string AnalyticsUploader::RequestOf(const AnalyticsRecord& record, const AnalyticsEndpoint& endpoint) {
     std::string q = "?idsite=" + Escape(endpoint.siteId) + "&rec=1&_id=" + Escape(endpoint.visitorId) +
                     "&e_c=" + Escape(record.category) + "&e_a=" + Escape(record.action);
@@ -93,6 +104,7 @@ struct AnalyticsUploader::State {
     int failures = 0;
     long long sentEvents = 0;
     long long failedBatches = 0;
+    std::string refusedAddress;  // the last address refused as not secure, told once
 };
 
 AnalyticsUploader::AnalyticsUploader() : state_(std::make_shared<State>()) {}
@@ -116,6 +128,16 @@ bool AnalyticsUploader::Pump(double now, const AnalyticsEndpoint& endpoint) {
     s.lastNow = now;
     if (s.inFlight || !s.transport || !s.queue || s.queue->Size() == 0) return false;
     if (endpoint.address.empty() || now < s.nextAttempt) return false;
+    // The visitor, the events and the host's token never travel in the clear.
+    if (!IsSecure(endpoint.address)) {
+        if (s.refusedAddress != endpoint.address) {
+            s.refusedAddress = endpoint.address;
+            engine::Log::Warning(
+                "[AnalyticsUploader] the analytics address is not https; nothing is sent to " +
+                net::LoggableUrl(endpoint.address));
+        }
+        return false;
+    }
 
     std::vector<AnalyticsQueue::Item> items = s.queue->Front(kBatchSize);
     std::vector<long long> ids;

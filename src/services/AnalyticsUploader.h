@@ -4,7 +4,8 @@
 // An event leaves the queue only when the endpoint answered 2xx; an endpoint that
 // cannot be reached, or answers anything else, is tried again later, each time
 // waiting twice as long (up to a quarter of an hour), so a game without network
-// neither loses its events nor keeps knocking.
+// neither loses its events nor keeps knocking. Events go only over https: to an
+// address of any other kind nothing is sent and the events stay queued.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -15,7 +16,8 @@
 
 namespace Spider {
 
-// Where and as whom the events go. An empty address sends nothing.
+// Where and as whom the events go. An empty address, or one that is not https,
+// sends nothing.
 struct AnalyticsEndpoint {
     std::string address;    // the tracking API ("https://host/matomo.php")
     std::string siteId;     // the game's site on the analytics host
@@ -74,6 +76,8 @@ public:
     static std::string RequestOf(const AnalyticsRecord& record, const AnalyticsEndpoint& endpoint);
     // Percent-encoding of a query value: everything but letters, digits and "-._~".
     static std::string Escape(const std::string& text);
+    // Whether an address is one the events may go to: https, in any case of letters.
+    static bool IsSecure(const std::string& address);
 
 private:
     struct State;

@@ -8,9 +8,9 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "progress/StatisticsManager.h"
-#include "services/AnalyticsManager.h"
 #include "services/CloudDataService.h"
 #include "services/CloudManager.h"
+#include "services/CloudPassword.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/LoginManager.h"
 #include "ui/DialogControl.h"
@@ -90,6 +90,7 @@ void CloudDataPanel::Initialize() {
             storageService->cloudSaveEvent.Add([this] { OnCloudSaveEvent(); });
             storageService->cloudErrorEvent.Add([this] { OnCloudErrorEvent(); });
             storageService->cloudNoDataEvent.Add([this] { OnCloudNoDataEvent(); });
+            storageService->cloudUnreadableEvent.Add([this] { OnCloudUnreadableEvent(); });
         }
         // The fields show what is kept; the password never in the clear.
         const std::pair<engine::InputFieldView*, const char*> fields[] = {
@@ -98,7 +99,8 @@ void CloudDataPanel::Initialize() {
             {inputPassword, ServiceKeys::CloudPassword}};
         for (const auto& [field, key] : fields) {
             if (!field) continue;
-            field->SetText(core::PlayerPrefs::GetString(key, ""));
+            const bool password = key == std::string(ServiceKeys::CloudPassword);
+            field->SetText(password ? CloudPassword::Get() : core::PlayerPrefs::GetString(key, ""));
             field->onEndEdit.Add([this, key = key](const std::string& v) { OnFieldEdited(key, v); });
         }
         if (inputPassword) inputPassword->masked = true;
@@ -147,15 +149,26 @@ void CloudDataPanel::InitServerData() {
     if (!storageService) return;
     storageService->Initialize([this](bool ok) {
         if (!ok) return OnCloudErrorEvent();
-        SetResult(IdLine(storageService->userData->userID));
-        // With the backup switched off only the identifier is shown.
-        if (gm && gm->cloudManager && gm->cloudManager->isEnable) storageService->GetUserData();
+        SetResult(IdLine(storageService->PlayerId()));
+        // A backup that was never confirmed is not left untold.
+        if (CloudDataService::TakeUnconfirmedSave()) Append(Phrase(CloudDataKeys::LastSaveFailed) + "\n");
+        // With the backup switched off only the identifier is shown, and why
+        // the buttons wait.
+        if (!gm || !gm->cloudManager || !gm->cloudManager->isEnable)
+            return Append(Phrase(CloudDataKeys::SwitchedOff) + "\n");
+        Append(Phrase(CloudDataKeys::Reading) + "\n");
+        storageService->GetUserData();
     });
 }
 
 void CloudDataPanel::OnFieldEdited(const char* key, const std::string& value) {
-    if (core::PlayerPrefs::GetString(key, "") == value) return;
-    core::PlayerPrefs::SetString(key, value);
+    if (key == std::string(ServiceKeys::CloudPassword)) {
+        if (CloudPassword::Get() == value) return;
+        CloudPassword::Set(value);
+    } else {
+        if (core::PlayerPrefs::GetString(key, "") == value) return;
+        core::PlayerPrefs::SetString(key, value);
+    }
     // Another folder or other credentials: what was read no longer holds.
     if (storageService) storageService->dataIsLoaded = false;
     _inProcess = false;
@@ -175,6 +188,9 @@ void CloudDataPanel::OnSaveClick() {
         storageService->userData->lastUpdate = TodayRecordDate();
         storageService->userData->StatisticsString =
             gm && gm->statisticsManager ? gm->statisticsManager->GetStatisticsString() : std::string();
+        // Save and restore wait for the cloud's answer; it tells through the notifications.
+        SetCloudButtons(false, false);
+        Append(Phrase(CloudDataKeys::Saving) + "\n");
         storageService->SaveDataToServer();
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("[OnSaveClick] ") + e.what());
@@ -188,13 +204,11 @@ void CloudDataPanel::OnRestoreClick() {
     auto restore = [this] {
         if (!storageService->dataIsLoaded || !storageService->userData) return;
         const UserDataObject record = *storageService->userData;
-        try {
-            if (gm && gm->statisticsManager)
-                gm->statisticsManager->SetStatisticsFromString(record.StatisticsString);
-        } catch (const std::exception& e) {
-            engine::Log::Warning(std::string("[OnRestoreClick] the stored statistics do not read: ") +
-                                 e.what());
-            return;
+        // The whole record is checked first: it is restored all, or nothing of it.
+        std::string why;
+        if (!storageService->RestoreStatistics(record, &why)) {
+            engine::Log::Warning("[OnRestoreClick] the stored statistics are refused: " + why);
+            return Append(Phrase(CloudDataKeys::Unreadable) + "\n");
         }
         std::string line = Phrase(CloudDataKeys::isRestored);
         Replace(line, "{a}", record.lastUpdate);
@@ -231,13 +245,18 @@ void CloudDataPanel::OnCloudNoDataEvent() {
     SetCloudButtons(true, false);
 }
 
-void CloudDataPanel::OnCloudSaveEvent() {
-    Append(Phrase(CloudDataKeys::isSaved) + ": " +
-           (storageService && storageService->userData ? storageService->userData->lastUpdate : "") + "\n");
+void CloudDataPanel::OnCloudUnreadableEvent() {
+    Append(Phrase(CloudDataKeys::Unreadable) + "\n");
     _inProcess = false;
-    SetPressable(btnRestore, true);
-    if (AnalyticsManager* analytics = AnalyticsManager::Of(gm))
-        analytics->CustomEventSingle(AnalyticsKey::action_UserDataCloudSave);
+    SetCloudButtons(true, false);
+}
+
+void CloudDataPanel::OnCloudSaveEvent() {
+    // Told once both keys are stored (the analytics hear of it from the backup itself).
+    Append(Phrase(CloudDataKeys::isSaved) + ": " + (storageService ? storageService->lastSavedDate : "") +
+           "\n");
+    _inProcess = false;
+    SetCloudButtons(true, true);
 }
 
 std::string CloudDataPanel::FailureLine() const {
@@ -262,6 +281,7 @@ std::string CloudDataPanel::FailureLine() const {
 
 void CloudDataPanel::OnCloudErrorEvent() {
     Append(FailureLine() + "\n");
+    _inProcess = false;
     SetCloudButtons(false, false);
     SetPressable(btnExit, true);
     if (storageService) storageService->dataIsLoaded = false;
@@ -271,8 +291,7 @@ void CloudDataPanel::OnRestoreOtherClick() {
     if (_inProcess || !storageService) return;
     const std::string id = LoginManager::IdentifierFromText(inputOtherId ? inputOtherId->text() : "");
     if (!LoginManager::IsAnonymousId(id)) return Append(Phrase(CloudDataKeys::BadId) + "\n");
-    if (storageService->userData && storageService->userData->userID == id)
-        return Append(Phrase(CloudDataKeys::OwnId) + "\n");
+    if (storageService->PlayerId() == id) return Append(Phrase(CloudDataKeys::OwnId) + "\n");
     _inProcess = true;
     storageService->RetrieveRecordOf(
         id, [this, id](CloudDataService::Lookup found, std::optional<UserDataObject> record) {
@@ -298,21 +317,17 @@ void CloudDataPanel::ReturnDialogResult(bool isOk) {
     pending_.reset();
     pendingId_.clear();
     if (!isOk) return Append(Phrase(CloudDataKeys::NothingChanged) + "\n");
-    try {
-        if (gm && gm->statisticsManager)
-            gm->statisticsManager->SetStatisticsFromString(record.StatisticsString);
-    } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("[OnRestoreOtherClick] the stored statistics do not read: ") +
-                             e.what());
+    if (!storageService) return;
+    std::string why;
+    if (!storageService->RestoreStatistics(record, &why)) {
+        engine::Log::Warning("[OnRestoreOtherClick] the stored statistics are refused: " + why);
         return Append(Phrase(CloudDataKeys::BadBackup) + "\n");
     }
     // From now on this device is that player: its backups go to the same folder.
-    if (gm && gm->login) gm->login->UseIdentifier(id);
-    if (storageService) {
-        storageService->userData = record;
-        storageService->userData->userID = id;
-        storageService->dataIsLoaded = true;
-    }
+    storageService->AdoptIdentifier(id);
+    storageService->userData = record;
+    storageService->userData->userID = id;
+    storageService->dataIsLoaded = true;
     if (inputOtherId) inputOtherId->SetText("");
     std::string restored = Phrase(CloudDataKeys::isRestored);
     Replace(restored, "{a}", record.lastUpdate);

@@ -48,6 +48,15 @@ struct CloudDataKeys {
     static constexpr const char* ConfirmOther = "_CloudData_ConfirmOther";
     static constexpr const char* NothingChanged = "_CloudData_NothingChanged";
     static constexpr const char* IdTaken = "_CloudData_IdTaken";
+    // The player's own backup cannot be read; a backup replaces it.
+    static constexpr const char* Unreadable = "_CloudData_Unreadable";
+    // The last backup was never confirmed (the screen or the game closed first, or it failed then).
+    static constexpr const char* LastSaveFailed = "_CloudData_LastSaveFailed";
+    // Why Back up and Restore wait: the backup is switched off, or the cloud's
+    // answer is on its way.
+    static constexpr const char* SwitchedOff = "_CloudData_SwitchedOff";
+    static constexpr const char* Reading = "_CloudData_Reading";
+    static constexpr const char* Saving = "_CloudData_Saving";
 };
 
 class CloudDataPanel : public core::PanelControl, public IDialogResult {
@@ -88,6 +97,8 @@ public:
     void OnCloudSaveEvent();
     void OnCloudErrorEvent();
     void OnCloudNoDataEvent();
+    // The stored record cannot be read: told, backing up allowed, restoring not.
+    void OnCloudUnreadableEvent();
     // Looks up the backup of the identifier in inputOtherId and, when there is
     // one, asks whether to restore it.
     void OnRestoreOtherClick();

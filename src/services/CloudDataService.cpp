@@ -5,13 +5,19 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Strings.h"
+#include "progress/StatisticKey.h"
+#include "progress/StatisticsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/CloudDataPanel.h"
+#include "services/CloudManager.h"
+#include "services/CloudPassword.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/LoginManager.h"
 #include "services/net/HttpClient.h"
@@ -22,6 +28,38 @@ namespace {
 
 using engine::Trim;
 
+constexpr const char* kKnownFields[] = {"userID", "userName", "StatisticsString", "AchievementsString",
+                                        "lastUpdate"};
+
+// The backups on their way, on any screen.
+int savesInFlight = 0;
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        const size_t at = text.find(sep, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+// Every character but the unreserved ones as %XX, so a text stays one segment of a path.
+std::string PathSegment(const std::string& text) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string UserDataObject::ToJsonText() const {
@@ -31,21 +69,29 @@ std::string UserDataObject::ToJsonText() const {
     j["StatisticsString"] = StatisticsString;
     j["AchievementsString"] = AchievementsString;
     j["lastUpdate"] = lastUpdate;
+    if (otherFields.is_object())
+        for (const auto& [key, value] : otherFields.items())
+            if (!j.contains(key)) j[key] = value;
     return j.dump();
 }
 
-UserDataObject UserDataObject::FromJson(const nlohmann::json& j) {
+UserDataObject UserDataObject::FromJson(const nlohmann::ordered_json& j) {
     if (!j.is_object()) throw std::invalid_argument("the cloud record is not an object");
     UserDataObject u;
     auto read = [&](const char* key, std::string& out) {
         auto it = j.find(key);
-        if (it != j.end() && !it->is_null()) out = it->get<std::string>();
+        if (it == j.end() || it->is_null()) return;
+        if (!it->is_string()) throw std::invalid_argument(std::string("the field ") + key + " is not a text");
+        out = it->get<std::string>();
     };
     read("userID", u.userID);
     read("userName", u.userName);
     read("StatisticsString", u.StatisticsString);
     read("AchievementsString", u.AchievementsString);
     read("lastUpdate", u.lastUpdate);
+    for (const auto& [key, value] : j.items())
+        if (std::find(std::begin(kKnownFields), std::end(kKnownFields), key) == std::end(kKnownFields))
+            u.otherFields[key] = value;
     return u;
 }
 
@@ -75,31 +121,59 @@ std::string RecordDate(int year, int month, int day) {
 }
 
 std::string TodayRecordDate() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return RecordDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    const std::chrono::year_month_day today = engine::GameClock().Today();
+    return RecordDate(static_cast<int>(today.year()), static_cast<int>(static_cast<unsigned>(today.month())),
+                      static_cast<int>(static_cast<unsigned>(today.day())));
 }
 
-bool StatisticsTextReads(const std::string& statistics) {
-    auto split = [](const std::string& text, char sep) {
-        std::vector<std::string> parts;
-        for (size_t start = 0;;) {
-            const size_t at = text.find(sep, start);
-            parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-            if (at == std::string::npos) return parts;
-            start = at + 1;
-        }
+std::optional<std::vector<StatisticsEntry>> ReadStatisticsText(const std::string& statistics,
+                                                               const std::vector<std::string>& rules,
+                                                               std::string* why) {
+    using K = StatisticKey;
+    // The statistics of the list; the totals behind the averages are the device's own.
+    static const char* const listed[] = {K::_StatisticsGamesPlayed,
+                                         K::_StatisticsGamesWon,
+                                         K::_StatisticsBestTime,
+                                         K::_StatisticsAverageTime,
+                                         K::_StatisticsLeastMoves,
+                                         K::_StatisticsAverageMoves,
+                                         K::_StatisticsBestPoints,
+                                         K::_StatisticsCurrentWinningStreak,
+                                         K::_StatisticsLongestWinningStreak};
+    auto refuse = [why](const std::string& reason) -> std::optional<std::vector<StatisticsEntry>> {
+        if (why) *why = reason;
+        return std::nullopt;
     };
-    for (const std::string& piece : split(statistics, '/')) {
-        const std::vector<std::string> parts = split(piece, '|');
-        if (parts.size() < 4) return false;
-        const std::string& v = parts[2];
+    if (statistics.empty()) return refuse("the statistics are empty");
+    std::vector<StatisticsEntry> entries;
+    std::vector<std::string> seen;
+    for (const std::string& piece : Split(statistics, '/')) {
+        // key|Type|value|rule| : four parts and the empty one after the last bar.
+        std::vector<std::string> parts = Split(piece, '|');
+        if (parts.size() == 5 && parts[4].empty()) parts.pop_back();
+        if (parts.size() != 4) return refuse("the entry \"" + piece + "\" is not key|Type|value|rule|");
+        const std::string& key = parts[0];
+        const std::string& type = parts[1];
+        const std::string& rule = parts[3];
+        if (std::find(rules.begin(), rules.end(), rule) == rules.end())
+            return refuse("the entry \"" + piece + "\" is not of a known rule");
+        const bool heading = key == K::_StatisticsRule;
+        const bool statistic = std::find_if(std::begin(listed), std::end(listed),
+                                            [&](const char* k) { return key == k; }) != std::end(listed);
+        if (!(heading && type == "Header") && !(statistic && type == "Chars"))
+            return refuse("the entry \"" + piece + "\" is not a statistic");
         int value = 0;
+        const std::string& v = parts[2];
         const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-        if (v.empty() || ec != std::errc() || end != v.data() + v.size()) return false;
+        if (v.empty() || ec != std::errc() || end != v.data() + v.size())
+            return refuse("the value of \"" + piece + "\" is not an integer");
+        if (value < 0) return refuse("the value of \"" + piece + "\" is below 0");
+        if (std::find(seen.begin(), seen.end(), key + "|" + rule) != seen.end())
+            return refuse("the entry \"" + piece + "\" comes twice");
+        seen.push_back(key + "|" + rule);
+        entries.push_back({key, rule, value});
     }
-    return true;
+    return entries;
 }
 
 net::HttpClient* CloudDataService::Client() const {
@@ -109,22 +183,21 @@ net::HttpClient* CloudDataService::Client() const {
 
 std::string CloudDataService::FolderUrlOf(const std::string& playerId) {
     std::string base = Trim(core::PlayerPrefs::GetString(ServiceKeys::CloudUrl, ""));
-    if (base.empty() || playerId.empty()) return {};
+    // Only an identifier names a folder: no text of a record can lead elsewhere.
+    if (base.empty() || !LoginManager::IsAnonymousId(playerId)) return {};
     while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/" + playerId + "/";
+    return base + "/" + PathSegment(playerId) + "/";
 }
 
 std::string CloudDataService::ResourceUrlOf(const std::string& playerId, const std::string& key) {
     const std::string folder = FolderUrlOf(playerId);
-    return folder.empty() ? std::string() : folder + key + ".json";
+    return folder.empty() ? std::string() : folder + PathSegment(key) + ".json";
 }
 
-std::string CloudDataService::FolderUrl() const {
-    return userData ? FolderUrlOf(userData->userID) : std::string();
-}
+std::string CloudDataService::FolderUrl() const { return FolderUrlOf(playerId_); }
 
 std::string CloudDataService::ResourceUrl(const std::string& key) const {
-    return userData ? ResourceUrlOf(userData->userID, key) : std::string();
+    return ResourceUrlOf(playerId_, key);
 }
 
 void CloudDataService::Fail(Failure why, long status) {
@@ -153,27 +226,33 @@ bool CloudDataService::Failed(const net::HttpResponse& r) {
     return true;
 }
 
-CloudDataService::Failure CloudDataService::Send(const std::string& method, const std::string& url,
-                                                 std::string body,
-                                                 std::function<void(const net::HttpResponse&)> done) {
-    net::HttpClient* c = Client();
-    if (url.empty() || !c) return Failure::NoAddress;
+CloudDataService::Failure CloudDataService::MakeRequest(const std::string& method, const std::string& url,
+                                                        std::string body, net::HttpRequest* out) const {
+    if (url.empty() || !Client()) return Failure::NoAddress;
     if (url.size() < 8 || !std::equal(url.begin(), url.begin() + 8, "https://", [](char a, char b) {
             return std::tolower(static_cast<unsigned char>(a)) == b;
         }))
         return Failure::NotSecure;
-    net::HttpRequest r;
+    net::HttpRequest& r = *out;
     r.method = method;
     r.url = url;
     r.body = std::move(body);
     r.user = core::PlayerPrefs::GetString(ServiceKeys::CloudUser, "");
-    r.password = core::PlayerPrefs::GetString(ServiceKeys::CloudPassword, "");
+    r.password = CloudPassword::Get();
     r.caFile = core::PlayerPrefs::GetString(ServiceKeys::CaFile, "");
     r.timeoutMs = timeoutMs;
     if (method == "PUT") r.headers.emplace_back("Content-Type", "application/json");
+    return Failure::None;
+}
+
+CloudDataService::Failure CloudDataService::Send(const std::string& method, const std::string& url,
+                                                 std::string body,
+                                                 std::function<void(const net::HttpResponse&)> done) {
+    net::HttpRequest r;
+    if (const Failure why = MakeRequest(method, url, std::move(body), &r); why != Failure::None) return why;
     // The screen may close before the answer comes: then nobody hears it.
     std::weak_ptr<int> alive = alive_;
-    c->Send(std::move(r), [alive, done = std::move(done)](const net::HttpResponse& answer) {
+    Client()->Send(std::move(r), [alive, done = std::move(done)](const net::HttpResponse& answer) {
         if (!alive.expired()) done(answer);
     });
     return Failure::None;
@@ -187,20 +266,47 @@ bool CloudDataService::SendOrFail(const std::string& method, const std::string& 
     return false;
 }
 
+UserDataObject CloudDataService::FreshRecord() const {
+    UserDataObject u;
+    u.userID = playerId_;
+    return u;
+}
+
 void CloudDataService::Initialize(const std::function<void(bool ok)>& done) {
     SetGameManagerLink();
     LoginManager* login = gm ? gm->login : nullptr;
     if (login && !login->isSignedIn) login->SignInAnonymously("Cloud data");
-    const bool ok = login && login->isSignedIn && !login->playerId.empty();
+    const bool ok = login && login->isSignedIn && LoginManager::IsAnonymousId(login->playerId);
     if (ok) {
-        userData = UserDataObject{};
-        userData->userID = login->playerId;
+        playerId_ = login->playerId;
+        userData = FreshRecord();
     }
     if (done) done(ok);
 }
 
-void CloudDataService::RetrieveSpecificData(const std::string& key,
-                                            const std::function<void(std::optional<nlohmann::json>)>& done) {
+bool CloudDataService::AdoptIdentifier(const std::string& id) {
+    if (!LoginManager::IsAnonymousId(id)) return false;
+    SetGameManagerLink();
+    if (gm && gm->login && !gm->login->UseIdentifier(id)) return false;
+    playerId_ = id;
+    if (userData) userData->userID = id;
+    return true;
+}
+
+void CloudDataService::Unreadable(const std::string& why, const nlohmann::ordered_json& found) {
+    engine::Log::Warning("[CloudDataService] the stored record does not read: " + why);
+    dataIsLoaded = false;
+    // A backup from here replaces it; what a newer version added stays.
+    userData = FreshRecord();
+    if (found.is_object())
+        for (const auto& [key, value] : found.items())
+            if (std::find(std::begin(kKnownFields), std::end(kKnownFields), key) == std::end(kKnownFields))
+                userData->otherFields[key] = value;
+    cloudUnreadableEvent.Invoke();
+}
+
+void CloudDataService::RetrieveSpecificData(
+    const std::string& key, const std::function<void(std::optional<nlohmann::ordered_json>)>& done) {
     const bool sent = SendOrFail("GET", ResourceUrl(key), "", [this, key, done](const net::HttpResponse& r) {
         if (r.error.empty() && r.status == 404) {
             dataIsLoaded = false;
@@ -212,10 +318,10 @@ void CloudDataService::RetrieveSpecificData(const std::string& key,
             if (done) done(std::nullopt);
             return;
         }
-        nlohmann::json record = nlohmann::json::parse(r.body, nullptr, false);
+        nlohmann::ordered_json record = nlohmann::ordered_json::parse(r.body, nullptr, false);
         if (record.is_discarded()) {
-            engine::Log::Warning("[CloudDataService] the stored " + key + " is not JSON");
-            Fail(Failure::BadRecord, r.status);
+            Unreadable("the stored " + key + (Trim(r.body).empty() ? " is empty" : " is not JSON"),
+                       nlohmann::ordered_json());
             if (done) done(std::nullopt);
             return;
         }
@@ -226,20 +332,56 @@ void CloudDataService::RetrieveSpecificData(const std::string& key,
 }
 
 void CloudDataService::LoadDataFromServer(const std::function<void()>& done) {
-    RetrieveSpecificData("userData", [this, done](std::optional<nlohmann::json> record) {
-        if (record) {
+    RetrieveSpecificData("userData", [this, done](std::optional<nlohmann::ordered_json> found) {
+        if (found) {
+            // The whole record is checked before anything of it is taken.
             try {
-                userData = UserDataObject::FromJson(*record);
+                UserDataObject record = UserDataObject::FromJson(*found);
+                std::string why;
+                if (!ReadStatisticsText(record.StatisticsString, KnownRules(), &why))
+                    throw std::invalid_argument(why);
+                if (record.userID != playerId_)
+                    engine::Log::Warning(
+                        "[CloudDataService] the stored record names another player; "
+                        "the backups stay in this player's folder");
+                // The folder is this player's, whatever the record says.
+                record.userID = playerId_;
+                userData = std::move(record);
             } catch (const std::exception& e) {
-                engine::Log::Warning(std::string("[CloudDataService] the stored record does not read: ") +
-                                     e.what());
-                dataIsLoaded = false;
-                Fail(Failure::BadRecord);
+                Unreadable(e.what(), *found);
             }
         }
         if (dataIsLoaded) cloudReadEvent.Invoke();
         if (done) done();
     });
+}
+
+std::vector<std::string> CloudDataService::KnownRules() const {
+    core::GameManager* g = gm ? gm : core::GameManager::instance;
+    if (g && g->statisticsManager && !g->statisticsManager->ruleList.empty())
+        return g->statisticsManager->ruleList;
+    return {"0", "1", "2"};
+}
+
+bool CloudDataService::RestoreStatistics(const UserDataObject& record, std::string* why) {
+    const auto entries = ReadStatisticsText(record.StatisticsString, KnownRules(), why);
+    if (!entries) return false;
+    core::GameManager* g = gm ? gm : core::GameManager::instance;
+    try {
+        // One commit: the statistics are all replaced or none is.
+        core::PreferenceBatch batch(core::PlayerPrefs::Store());
+        for (const StatisticsEntry& e : *entries) {
+            if (g && g->statisticsManager)
+                g->statisticsManager->SetStatistic(e.key, e.rule, e.value);
+            else
+                core::PlayerPrefs::SetInt(e.key + e.rule, e.value);
+        }
+        batch.Commit();
+    } catch (const core::StoreError& e) {
+        if (why) *why = e.what();
+        return false;
+    }
+    return true;
 }
 
 void CloudDataService::RetrieveRecordOf(
@@ -256,12 +398,13 @@ void CloudDataService::RetrieveRecordOf(
                 lastStatus = status;
                 return answer(Lookup::Failed);
             }
-            const nlohmann::json j = nlohmann::json::parse(r.body, nullptr, false);
+            const nlohmann::ordered_json j = nlohmann::ordered_json::parse(r.body, nullptr, false);
             try {
                 if (j.is_discarded()) throw std::invalid_argument("the stored record is not JSON");
                 UserDataObject record = UserDataObject::FromJson(j);
-                if (!StatisticsTextReads(record.StatisticsString))
-                    throw std::invalid_argument("its statistics do not read");
+                std::string reason;
+                if (!ReadStatisticsText(record.StatisticsString, KnownRules(), &reason))
+                    throw std::invalid_argument(reason);
                 answer(Lookup::Found, std::move(record));
             } catch (const std::exception& e) {
                 engine::Log::Warning(std::string("[CloudDataService] another player's record: ") + e.what());
@@ -290,19 +433,124 @@ void CloudDataService::ForceSaveSingleData(const std::string& key, const std::st
     Put(key, NumberOrText(text).dump(), text);
 }
 
-void CloudDataService::SaveDataToServer() {
-    if (!userData) return;
-    const UserDataObject record = *userData;
-    // The folder first (201 made, 405 already there), then both keys side by side.
-    const bool sent = SendOrFail("MKCOL", FolderUrl(), "", [this, record](const net::HttpResponse& r) {
-        if (r.error.empty() && r.status == 405) {
-        } else if (Failed(r)) {
+// One backup the player started, from the folder to its two keys. It belongs
+// to none of the screens: its answers are heard when the screen that started it
+// has closed, and told to the screen open then, if any.
+struct CloudDataService::SaveJob : std::enable_shared_from_this<SaveJob> {
+    core::GameManager* gm = nullptr;
+    net::HttpClient* client = nullptr;
+    std::weak_ptr<int> starterAlive;
+    CloudDataService* starter = nullptr;  // valid while starterAlive is
+    net::HttpRequest request;             // the folder's MKCOL, with the credentials
+    std::string folder;
+    UserDataObject record;
+    int waiting = 0;
+    Failure failure = Failure::None;
+    long status = 0;
+
+    SaveJob() { ++savesInFlight; }
+    ~SaveJob() { --savesInFlight; }
+
+    void Start() {
+        auto self = shared_from_this();
+        client->Send(request, [self](const net::HttpResponse& r) { self->FolderAnswered(r); });
+    }
+
+    void FolderAnswered(const net::HttpResponse& r) {
+        // 201: made; 405: there already.
+        if (!(r.error.empty() && r.status == 405)) {
+            failure = FailureOf(r, &status);
+            if (failure != Failure::None) return Finish();
+        }
+        waiting = 2;
+        const std::string text = record.ToJsonText();
+        PutKey("userData", text, text);
+        PutKey("userName", NumberOrText(record.userName).dump(), record.userName);
+    }
+
+    void PutKey(const std::string& key, const std::string& body, const std::string& shown) {
+        net::HttpRequest put = request;
+        put.method = "PUT";
+        put.url = folder + key + ".json";
+        put.body = body;
+        put.headers.emplace_back("Content-Type", "application/json");
+        auto self = shared_from_this();
+        client->Send(std::move(put), [self, key, shown](const net::HttpResponse& r) {
+            long st = 0;
+            const Failure f = FailureOf(r, &st);
+            if (f == Failure::None) {
+                engine::Log::Info("Successfully saved " + key + ":" + shown);
+            } else if (self->failure == Failure::None) {
+                self->failure = f;
+                self->status = st;
+            }
+            if (--self->waiting == 0) self->Finish();
+        });
+    }
+
+    // The screen to tell: the one that started the backup, else the one open now.
+    CloudDataService* Listener() const {
+        if (!starterAlive.expired()) return starter;
+        if (gm && gm->cloudManager && gm->cloudManager->Panel) return gm->cloudManager->Panel->storageService;
+        return nullptr;
+    }
+
+    // The mark of a backup not confirmed yet (a store that fails is logged: the backup itself is told).
+    static void Mark(bool pending) {
+        try {
+            if (pending)
+                core::PlayerPrefs::SetInt(kSavePendingKey, 1);
+            else
+                core::PlayerPrefs::DeleteKey(kSavePendingKey);
+        } catch (const core::StoreError& e) {
+            engine::Log::Warning(std::string("[CloudDataService] ") + e.what());
+        }
+    }
+
+    void Finish() {
+        CloudDataService* to = Listener();
+        const bool last = savesInFlight == 1;
+        if (failure == Failure::None) {
+            if (last) Mark(false);
+            if (AnalyticsManager* analytics = AnalyticsManager::Of(gm))
+                analytics->CustomEventSingle(AnalyticsKey::action_UserDataCloudSave);
+            if (to) {
+                to->lastSavedDate = record.lastUpdate;
+                to->cloudSaveEvent.Invoke();
+            }
             return;
         }
-        ForceSaveObjectData("userData", record);
-        ForceSaveSingleData("userName", record.userName);
-    });
-    if (sent) cloudSaveEvent.Invoke();
+        engine::Log::Warning("[CloudDataService] the backup was not stored");
+        if (!to) return Mark(true);  // told when the screen opens next
+        if (last) Mark(false);
+        to->Fail(failure, status);
+    }
+};
+
+void CloudDataService::SaveDataToServer() {
+    if (!userData) return;
+    auto job = std::make_shared<SaveJob>();
+    job->record = *userData;
+    job->record.userID = playerId_;
+    job->folder = FolderUrl();
+    if (const Failure why = MakeRequest("MKCOL", job->folder, "", &job->request); why != Failure::None)
+        return Fail(why);
+    job->gm = gm;
+    job->client = Client();
+    job->starter = this;
+    job->starterAlive = alive_;
+    // Until it is confirmed, the backup counts as not made, even if the game closes meanwhile.
+    SaveJob::Mark(true);
+    job->Start();
+}
+
+bool CloudDataService::SaveInFlight() { return savesInFlight > 0; }
+
+bool CloudDataService::TakeUnconfirmedSave() {
+    if (SaveInFlight() || !core::PlayerPrefs::HasKey(kSavePendingKey)) return false;
+    const bool pending = core::PlayerPrefs::GetInt(kSavePendingKey, 0) == 1;
+    core::PlayerPrefs::DeleteKey(kSavePendingKey);
+    return pending;
 }
 
 }  // namespace Spider

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "services/CloudDataPanel.h"
+#include "services/CloudPassword.h"
 #include "services/RemoteConfigManager.h"
 
 namespace Spider {
@@ -13,6 +14,8 @@ void CloudManager::Initialize() {
     else
         loadEvent_.Stop();
     ApplyRemoteConfig();
+    // A password an older version kept in the preference file goes to the secret store.
+    CloudPassword::MoveToSecretStore();
 }
 
 void CloudManager::ApplyRemoteConfig() {

@@ -14,7 +14,8 @@ public:
     bool isEnable = false;
     CloudDataPanel* Panel = nullptr;  // the backup screen's panel while it is open
 
-    // Links to the game manager, copies the switch and follows its changes.
+    // Links to the game manager, copies the switch and follows its changes; a
+    // cloud password found in the preference file moves to the secret store.
     virtual void Initialize();
     // Listener of the remote configuration's LoadEvent.
     void ApplyRemoteConfig();

@@ -1,12 +1,11 @@
 #include "services/ErrorsHandlerManager.h"
 
-#include <ctime>
-
 #include "core/FadeAnimator.h"
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
 #include "core/PanelControl.h"
 #include "core/PlayerPrefs.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "services/AnalyticsManager.h"
@@ -39,14 +38,7 @@ std::string ErrorsHandlerManager::LogTypeName(int type) {
     }
 }
 
-std::string ErrorsHandlerManager::NowText() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buf[64];
-    std::strftime(buf, sizeof buf, "%m/%d/%Y %I:%M:%S %p", &local);
-    return buf;
-}
+std::string ErrorsHandlerManager::NowText() { return engine::GameClock().LocalText("%m/%d/%Y %I:%M:%S %p"); }
 
 std::string ErrorsHandlerManager::ErrorText(const std::string& logString) const {
     core::GameManager* g = gm ? gm : core::GameManager::instance;

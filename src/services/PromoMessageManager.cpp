@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -10,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/JsonNumber.h"
 #include "core/PlayerPrefs.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Strings.h"
 #include "services/AdsManager.h"
@@ -82,12 +82,7 @@ void PromoMessageManager::Listen() {
 
 PromoMessageManager::LocalTime PromoMessageManager::Now() const {
     if (now) return now();
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    const year_month_day ymd{year{tm.tm_year + 1900}, month{static_cast<unsigned>(tm.tm_mon + 1)},
-                             day{static_cast<unsigned>(tm.tm_mday)}};
-    return local_days{ymd} + hours{tm.tm_hour} + minutes{tm.tm_min} + seconds{tm.tm_sec};
+    return engine::GameClock().LocalNow();
 }
 
 MyMessage PromoMessageManager::GetMessage() const {

@@ -1,6 +1,7 @@
 #include "settings/SettingsManagerSPDR.h"
 
 #include "core/PlayerPrefs.h"
+#include "services/AnalyticsManager.h"
 #include "settings/BaseKey.h"
 #include "settings/KeySPDR.h"
 
@@ -17,6 +18,7 @@ std::vector<SettingsManagerSPDR::Setting> SettingsManagerSPDR::Settings() const 
         {{K::_Orientation, T::Options, !save, ext}, 3, 1},
         {{K::_LeftHand, T::Boolean}, 0, off},
         {{K::_PowerSavings, T::Boolean}, 0, off},
+        {{AnalyticsKey::Consent, T::Boolean}, 0, off, true},
         {{K::_SettingsBoard, T::Header}},
         {{K::_Background, T::Gallery}, 0, defaultBackgroundIndex},
         {{K::_Back, T::Gallery}, 0, defaultDeckIndex},
@@ -51,6 +53,7 @@ std::vector<Option> SettingsManagerSPDR::Get() {
 void SettingsManagerSPDR::CheckDefaultSettings() {
     core::PreferenceBatch batch(core::PlayerPrefs::Store());
     for (const Setting& s : Settings()) {
+        if (s.answered) continue;
         switch (s.option.type) {
             case OptionType::Boolean:
                 CheckValue(s.option.key, s.firstRun != 0);

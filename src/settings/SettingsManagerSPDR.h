@@ -1,7 +1,9 @@
 #pragma once
 // The Spider game's settings: the list the settings screen shows, in display
 // order with its three sections, the first-run value of each setting and the
-// values a reset of all settings writes.
+// values a reset of all settings writes. The analytics consent is a setting the
+// player's own answer sets: it has no first-run value, so the question is asked,
+// and a reset leaves the answer as it is.
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@ private:
         Option option;
         int choices = 0;
         int firstRun = 0;
+        bool answered = false;  // stays absent until the player answers: no first-run value
     };
     std::vector<Setting> Settings() const;
 };

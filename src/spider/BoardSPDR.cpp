@@ -446,6 +446,7 @@ void BoardSPDR::ClearVariables() {
         AutoHintTrashHold = 0;
         isMagicTouchIsUsed = 0;
         WIN = false;
+        demonstrated = false;
         inDrop = false;
         inUndo = false;
         undoDepth_ = 0;
@@ -462,17 +463,23 @@ void BoardSPDR::ClearVariables() {
     });
 }
 
+engine::Color BoardSPDR::PlaceHolderColor() {
+    switch (PlayerPrefs::GetInt("_CardSpots")) {
+        case 0:
+            return engine::Color{1, 1, 1, 0};
+        case 2:
+            return engine::Color::Black();
+        default:
+            return engine::Color::White();
+    }
+}
+
 void BoardSPDR::SetPlaceHolders() {
-    const int spots = PlayerPrefs::GetInt("_CardSpots");
+    const engine::Color colour = PlaceHolderColor();
     for (engine::ImageView* m : placeHolders) {
         if (!m) continue;
         m->SetActive(true);
-        if (spots == 0)
-            m->color = engine::Color{1, 1, 1, 0};
-        else if (spots == 2)
-            m->color = engine::Color::Black();
-        else
-            m->color = engine::Color::White();
+        m->color = colour;
         m->picture = "placeholder";
     }
 }
@@ -503,7 +510,7 @@ void BoardSPDR::PrepareBoard() {
         !(gm ? gm->isPortrait : core::GameManager::instance && core::GameManager::instance->isPortrait);
     if (sideBar) sideBar->SetActive(landscape);
     if (fotterPanel) fotterPanel->SetActive(!landscape);
-    const float scale = landscape ? 1.25f : 1.0f;
+    const float scale = cardScale > 0 ? cardScale : landscape ? 1.25f : 1.0f;
     for (PileSPDR* c : colomns) {
         c->step = defaultStep;
         c->scale = scale;
@@ -958,7 +965,12 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         // The victory panel shows the rule's best results with this game among
         // them, so it opens once the game is recorded (after the animation, or
         // at the end of this step).
-        const bool animated = isWin && PlayerPrefs::GetInt("_Animatioin") != 0 && animation;
+        // A table the demonstration played on is won, but not by the player: it
+        // counts as played and shown, ends the winning streak as a lost game
+        // does, and brings no victory panel and no experience.
+        const bool shown = isWin && demonstrated;
+        const bool playerWon = isWin && !shown;
+        const bool animated = playerWon && PlayerPrefs::GetInt("_Animatioin") != 0 && animation;
         if (animated)
             animation->Play([this] {
                 if (dialog) dialog->ShowWinGame(indicators, rule);
@@ -966,18 +978,24 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         if (indicators && indicators->timer) indicators->timer->Stop();
         WIN = isWin;
         if (isWin) setUndoDisable();
-        if (setInStatistics && gm && gm->statisticsManager) gm->statisticsManager->AddGamePlayed(rule);
-        if (isWin) {
-            if (gm && gm->statisticsManager) gm->statisticsManager->SaveStatistics(rule, indicators);
+        StatisticsManager* stats = gm ? gm->statisticsManager : nullptr;
+        if (setInStatistics && stats) stats->AddGamePlayed(rule);
+        if (shown) {
+            if (stats) stats->SaveShownGame(rule);
+        } else if (isWin) {
+            if (stats) stats->SaveStatistics(rule, indicators);
             AwardExperience();
         } else {
             PlayerPrefs::SetInt("_StatisticsCurrentWinningStreak" + rule, 0);
         }
-        if (isWin && !animated && dialog) dialog->ShowWinGame(indicators, rule);
+        GameResult result = GameResult::Lost;
+        if (isWin) result = shown ? GameResult::Shown : GameResult::Won;
+        if (setInStatistics && stats) stats->RecordGame(rule, result, indicators);
+        if (playerWon && !animated && dialog) dialog->ShowWinGame(indicators, rule);
         if (auto* a = AnalyticsManager::Of(gm); a && !deal.id.empty())
-            a->SingleGameEnd(rule, std::to_string(dfclt), isWin, indicators, false);
+            a->SingleGameEnd(rule, std::to_string(dfclt), playerWon, indicators, false);
         DeleteSaves();
-        gameEnded.Invoke(isWin);
+        gameEnded.Invoke(playerWon);
     });
 }
 
@@ -1227,6 +1245,7 @@ void BoardSPDR::SaveGame() {
         SaveTurnsToPref();
         PlayerPrefs::SetString("_saveDealId_" + slot, deal.id);
         if (indicators) indicators->SaveAllIndicatorsToPrefs(slot);
+        PlayerPrefs::SetInt("_demonstrated_" + slot, demonstrated ? 1 : 0);
         deal.SaveToPrefs(slot);
         if (WIN) {
             PlayerPrefs::SetInt("isSave" + slot, 0);
@@ -1248,6 +1267,7 @@ void BoardSPDR::LoadDeal(const Deal& deal1) {
     if (indicators) indicators->LoadAllIndicatorsfromPrefs(SaveSlot());
     LayPiles(deal1.CurrentFoundations, deal1.CurrentColomns, &deal1.CurrentDrops);
     LoadTurnsFromString(PlayerPrefs::GetString("_currentTurns_" + SaveSlot()));
+    demonstrated = PlayerPrefs::GetInt("_demonstrated_" + SaveSlot(), 0) == 1;
     if (!lastTurn.empty()) setUndoEnable();
     SetButtons({btnFoundDeal}, false);
     SetButtons({btnFoundDeal}, getNotEmtyFoundation() != nullptr);

@@ -71,6 +71,10 @@ public:
     engine::View* fotterPanel = nullptr;
     bool debugMode = false;
     bool WIN = false;
+    // The demonstration has moved a card in this game: won, it is a game
+    // shown, not a win of the player's. Kept with the saved game; a new game
+    // or a restart of the deal clears it.
+    bool demonstrated = false;
     std::vector<Pile*> AutoMovePiles;
     Card* AutoMoveLastCard = nullptr;
     Pile* firstPile = nullptr;
@@ -79,6 +83,10 @@ public:
     MirrorsPanelControll* mirrors = nullptr;  // the touch strips
     EndGameAnimation* animation = nullptr;
     std::vector<engine::ImageView*> placeHolders;
+    // The display scale of every card on the table, set by the screen's layout
+    // for the room the table has; 0 leaves that of the shape (1.25 in
+    // landscape, 1 in portrait).
+    float cardScale = 0;
     float AutoHintTrashHold = 0;
     bool AutoHintStop = false;
     DialogControl* dialog = nullptr;
@@ -95,7 +103,8 @@ public:
     std::vector<Overlay> overlays;
     // Keys of those features, by the name the window gives them ("Shift+H").
     std::map<std::string, std::function<void()>> extraKeys;
-    // Raised at the end of every game (true for a win), once it is recorded.
+    // Raised at the end of every game (true for a win of the player's own, not
+    // one the demonstration finished), once it is recorded.
     engine::Event<bool> gameEnded;
 
     ~BoardSPDR() override;
@@ -109,6 +118,8 @@ public:
     // otherwise the game is saved and the board left.
     void EscapePressed() override;
     void SetPauseTime();
+    // The colour of an empty spot's marker as "_CardSpots" asks: clear, white or black.
+    static engine::Color PlaceHolderColor();
     // Something lies over the table: a dialog, the menu, the help or the profile panel.
     bool OverlayOpen() const;
     // Closes the top-most of them; false when none was open.

@@ -411,7 +411,8 @@ void CardControl::MarkColumn(Pile* column, bool marked) {
     if (!column) return;
     if (column->cards.empty()) {
         if (auto* marker = dynamic_cast<engine::ImageView*>(column->view()))
-            marker->color = marked ? kMarkerTarget : kMarkerNormal;
+            // Let go, the marker takes the look of every other empty spot again.
+            marker->color = marked ? kMarkerTarget : BoardSPDR::PlaceHolderColor();
     } else if (Card* top = column->TopCard(); top && top->cardControl) {
         top->cardControl->setCardColor(marked ? 1 : 0);
     }

@@ -151,15 +151,22 @@ void SolverHint::Show(const Answer& a) {
             if (!line_.empty()) ShowMove(line_.front());
             break;
         case solver::SolveStatus::Unwinnable:
-            status_ = Status::Lost;
-            undoSteps_ = a.presses;
-            ShowLost(a.presses);
+            ShowLostTable(a.presses);
             break;
         default:
             status_ = Status::NotFound;
             SayNotice("SolverHint_NotFound");
             break;
     }
+}
+
+void SolverHint::ShowLostTable(int presses) {
+    HideNoticeNow();
+    status_ = Status::Lost;
+    shownMove_.clear();
+    line_.clear();
+    undoSteps_ = presses;
+    ShowLost(presses);
 }
 
 void SolverHint::ShowMove(const solver::Move& m) {

@@ -301,7 +301,8 @@ void DialogControl::ShowWinGame(const GameIndicators* indicators, const std::str
     const int wins = PlayerPrefs::GetInt(kTotalWins, 0);
     bool invite = false;
     if (wins == kInvitationAt) {
-        invite = true;
+        // Only where there is a store page to rate the game on.
+        invite = gm && gm->appReviewManager && !gm->appReviewManager->reviewLink.empty();
         PlayerPrefs::SetInt(kTotalWins, kInvitationAt + 1);
     } else if (wins <= kLastCounted) {
         PlayerPrefs::SetInt(kTotalWins, wins + 1);

@@ -183,10 +183,12 @@ void EndGameAnimation::PlaceLayer() {
 void EndGameAnimation::LayoutPiles() {
     auto* g = gm ? gm : core::GameManager::instance;
     const bool portrait = g && g->isPortrait;
+    // A completed run's spot is the size of a card as the table shows it.
     float scale = 1;
     engine::Vec2 card{74, 104};
     if (!drops.empty() && drops.front()) {
         scale = drops.front()->scale;
+        card = card * scale;
         if (drops.front()->view()) card = drops.front()->view()->rect.sizeDelta;
     }
     // A path pile is a card's spot at the middle of the screen; its path is
@@ -199,7 +201,7 @@ void EndGameAnimation::LayoutPiles() {
         if (engine::View* v = p->view()) {
             v->rect.anchorMin = v->rect.anchorMax = v->rect.pivot = {0.5f, 0.5f};
             v->rect.anchoredPosition = {0, 0};
-            v->rect.sizeDelta = card * scale;
+            v->rect.sizeDelta = card;
         }
         p->Initialize();
     }

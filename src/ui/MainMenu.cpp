@@ -8,13 +8,28 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "services/AnalyticsManager.h"
 #include "settings/ColorManager.h"
 #include "ui/ClickSound.h"
+#include "ui/DialogControl.h"
+#include "ui/DialogResult.h"
 #include "ui/FontsManager.h"
 #include "ui/LocalizationManager.h"
 #include "ui/MainMenuFirstRun.h"
 
 namespace Spider {
+
+// The player's answer to the analytics' question.
+struct MainMenu::ConsentAnswer : IDialogResult {
+    MainMenu* menu = nullptr;
+    void ReturnDialogResult(bool isOk) override {
+        core::GameManager* g = menu && menu->gm ? menu->gm : core::GameManager::instance;
+        if (AnalyticsManager* analytics = AnalyticsManager::Of(g))
+            analytics->SetConsent(isOk);
+        else
+            core::PlayerPrefs::SetInt(AnalyticsKey::Consent, isOk ? 1 : 0);
+    }
+};
 
 // ================================================================ the buttons
 
@@ -66,6 +81,8 @@ void SetCaption(engine::ButtonView* b, const std::string& text) {
 }
 
 }  // namespace
+
+MainMenu::MainMenu() = default;
 
 MainMenu::~MainMenu() {
     if (languageHandle_ && gm && gm->eventManager) gm->eventManager->languageChanged.Remove(languageHandle_);
@@ -129,25 +146,55 @@ void MainMenu::Build() {
     }
     if (gm && gm->eventManager)
         languageHandle_ = gm->eventManager->languageChanged.Add([this] { LocalizeText(); });
+    if (!dialog && view()) dialog = view()->AddComponent<DialogControl>();
+    if (dialog && !dialogControl) dialogControl = dialog;
 
     DisableAllButtons();
     EnableRootButtons();
     LocalizeText();
     if (gm && gm->fonts && view()) gm->fonts->SetMainFontForAllObjects(view());
 
-    // Back from the help screen: straight to the help level, once.
-    if (core::CrossSceneParameters::MainMenuState == kHelpState) {
+    // Back from a screen opened on a level: straight to that level, once.
+    if (const auto state = core::CrossSceneParameters::MainMenuState; state && !state->empty()) {
         core::CrossSceneParameters::MainMenuState = std::string();
-        OnHelpClick();
+        ReturnToLevel(*state);
     }
+}
+
+void MainMenu::ReturnToLevel(const std::string& state) {
+    if (state == kHelpState) OnHelpClick();
 }
 
 void MainMenu::FirstRunConsent() {
     try {
-        if (core::PlayerPrefs::HasKey(kConsentKey)) return;
         // The question belongs to the advertising, which the game shows none of
         // yet: there is nothing to ask, and the question is settled for good.
-        core::PlayerPrefs::SetInt(kConsentKey, 1);
+        if (!core::PlayerPrefs::HasKey(kConsentKey)) core::PlayerPrefs::SetInt(kConsentKey, 1);
+        // The analytics ask their own, whatever an older version stored above.
+        analyticsQuestionDue_ = !AnalyticsManager::ConsentAsked();
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("[FirstRunConsent] error = ") + e.what());
+    }
+}
+
+void MainMenu::Update() {
+    core::PanelControl::Update();
+    if (!analyticsQuestionDue_ || !dialog || dialog->IsOpen()) return;
+    // The greeting of this arrival, once it has decided to show, comes first.
+    if (greeting && (!greeting->started() || greeting->IsShown())) return;
+    AskAnalyticsConsent();
+}
+
+void MainMenu::AskAnalyticsConsent() {
+    analyticsQuestionDue_ = false;
+    try {
+        // Answered meanwhile (in the settings of another run): nothing to ask.
+        if (AnalyticsManager::ConsentAsked()) return;
+        if (!consentAnswer_) {
+            consentAnswer_ = std::make_unique<ConsentAnswer>();
+            consentAnswer_->menu = this;
+        }
+        dialog->ShowYesNo(Phrase(AnalyticsKey::ConsentQuestion), consentAnswer_.get());
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("[FirstRunConsent] error = ") + e.what());
     }
@@ -175,7 +222,7 @@ void MainMenu::LocalizeText() {
 void MainMenu::DisableAllButtons() {
     for (const ButtonRow& row : Rows())
         if (auto* b = this->*row.field) b->SetActive(false);
-    if (btnPrivacyPolicy) btnPrivacyPolicy->SetActive(true);
+    if (btnPrivacyPolicy) btnPrivacyPolicy->SetActive(IsOffered(btnPrivacyPolicy));
 }
 
 void MainMenu::ShowLevel(Level level, const std::vector<engine::ButtonView*>& buttons) {
@@ -186,7 +233,7 @@ void MainMenu::ShowLevel(Level level, const std::vector<engine::ButtonView*>& bu
         bool shown = true;
         for (const ButtonRow& row : Rows())
             if (this->*row.field == b && row.scene) shown = SceneExists(row.scene);
-        b->SetActive(shown);
+        b->SetActive(shown && IsOffered(b));
     }
     if (playLayout && btnPlay) playLayout->SetActive(btnPlay->activeSelf());
     if (onLevelChanged) onLevelChanged();
@@ -223,8 +270,19 @@ void MainMenu::OnQuitClick() {
 void MainMenu::OpenScene(const std::string& scene) {
     core::GameManager* g = gm ? gm : core::GameManager::instance;
     if (!g || !g->loader || scene.empty()) return;
-    // The back key of the screen opened from here leads back here.
+    // The way back from the screen opened from here leads back here, to this level.
     core::CrossSceneParameters::PreviousScene = "MainMenu";
+    switch (level_) {
+        case Level::Help:
+            core::CrossSceneParameters::MainMenuState = std::string(kHelpState);
+            break;
+        case Level::Statistics:
+            core::CrossSceneParameters::MainMenuState = std::string(kStatisticsState);
+            break;
+        case Level::Root:
+            core::CrossSceneParameters::MainMenuState.reset();
+            break;
+    }
     g->loader->LoadScene(scene);
 }
 

@@ -47,6 +47,13 @@ void HowToPlaySwipeArea::OnEndDrag(const engine::PointerEventData&) {
     if (panel->currentPage() != before) offset = -offset;
 }
 
+bool HowToPlaySwipeArea::OnScroll(const engine::PointerEventData& d) {
+    if (!panel) return false;
+    if (const int step = wheel_.Add(d.scrollDelta); step != 0 && !dragging_)
+        panel->ShowPage(panel->currentPage() + step);
+    return true;
+}
+
 void HowToPlaySwipeArea::LateLayout() {
     ImageView::LateLayout();
     if (!dragging_ && offset != 0) {
@@ -216,9 +223,8 @@ void HowToPlayPanel::Update() {
 }
 
 void HowToPlayPanel::OnExitClick() {
-    core::GameManager* g = gm ? gm : core::GameManager::instance;
-    core::CrossSceneParameters::MainMenuState = MainMenu::kHelpState;
-    if (g && g->loader) g->loader->LoadScene("Board");
+    // Back where the player came from: the menu's help level, from the menu.
+    ReturnToPreviousScene();
 }
 
 }  // namespace Spider

@@ -159,4 +159,10 @@ void PageSwipeArea::OnEndDrag(const engine::PointerEventData&) {
     if (panel) panel->EndSwipe();
 }
 
+bool PageSwipeArea::OnScroll(const engine::PointerEventData& d) {
+    if (!panel) return false;
+    if (const int step = wheel_.Add(d.scrollDelta); step != 0) panel->SlideToPage(panel->curentPageNo + step);
+    return true;
+}
+
 }  // namespace Spider

@@ -1018,6 +1018,33 @@ const Damage kDamages[] = {
                       "CREATE TABLE prefs (key TEXT PRIMARY KEY, type INTEGER, int_value INTEGER,"
                       " float_value REAL, text_value TEXT, owner TEXT NOT NULL)");
      }},
+    // A header that a newer SQLite wrote: this game can neither read the schema
+    // nor write the file.
+    {"SchemaFormatOfANewerSqlite",
+     [](const std::string& path) {
+         WriteValidStore(path);
+         std::string bytes = ReadBytes(path);
+         bytes[47] = 5;  // the schema format number, 1 to 4 today
+         WriteBytes(path, bytes);
+     }},
+    {"WriteVersionOfANewerFormat",
+     [](const std::string& path) {
+         WriteValidStore(path);
+         std::string bytes = ReadBytes(path);
+         bytes[18] = 3;  // the write version: 1 legacy, 2 WAL
+         WriteBytes(path, bytes);
+     }},
+    // Whole pages, but a key out of its place: an update would not find the row
+    // and would write the key a second time.
+    {"RowsOutOfKeyOrder",
+     [](const std::string& path) {
+         WriteValidStore(path);
+         std::string bytes = ReadBytes(path);
+         const size_t at = bytes.find("key120");
+         ASSERT_NE(at, std::string::npos);
+         bytes.replace(at, 6, "key9zz");
+         WriteBytes(path, bytes);
+     }},
     {"ViewNamedPrefs",
      [](const std::string& path) {
          MakeDatabase(path,

@@ -3,11 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +19,7 @@
 #include "engine/Log.h"
 #include "engine/TextMarkup.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/SdlDesktop.h"
 #include "engine/sdl/SdlLayout.h"
 
 namespace engine {
@@ -140,6 +144,100 @@ TEST(SdlLayout, PicturesKeepingTheirShapeShareTheRoomByPivot) {
         EXPECT_FLOAT_EQ(r.w, c.w);
         EXPECT_FLOAT_EQ(r.h, c.h);
     }
+}
+
+// A window remembered on other screens, or bigger than the screen, comes back
+// whole inside the usable area of a display there is now.
+TEST(SdlLayout, ARememberedWindowIsFittedInsideTheUsableAreaOfADisplay) {
+    struct Case {
+        const char* name;
+        std::vector<sdl::ScreenArea> displays;
+        WindowState wanted, fitted;
+    };
+    const std::vector<sdl::ScreenArea> one = {{0, 0, 1600, 1000}};
+    const std::vector<sdl::ScreenArea> two = {{0, 0, 1600, 1000}, {1600, 0, 1920, 1040}};
+    const Case cases[] = {
+        {"fits as it is", one, {160, 140, 1280, 720}, {160, 140, 1280, 720}},
+        {"taller than the screen: shrunk with its shape, kept in",
+         one,
+         {100, 50, 1400, 1400},
+         {100, 50, 900, 900}},
+        {"wider than the screen", one, {0, 0, 2400, 800}, {0, 0, 1440, 480}},
+        {"reaching past the right edge", one, {500, 100, 1280, 720}, {320, 100, 1280, 720}},
+        {"above the top", one, {200, -300, 800, 600}, {200, 0, 800, 600}},
+        {"under a panel at the top", {{0, 32, 1600, 968}}, {0, 0, 1280, 720}, {0, 32, 1280, 720}},
+        {"on the second display", two, {2000, 200, 1280, 720}, {2000, 200, 1280, 720}},
+        {"past the second display's bottom", two, {2000, 600, 1280, 720}, {2000, 320, 1280, 720}},
+        {"on a display that is gone: centred on the first",
+         one,
+         {3600, 200, 1280, 720},
+         {160, 140, 1280, 720}},
+        {"full screen keeps its flag", one, {100, 50, 1400, 1400, true}, {100, 50, 900, 900, true}},
+        {"no display known", {}, {100, 50, 1400, 1400}, {100, 50, 1400, 1400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowState s = sdl::FitWindowState(c.wanted, c.displays);
+        EXPECT_EQ(s, c.fitted) << s.x << "," << s.y << " " << s.width << "x" << s.height;
+    }
+}
+
+// ---------------------------------------------------------------- the desktop
+
+// Whether a "mailto:" address would reach a mail program: xdg-open to open it,
+// and a program declared for it in one of the desktop's lists.
+TEST(SdlDesktop, AMailProgramIsOneTheDesktopDeclaresForMailAddresses) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("sdl_desktop_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    auto write = [&](const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    };
+    write(root / "bin" / "xdg-open", "#!/bin/sh\n");
+    fs::permissions(root / "bin" / "xdg-open", fs::perms::owner_all);
+    struct Case {
+        const char* name;
+        const char* file;  // under the home folder's lists, or the system's
+        std::string text;
+        bool path;  // xdg-open on PATH
+        bool mail;
+    };
+    const Case cases[] = {
+        {"no list at all", nullptr, "", true, false},
+        {"the player's default", "home/.config/mimeapps.list",
+         "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n", true, true},
+        {"installed for everyone", "share/applications/mimeinfo.cache",
+         "[MIME Cache]\ntext/html=web.desktop;\nx-scheme-handler/mailto=mailer.desktop;\n", true, true},
+        {"the system's defaults", "share/applications/defaults.list",
+         "[Default Applications]\r\nx-scheme-handler/mailto=mailer.desktop\r\n", true, true},
+        {"only other kinds", "share/applications/mimeinfo.cache", "[MIME Cache]\ntext/html=web.desktop;\n",
+         true, false},
+        {"declared with no program", "home/.config/mimeapps.list",
+         "[Default Applications]\nx-scheme-handler/mailto=\n", true, false},
+        {"removed by the player", "home/.config/mimeapps.list",
+         "[Removed Associations]\nx-scheme-handler/mailto=mailer.desktop\n", true, false},
+        {"a program but no xdg-open", "home/.config/mimeapps.list",
+         "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root / "home");
+        fs::remove_all(root / "share");
+        fs::create_directories(root / "home");
+        if (c.file) write(root / c.file, c.text);
+        const std::map<std::string, std::string> env = {
+            {"PATH", c.path ? "/nonexistent:" + (root / "bin").string() : "/nonexistent"},
+            {"HOME", (root / "home").string()},
+            {"XDG_CONFIG_DIRS", (root / "etc").string()},
+            {"XDG_DATA_DIRS", (root / "share").string()}};
+        const bool found = sdl::DesktopHasMailProgram([&](const char* name) {
+            auto it = env.find(name);
+            return it == env.end() ? std::string() : it->second;
+        });
+        EXPECT_EQ(found, c.mail);
+    }
+    fs::remove_all(root);
 }
 
 // ---------------------------------------------------------------- the window
@@ -440,6 +538,36 @@ TEST_F(SdlWindowTest, PointerEventsArriveInCanvasUnits) {
     }
 }
 
+// The wheel arrives at the pointer, in canvas units, in notches with y up;
+// the wheel SDL makes up from a touch screen is not one.
+TEST_F(SdlWindowTest, TheWheelArrivesAtThePointerInNotches) {
+    const Vec2 canvas = window_ * 0.5f;
+    auto wheel = [](float x, float y, int mouseX, int mouseY, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.x = static_cast<Sint32>(x);
+        e.wheel.y = static_cast<Sint32>(y);
+        e.wheel.preciseX = x;
+        e.wheel.preciseY = y;
+        e.wheel.mouseX = mouseX;
+        e.wheel.mouseY = mouseY;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        return e;
+    };
+    const auto events = Push({wheel(0, -2, 10, 20), wheel(0.5f, 0.25f, 40, 60),
+                              wheel(0, 1, 10, 20, SDL_TOUCH_MOUSEID), wheel(0, 0, 10, 20)},
+                             canvas);
+    ASSERT_EQ(events.size(), 2u);
+    for (const InputEvent& e : events) EXPECT_EQ(e.kind, InputEvent::Kind::Wheel);
+    EXPECT_NEAR(events[0].position.x, 5, 0.01f);
+    EXPECT_NEAR(events[0].position.y, canvas.y - 10, 0.01f);
+    EXPECT_EQ(events[0].scroll, (Vec2{0, -2}));
+    EXPECT_NEAR(events[1].position.x, 20, 0.01f);
+    EXPECT_NEAR(events[1].position.y, canvas.y - 30, 0.01f);
+    EXPECT_EQ(events[1].scroll, (Vec2{0.5f, 0.25f}));
+}
+
 TEST_F(SdlWindowTest, KeysAndWindowChangesBecomeGameEvents) {
     auto key = [](SDL_Scancode sc, bool repeat = false) {
         SDL_Event e{};
@@ -522,6 +650,67 @@ TEST_F(SdlWindowTest, OrientationReshapesTheWindow) {
     EXPECT_TRUE(waitForShape(true));
     backend_->platform().SetOrientation(ScreenOrientation::LandscapeLeft);
     EXPECT_TRUE(waitForShape(false));
+}
+
+// The screen of the window tests is 1280 x 720: a window kept bigger than that
+// (on a bigger screen, or measured in a full screen) comes back inside it.
+TEST_F(SdlWindowTest, AWindowPutBackFitsInsideTheScreen) {
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    backend_->SetWindowState({0, 0, usable.w + 120, usable.h + 680});
+    const auto s = backend_->GetWindowState();
+    ASSERT_TRUE(s);
+    EXPECT_LE(s->width, usable.w);
+    EXPECT_LE(s->height, usable.h);
+    EXPECT_GE(s->x, usable.x);
+    EXPECT_GE(s->y, usable.y);
+    EXPECT_LE(s->x + s->width, usable.x + usable.w);
+    EXPECT_LE(s->y + s->height, usable.y + usable.h);
+    EXPECT_FALSE(s->fullScreen);
+}
+
+// F11 there and back: the window comes back at its own size, and while it is
+// full screen the state to keep is that window, not the screen's size, even
+// where no window manager carries the switch out.
+TEST_F(SdlWindowTest, FullScreenThereAndBackKeepsTheWindowsOwnSize) {
+    backend_.reset();  // a window on show: a hidden one does not go full screen
+    SdlBackendOptions o;
+    o.assetDir = dir_.string();
+    backend_ = std::make_unique<SdlBackend>(o);
+    backend_->SetWindowState({40, 30, 640, 400});
+    auto settle = [&] {
+        for (int i = 0; i < 30; ++i) {
+            std::vector<InputEvent> ignored;
+            backend_->PollEvents(ignored, {1280, 720});
+            SDL_Delay(10);
+        }
+    };
+    settle();
+    const auto before = backend_->GetWindowState();
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->width, 640);
+    ASSERT_EQ(before->height, 400);
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.scancode = SDL_SCANCODE_F11;
+    f11.key.keysym.sym = SDLK_F11;
+
+    SDL_PushEvent(&f11);
+    settle();
+    const auto full = backend_->GetWindowState();
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->fullScreen);
+    EXPECT_EQ(full->width, before->width);
+    EXPECT_EQ(full->height, before->height);
+
+    SDL_PushEvent(&f11);
+    settle();
+    const auto back = backend_->GetWindowState();
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->fullScreen);
+    EXPECT_EQ(back->width, before->width);
+    EXPECT_EQ(back->height, before->height);
+    EXPECT_EQ(backend_->WindowSize(), (Vec2{640, 400}));
 }
 
 TEST_F(SdlWindowTest, ScreenshotFailuresComeWithAReason) {

@@ -48,10 +48,6 @@ protected:
     const std::vector<std::string>& Ids(const std::string& rule) {
         return DealOfTheDay::ShippedIds(run->gm()->dataBaseManager->backupFile, rule);
     }
-    void TearDown() override {
-        CalendarDay::PinToday(std::nullopt);
-        BoardTest::TearDown();
-    }
 };
 
 TEST_F(DailyDealTest, TheSameDateGivesTheSameProvenDealAndTheNextDayAnother) {
@@ -143,6 +139,19 @@ TEST(DailyDealWins, OnlyAWinOfTheMarkedDealCountsAndForItsOwnDay) {
                   c.endedId == std::string("111"));
     }
     core::PlayerPrefs::Use(nullptr);
+}
+
+TEST_F(DailyDealTest, TheDateOfTheAutomationIsTheWholeGamesDate) {
+    const auto r = Cmd("daily-date 2026-12-23");
+    ASSERT_TRUE(r["ok"]) << r.dump();
+    EXPECT_EQ(r["today"], "2026-12-23");
+    // The game's one clock took the date and kept its time of day.
+    EXPECT_EQ(run->clock().LocalText("%Y-%m-%d %H:%M"), "2026-12-23 10:00");
+    EXPECT_EQ(CalendarDay::Today(), Day("2026-12-23"));
+    EXPECT_FALSE(Cmd("daily-date 2026-02-30")["ok"]);
+    EXPECT_EQ(CalendarDay::Today(), Day("2026-12-23"));
+    ASSERT_TRUE(Cmd("daily-date off")["ok"]);
+    EXPECT_TRUE(run->clock().FollowsDevice());
 }
 
 TEST_F(DailyDealTest, TheScreenPlaysTodaysDealAndCountsItsWin) {

@@ -8,6 +8,7 @@
 
 #include "deals/DealsFileMaker.h"
 #include "deals/TestManager.h"
+#include "engine/Clock.h"
 #include "engine/Random.h"
 #include "solver/Dealer.h"
 #include "solver/Solver.h"
@@ -133,11 +134,27 @@ TEST(DealsFileMaker, SuccessiveRunsNeverRepeatADeal) {
                 << '\n';
         }
     }
+    // The information line tells when the file was made, by the game clock.
+    struct ClockAt {
+        ClockAt() {
+            engine::GameClock().Set(std::chrono::local_days{std::chrono::year{2026} / 12 / 22} +
+                                    std::chrono::hours{23} + std::chrono::minutes{5} +
+                                    std::chrono::seconds{9});
+        }
+        ~ClockAt() { engine::GameClock().FollowDevice(); }
+    } clockAt;
     auto records = [&] {
         std::ifstream in(data.string() + "FileMaker/backUpDeals.txt");
         int info = 0, deals = 0;
         std::string line;
-        while (std::getline(in, line)) (line.find("INFO") != std::string::npos ? info : deals)++;
+        while (std::getline(in, line)) {
+            if (line.find("INFO") == std::string::npos) {
+                ++deals;
+                continue;
+            }
+            ++info;
+            EXPECT_EQ(line, "INFO: 12/22/2026 11:05:09 PM");
+        }
         EXPECT_EQ(info, 1);
         return deals;
     };

@@ -153,6 +153,7 @@ const std::map<std::string, int> kFirstRun = {
 TEST_F(SettingsModel, FirstRunWritesEveryDefaultWithTheManagersPictures) {
     settings.Initialize();
     ExpectValues(kFirstRun);
+    EXPECT_FALSE(store.HasKey("_AnalyticsConsent")) << "the player's answer, never a default";
     // Before the configuration service answers, the pictures are the manager's own defaults.
     ExpectValues({{"_Background", 21}, {"_Back", 2}, {"_Deck", 2}});
     EXPECT_TRUE(store.HasKey("_Language"));
@@ -275,6 +276,7 @@ TEST_F(SettingsModel, ListShowsThreeSectionsInDisplayOrder) {
                                               "_Orientation",
                                               "_LeftHand",
                                               "_PowerSavings",
+                                              "_AnalyticsConsent",
                                               "_SettingsBoard",
                                               "_Background",
                                               "_Back",
@@ -309,6 +311,7 @@ TEST_F(SettingsModel, ListShowsThreeSectionsInDisplayOrder) {
     EXPECT_EQ(back.type, OptionType::Gallery);
     EXPECT_EQ(settings.GetOptionByKey("_AnimationSpeed").type, OptionType::Options);
     EXPECT_EQ(settings.GetOptionByKey("_Sound").type, OptionType::Boolean);
+    EXPECT_EQ(settings.GetOptionByKey("_AnalyticsConsent").type, OptionType::Boolean);
     const Option none = settings.GetOptionByKey("_NoSuchSetting");
     EXPECT_EQ(none.key, "");
     EXPECT_EQ(none.type, OptionType::Header);

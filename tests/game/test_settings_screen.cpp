@@ -5,6 +5,7 @@
 
 #include "engine/Runtime.h"
 #include "progress/StatisticsManager.h"
+#include "services/AnalyticsManager.h"
 #include "settings/SettingsManagerSPDR.h"
 #include "support/BoardFixture.h"
 #include "ui/LocalizationManager.h"
@@ -245,6 +246,55 @@ TEST_F(SettingsScreenTest, TheHandReloadsTheScreenAndTheSoundRedrawsAtOnce) {
     ASSERT_EQ(State()["scene"], "Settings");
     EXPECT_EQ(Panel()->SettingsHeadersPositions.count("this screen"), 0u);
     EXPECT_NE(RowText("_LeftHand").find(Spider::RuleControl_Boolean::kOnMark), std::string::npos);
+}
+
+// A language picked on the language page is spoken at once: the page's own
+// title is in it before the player leaves, and the settings after.
+TEST_F(SettingsScreenTest, APickedLanguageIsSpokenAtOnceByItsOwnPage) {
+    OpenSettings();
+    Press("_SettingsCommon", "_Language");
+    Wait(0.5);
+    auto* page = Panel()->optionPanel;
+    ASSERT_TRUE(page->view()->ActiveInHierarchy());
+    const std::string english = run->gm()->localizationManager->GetPhrase("_Language");
+    EXPECT_EQ(page->title->text, "<b>" + english + "</b>");
+    ASSERT_TRUE(Cmd("button _Language1")["ok"]);  // Russian
+    Wait(0.5);
+    const std::string russian = run->gm()->localizationManager->GetPhrase("_Language");
+    EXPECT_NE(russian, english);
+    EXPECT_EQ(page->title->text, "<b>" + russian + "</b>");
+    EXPECT_EQ(store.GetInt("_Language", -1), 1);
+    ASSERT_TRUE(Cmd("button btnExit")["ok"]);
+    Wait(1);
+    EXPECT_EQ(RowText("_Language").find(russian), 0u) << RowText("_Language");
+    EXPECT_EQ(store.GetInt("_Language", -1), 1);
+}
+
+TEST_F(SettingsScreenTest, TheAnalyticsAnswerIsASwitchOfItsOwnThatTheResetLeavesAlone) {
+    ASSERT_FALSE(PlayerPrefs::HasKey("_AnalyticsConsent")) << "the player's answer has no first-run value";
+    OpenSettings();
+    EXPECT_EQ(RowText("_AnalyticsConsent").rfind(Spider::Phrase("_AnalyticsConsent") + ": ", 0), 0u)
+        << RowText("_AnalyticsConsent");
+    EXPECT_NE(RowText("_AnalyticsConsent").find(Spider::RuleControl_Boolean::kOffMark), std::string::npos)
+        << "not asked yet reads as no";
+    Press("_SettingsCommon", "_AnalyticsConsent");
+    EXPECT_EQ(PlayerPrefs::GetInt("_AnalyticsConsent", -1), 1);
+    EXPECT_NE(RowText("_AnalyticsConsent").find(Spider::RuleControl_Boolean::kOnMark), std::string::npos);
+
+    ASSERT_TRUE(Cmd("key End")["ok"]);
+    ASSERT_TRUE(Cmd("button btnResetSettings")["ok"]);
+    Wait(0.5);
+    ASSERT_TRUE(Cmd("button btnOK")["ok"]);
+    Wait(1);
+    EXPECT_EQ(PlayerPrefs::GetInt("_AnalyticsConsent", -1), 1) << "a reset does not answer for the player";
+
+    // Switched to no, the events kept so far go.
+    auto* analytics = run->gm()->analyticsManager;
+    ASSERT_GT(analytics->Queue()->Size(), 0u);
+    Press("_SettingsCommon", "_AnalyticsConsent");
+    EXPECT_EQ(PlayerPrefs::GetInt("_AnalyticsConsent", -1), 0);
+    Wait(0.1);
+    EXPECT_EQ(analytics->Queue()->Size(), 0u);
 }
 
 TEST_F(SettingsScreenTest, ChoosingPortraitTurnsTheScreenAndTheSameValueOnlyReloads) {

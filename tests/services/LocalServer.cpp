@@ -111,6 +111,8 @@ std::string PasswordLine(const std::string& user, const std::string& password) {
 
 }  // namespace
 
+bool MakeSelfSignedCertificate(const fs::path& crt, const fs::path& key) { return MakeCertificate(crt, key); }
+
 std::string LocalServer::ApacheBinary() {
     for (const char* p : {"/usr/sbin/apache2", "/usr/sbin/httpd"})
         if (access(p, X_OK) == 0) return p;

@@ -12,6 +12,10 @@
 
 namespace spider_test {
 
+// Writes a self-signed certificate for 127.0.0.1 (valid for a day) and its key as
+// PEM files; false when they could not be made.
+bool MakeSelfSignedCertificate(const std::filesystem::path& crt, const std::filesystem::path& key);
+
 class LocalServer {
 public:
     static constexpr const char* kUser = "player";

@@ -1,8 +1,10 @@
 #pragma once
 // An analytics host on the loopback interface that records every batch it is
-// sent and answers with the status a test sets. A test can give it a port where
-// nothing listens yet (FreePort), so that the host comes up late at an address
-// that refused connections until then.
+// sent and answers with the status a test sets. It answers over https with a
+// certificate of its own (CaFile), as the game requires of an analytics host, or
+// over plain http when asked to. A test can give it a port where nothing listens
+// yet (FreePort), so that the host comes up late at an address that refused
+// connections until then.
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -11,12 +13,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "services/LocalServer.h"
 
 namespace spider_test {
 
@@ -25,8 +32,23 @@ public:
     // One tracking request of a batch: its query values, decoded.
     using Request = std::map<std::string, std::string>;
 
-    RecordingEndpoint() {
-        server_.Post("/matomo.php", [this](const httplib::Request& req, httplib::Response& res) {
+    enum class Scheme { Https, Http };
+
+    explicit RecordingEndpoint(Scheme scheme = Scheme::Https) : scheme_(scheme) {
+        if (scheme_ == Scheme::Https) {
+            static std::atomic<int> made{0};
+            const char* tmp = std::getenv("SPIDER_TEST_TMP");
+            folder_ = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
+                      ("analytics-host-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+            std::filesystem::create_directories(folder_);
+            if (MakeSelfSignedCertificate(folder_ / "host.crt", folder_ / "host.key"))
+                server_ = std::make_unique<httplib::SSLServer>((folder_ / "host.crt").c_str(),
+                                                               (folder_ / "host.key").c_str());
+        } else {
+            server_ = std::make_unique<httplib::Server>();
+        }
+        if (!server_) return;
+        server_->Post("/matomo.php", [this](const httplib::Request& req, httplib::Response& res) {
             {
                 std::lock_guard lock(mutex_);
                 bodies_.push_back(req.body);
@@ -35,7 +57,13 @@ public:
             res.status = status.load();
         });
     }
-    ~RecordingEndpoint() { Close(); }
+    ~RecordingEndpoint() {
+        Close();
+        if (!folder_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder_, ec);
+        }
+    }
 
     // A loopback port nobody listens on (for now).
     static int FreePort() {
@@ -51,24 +79,31 @@ public:
         close(fd);
         return port;
     }
-    static std::string UrlAt(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/matomo.php"; }
+    // The tracking address at a port, in this host's scheme.
+    std::string UrlAt(int port) const {
+        return std::string(scheme_ == Scheme::Https ? "https" : "http") +
+               "://127.0.0.1:" + std::to_string(port) + "/matomo.php";
+    }
+    // The certificate an https host shows (the CA bundle a client must trust).
+    std::string CaFile() const { return scheme_ == Scheme::Https ? (folder_ / "host.crt").string() : ""; }
 
     // Starts answering at that port (any free one for 0); false when it did not
     // come up within two seconds.
     bool Open(int port = 0) {
+        if (!server_ || !server_->is_valid()) return false;
         if (port == 0) {
-            port_ = server_.bind_to_any_port("127.0.0.1");
-        } else if (server_.bind_to_port("127.0.0.1", port)) {
+            port_ = server_->bind_to_any_port("127.0.0.1");
+        } else if (server_->bind_to_port("127.0.0.1", port)) {
             port_ = port;
         }
         if (port_ <= 0) return false;
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 200 && !server_.is_running(); ++i)
+        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        for (int i = 0; i < 200 && !server_->is_running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return server_.is_running();
+        return server_->is_running();
     }
     void Close() {
-        server_.stop();
+        if (server_) server_->stop();
         if (thread_.joinable()) thread_.join();
     }
 
@@ -131,7 +166,9 @@ public:
     std::atomic<int> status{204};
 
 private:
-    httplib::Server server_;
+    Scheme scheme_;
+    std::filesystem::path folder_;  // the https host's certificate and key
+    std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = -1;
     mutable std::mutex mutex_;

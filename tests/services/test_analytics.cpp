@@ -1,6 +1,7 @@
 // The analytics events of the game and their way to the analytics host: a
-// recording host on the loopback interface takes the batches, the game's own
-// network client carries them.
+// recording host on the loopback interface takes the batches over https, the
+// game's own network client carries them. The game's clock stands still at a
+// date the tests choose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,12 +54,14 @@ bool DeliverUntil(Spider::net::HttpClient& client, const std::function<bool()>& 
     return false;
 }
 
-AnalyticsUploader::Transport Through(Spider::net::HttpClient& client) {
-    return [&client](const std::string& url, const std::string& body, AnalyticsUploader::Done done) {
+// The game's network client as the uploader's transport, trusting the host's certificate.
+AnalyticsUploader::Transport Through(Spider::net::HttpClient& client, const std::string& caFile) {
+    return [&client, caFile](const std::string& url, const std::string& body, AnalyticsUploader::Done done) {
         Spider::net::HttpRequest r;
         r.method = "POST";
         r.url = url;
         r.body = body;
+        r.caFile = caFile;
         r.timeoutMs = 3000;
         client.Send(std::move(r), [done](const Spider::net::HttpResponse& a) {
             done(static_cast<int>(a.status), a.error);
@@ -75,11 +78,11 @@ protected:
     void SetUp() override {
         port = RecordingEndpoint::FreePort();
         ASSERT_GT(port, 0);
-        endpoint.address = RecordingEndpoint::UrlAt(port);
+        endpoint.address = host.UrlAt(port);
         endpoint.siteId = "3";
         endpoint.visitorId = "00000000000000aa";
         uploader.SetQueue(&queue);
-        uploader.SetTransport(Through(client));
+        uploader.SetTransport(Through(client, host.CaFile()));
     }
     // One try at the time now; answers whether the try has been answered.
     bool Try() {
@@ -186,9 +189,34 @@ TEST_F(Upload, ALongQueueGoesInBatchesAndOnlyWithAnAddress) {
     EXPECT_EQ(host.Bodies().size(), 3u);
 }
 
+TEST_F(Upload, NothingGoesToAnAddressThatIsNotHttps) {
+    RecordingEndpoint plain(RecordingEndpoint::Scheme::Http);
+    ASSERT_TRUE(plain.Open());
+    for (int n = 1; n <= 3; ++n) queue.Push(Event(n));
+    endpoint.token = "t0k";
+    for (const std::string& address : {plain.Url(), std::string("ftp://127.0.0.1/matomo.php"),
+                                       std::string("https:/127.0.0.1/matomo.php"), std::string("https://")}) {
+        endpoint.address = address;
+        EXPECT_FALSE(uploader.Pump(now, endpoint)) << address;
+        EXPECT_FALSE(uploader.InFlight()) << address;
+    }
+    EXPECT_EQ(plain.Bodies().size(), 0u) << "neither the events nor the token travel in the clear";
+    EXPECT_EQ(queue.Size(), 3u) << "the events wait for a secure address";
+
+    // The same events go once the address is the host's https one, in any case of letters.
+    ASSERT_TRUE(host.Open(port));
+    endpoint.address = "HTTPS" + host.Url().substr(5);
+    ASSERT_TRUE(Try());
+    EXPECT_EQ(queue.Size(), 0u);
+    EXPECT_EQ(host.Requests().size(), 3u);
+    EXPECT_TRUE(AnalyticsUploader::IsSecure("Https://host/matomo.php"));
+    EXPECT_FALSE(AnalyticsUploader::IsSecure("http://host/matomo.php"));
+}
+
 // ------------------------------------------------------------------ the game's events
 
-// The whole game, its analytics host on the loopback interface.
+// The whole game, its analytics host on the loopback interface with a
+// certificate the game is told to trust, as the other online services are.
 class GameAnalytics : public testsupport::GameTest {
 protected:
     void SetUp() override {
@@ -197,6 +225,7 @@ protected:
         ASSERT_TRUE(host.Open());
         core::AppSettings::Current().analyticsAddress = host.Url();
         core::AppSettings::Current().analyticsSiteId = "5";
+        store.SetString("_Net_CaFile", host.CaFile());
     }
     void TearDown() override {
         run.reset();
@@ -205,8 +234,8 @@ protected:
     }
     void Start() {
         run = std::make_unique<GameRun>();
+        run->clock().Set(firstDay);
         ASSERT_TRUE(run->Cmd("start")["ok"]);
-        Analytics()->today = [this] { return today; };
     }
     AnalyticsManager* Analytics() { return run->gm()->analyticsManager; }
     Spider::BoardSPDR* Board() { return run->gm()->board; }
@@ -251,19 +280,25 @@ protected:
     RecordingEndpoint host;
     core::AppSettings saved;
     std::unique_ptr<GameRun> run;
-    std::chrono::sys_days today = std::chrono::sys_days{std::chrono::year{2026} / 12 / 24};
+    // Late in the evening: an hour later it is the next day.
+    const std::chrono::local_seconds firstDay = std::chrono::local_days{std::chrono::year{2026} / 12 / 24} +
+                                                std::chrono::hours{23} + std::chrono::minutes{30};
 };
 
 TEST_F(GameAnalytics, NothingLeavesBeforeThePlayerHasAgreedAndAllOfItAfterwards) {
+    // An older version stored the advertising's consent without asking: it says
+    // nothing about the analytics.
+    store.SetInt("_HasConsented", 1);
     Start();
-    ASSERT_FALSE(store.HasKey("_HasConsented")) << "the first run opens the table, not the menu that asks";
+    ASSERT_FALSE(store.HasKey("_AnalyticsConsent"))
+        << "the first run opens the table, not the menu that asks";
     ASSERT_GT(Analytics()->Queue()->Size(), 0u) << "the events are kept meanwhile";
     run->Cmd("wait 2");
     std::this_thread::sleep_for(200ms);
     run->Cmd("frames 5");
     EXPECT_EQ(host.Bodies().size(), 0u);
 
-    store.SetInt("_HasConsented", 1);
+    store.SetInt("_AnalyticsConsent", 1);
     const size_t queued = Analytics()->Queue()->Size();
     ASSERT_TRUE(FramesUntil([&] { return Analytics()->Queue()->Size() == 0; }));
     const auto requests = host.Requests();
@@ -277,6 +312,54 @@ TEST_F(GameAnalytics, NothingLeavesBeforeThePlayerHasAgreedAndAllOfItAfterwards)
     const auto actions = host.Actions();
     EXPECT_NE(std::find(actions.begin(), actions.end(), "SingleGameStart"), actions.end());
     EXPECT_NE(std::find(actions.begin(), actions.end(), "LoadScene_Board"), actions.end());
+}
+
+TEST_F(GameAnalytics, ANoLetsTheWaitingEventsGoAndKeepsNoMoreUntilAYes) {
+    Start();
+    ASSERT_GT(Analytics()->Queue()->Size(), 0u);
+    Analytics()->SetConsent(false);
+    EXPECT_EQ(store.GetInt("_AnalyticsConsent", -1), 0);
+    EXPECT_EQ(Analytics()->Queue()->Size(), 0u) << "what was kept for an answer goes with a no";
+    Board()->NewGameConfirm();
+    run->Cmd("hint");
+    EXPECT_EQ(Analytics()->Queue()->Size(), 0u) << "after a no nothing is kept";
+    EXPECT_EQ(Analytics()->Endpoint().address, "");
+
+    // The settings switch the answer to yes: the events from then on go out.
+    ASSERT_TRUE(run->Cmd("scene Settings")["ok"]);
+    store.SetInt("_AnalyticsConsent", 1);
+    ASSERT_TRUE(run->Cmd("scene Board")["ok"]);
+    ASSERT_TRUE(FramesUntil([&] { return Analytics()->Queue()->Size() == 0 && !host.Bodies().empty(); }));
+    const auto actions = host.Actions();
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "LoadScene_Settings"), 0) << "told before the yes";
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "LoadScene_Board"), 1);
+
+    // Switched back to no in the settings, what waits is let go before it is sent.
+    store.SetInt("_AnalyticsConsent", 0);
+    Analytics()->UseQueue(std::make_unique<Spider::MemoryAnalyticsQueue>(10));
+    Analytics()->Queue()->Push(Event(1));
+    run->Cmd("frames 2");
+    EXPECT_EQ(Analytics()->Queue()->Size(), 0u);
+    EXPECT_EQ(host.Requests().size(), actions.size());
+}
+
+TEST_F(GameAnalytics, AHostWithACertificateOfItsOwnIsReachedThroughTheCaFileSetting) {
+    store.DeleteKey("_Net_CaFile");
+    store.SetInt("_AnalyticsConsent", 1);
+    Start();
+    const size_t queued = Analytics()->Queue()->Size();
+    ASSERT_GT(queued, 0u);
+    // Without the certificate the host is not trusted: the try fails, the events stay.
+    ASSERT_TRUE(FramesUntil([&] { return Analytics()->uploader.ConsecutiveFailures() > 0; }));
+    EXPECT_EQ(host.Bodies().size(), 0u);
+    EXPECT_EQ(Analytics()->Queue()->Size(), queued);
+
+    // Told to trust it, the next try after the wait reaches it.
+    store.SetString("_Net_CaFile", host.CaFile());
+    run->Cmd("wait " + std::to_string(static_cast<int>(AnalyticsUploader::kFirstRetrySeconds) + 1));
+    ASSERT_TRUE(FramesUntil([&] { return Analytics()->Queue()->Size() == 0; }));
+    EXPECT_EQ(host.Requests().size(), queued);
+    EXPECT_EQ(Analytics()->uploader.ConsecutiveFailures(), 0);
 }
 
 TEST_F(GameAnalytics, GamesCountOnAndEndWithTheirResultAndTime) {
@@ -347,7 +430,8 @@ TEST_F(GameAnalytics, ScreensAreToldByTheirSceneAndTheDaysCountFromTheFirstUse) 
     EXPECT_EQ(settings[0].params.count("gameId"), 0u);
     EXPECT_EQ(store.GetString("FirstRunDate"), "2026-12-24");
 
-    today += std::chrono::days{1};
+    // Half past midnight: a new day, though not a whole day later.
+    run->clock().Advance(std::chrono::hours{1});
     ASSERT_TRUE(run->Cmd("scene Statistics")["ok"]);
     EXPECT_EQ(EventsNamed("LoadScene_Statistics").at(0).params.at("dayAfterFirstRun"), "1");
     EXPECT_EQ(EventsNamed("StatisticsOpen").size(), 1u);
@@ -357,8 +441,13 @@ TEST_F(GameAnalytics, ScreensAreToldByTheirSceneAndTheDaysCountFromTheFirstUse) 
     EXPECT_EQ(store.GetString("FirstRunDate"), "2026-12-25");
 }
 
-TEST_F(GameAnalytics, CoinsAndLevelsAreToldWithTheAmountAndThePlayer) {
+TEST_F(GameAnalytics, CoinsAndLevelsAreToldWithTheAmountAndThePlayersVisitorOnly) {
+    store.SetInt("_AnalyticsConsent", 1);
     Start();
+    const std::string player = run->gm()->login->playerId;
+    ASSERT_FALSE(player.empty());
+    const std::string visitor = AnalyticsManager::VisitorIdOf(player);
+    ASSERT_NE(visitor, player);
     Analytics()->AddCurrency(0);
     Analytics()->AddCurrency(30);
     Analytics()->LevelUP(4);
@@ -366,17 +455,25 @@ TEST_F(GameAnalytics, CoinsAndLevelsAreToldWithTheAmountAndThePlayer) {
     ASSERT_EQ(coins.size(), 2u);
     EXPECT_EQ(coins[1].params.at("addcoins"), "30");
     EXPECT_EQ(coins[1].value, "30");
+    EXPECT_EQ(coins[1].params.at("userId"), visitor);
     const auto level = EventsNamed("LevelUp");
     ASSERT_EQ(level.size(), 1u);
     EXPECT_EQ(level[0].params.at("level"), "4");
+    EXPECT_EQ(level[0].params.at("userId"), visitor);
     EXPECT_EQ(level[0].order,
               (std::vector<std::string>{"userId", "dayAfterFirstRun", "sessionID", "gameId", "level"}));
+
+    // The identifier that opens the player's cloud backup never reaches the host.
+    ASSERT_TRUE(FramesUntil([&] { return Analytics()->Queue()->Size() == 0; }));
+    const auto bodies = host.Bodies();
+    ASSERT_FALSE(bodies.empty());
+    for (const std::string& body : bodies) EXPECT_EQ(body.find(player), std::string::npos) << body;
 }
 
 TEST_F(GameAnalytics, TheVisitorIsThePlayersIdentifierOnceSignedInAndNothingGoesWithoutConsent) {
     Start();
     EXPECT_EQ(Analytics()->Endpoint().address, "") << "no consent yet";
-    store.SetInt("_HasConsented", 1);
+    store.SetInt("_AnalyticsConsent", 1);
     // Before a sign-in names the player, the visitor is the device's own.
     run->gm()->login->playerId.clear();
     const std::string device = Analytics()->Endpoint().visitorId;
@@ -406,7 +503,8 @@ TEST_F(GameAnalytics, EventsOfARunWithoutTheHostGoOutOnceInTheNextRun) {
     {
         core::SqlitePreferenceStore disk(file);
         core::PlayerPrefs::Use(&disk);
-        disk.SetInt("_HasConsented", 1);
+        disk.SetInt("_AnalyticsConsent", 1);
+        disk.SetString("_Net_CaFile", host.CaFile());
         Start();
         run->Cmd("quit");
         EXPECT_EQ(EventsNamed("SessionEnd").size(), 1u);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -126,6 +127,55 @@ TEST(FileQueue, SurvivesAFreshStoreOnTheSameFileBesideThePreferences) {
         EXPECT_EQ(queue->Dropped(), 2);
     }
     fs::remove_all(folder);
+}
+
+TEST(FileQueue, TheStoredDroppedCountIsClampedWhenReadAndStopsAtTheLargestNumber) {
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    struct Case {
+        const char* what;
+        const char* stored;  // the count as SQL puts it in the file
+        long long read;      // as the queue reads it
+    };
+    const Case cases[] = {
+        {"one below the largest", "9223372036854775806", kMax - 1},
+        {"the largest", "9223372036854775807", kMax},
+        {"run over into a real number", "9.3e18", kMax},
+        {"negative", "-5", 0},
+        {"not a number", "'many'", 0},
+        {"a fraction", "2.5", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = FreshFolder();
+        const std::string path = (folder / "prefs.db").string();
+        {
+            core::SqlitePreferenceStore store(path);
+            auto queue = Spider::OpenAnalyticsQueue(store, 1);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            std::string("INSERT OR REPLACE INTO event_queue_dropped (id, count) VALUES (1, ") + c.stored +
+            ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        {
+            core::SqlitePreferenceStore store(path);
+            auto queue = Spider::OpenAnalyticsQueue(store, 1);
+            EXPECT_EQ(queue->Dropped(), c.read);
+            // Three more pushes onto a queue of one drop two: the count adds them, up to the largest.
+            for (const char* t : {"a", "b", "c"}) queue->Push(t);
+            const long long expected = c.read > kMax - 2 ? kMax : c.read + 2;
+            EXPECT_EQ(queue->Dropped(), expected);
+            EXPECT_EQ(Texts(queue->Front(5)), std::vector<std::string>{"c"});
+        }
+        {
+            core::SqlitePreferenceStore store(path);
+            auto queue = Spider::OpenAnalyticsQueue(store, 1);
+            EXPECT_EQ(queue->Dropped(), c.read > kMax - 2 ? kMax : c.read + 2) << "as the file keeps it";
+        }
+        fs::remove_all(folder);
+    }
 }
 
 TEST(FileQueue, AQueueTableOfAnotherShapeLeavesTheEventsInMemory) {

@@ -88,6 +88,13 @@ TEST_F(PromoMessage, AMessageIsTakenOnceFromItsDateOn) {
     EXPECT_EQ(promo->messagesTaken, 3);
 }
 
+TEST_F(PromoMessage, WithoutAClockOfItsOwnTheCheckReadsTheGameClock) {
+    promo->now = nullptr;
+    run->clock().Set(today);
+    EXPECT_FALSE(Check(Message("06.03.2024", 1)));  // tomorrow by the game's clock
+    EXPECT_TRUE(Check(Message("05.03.2024", 1)));
+}
+
 TEST_F(PromoMessage, TheSwitchAndTheFirstRunDecide) {
     EXPECT_FALSE(Check(Message("3/05/2024", 1, "false")));
     EXPECT_FALSE(store.HasKey(PromoKey::lastMessageDate));

@@ -3,6 +3,7 @@
 // can start the game several times over the same saved values.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,8 +21,13 @@
 namespace testsupport {
 
 // One run of the application: a backend, a runtime with every scene, and the
-// automation interface to drive it.
+// automation interface to drive it. The game's clock stands still at kNow, so no
+// test depends on the day it runs; a test moves it through clock().
 struct GameRun {
+    // 2026-12-24 10:00:00 local time, in a time zone at UTC.
+    static constexpr std::chrono::local_seconds kNow =
+        std::chrono::local_days{std::chrono::year{2026} / 12 / 24} + std::chrono::hours{10};
+
     engine::HeadlessBackend backend;
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<app::Automation> automation;
@@ -29,6 +35,7 @@ struct GameRun {
     GameRun() {
         backend.platform().versionText = core::AppSettings::Current().version;
         backend.platform().forcedNetwork = 0;
+        backend.platform().clock.Set(kNow);
         runtime = std::make_unique<engine::Runtime>(backend);
         app::RegisterScenes(*runtime);
         automation = std::make_unique<app::Automation>(*runtime);
@@ -43,6 +50,7 @@ struct GameRun {
         return nlohmann::json::parse(out);
     }
     core::GameManager* gm() const { return core::GameManager::instance; }
+    engine::Clock& clock() { return backend.platform().clock; }
 };
 
 class GameTest : public ::testing::Test {

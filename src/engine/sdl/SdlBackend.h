@@ -6,7 +6,12 @@
 // Input it reports, in canvas units:
 //   left mouse button and the first finger on a touch screen -> PointerDown,
 //     PointerMove, PointerUp (the mouse events SDL makes up from touches are
-//     ignored, so a tap counts once);
+//     ignored, so a tap counts once; a finger's events are marked as touch);
+//   the mouse moving with no button down -> PointerMove (it hovers), and the
+//     mouse leaving the window -> PointerLeave;
+//   the mouse wheel and a touchpad's two-finger scroll -> Wheel at the mouse
+//     pointer, in notches (y up, away from the player, as the system's own
+//     scrolling direction setting gives it);
 //   Escape and the system back button -> Back; closing the window -> Quit;
 //   minimizing or leaving the window -> Pause, coming back -> Resume (only on
 //     a change);

@@ -47,6 +47,38 @@ Vec2 FitWindowToDisplay(Vec2 wanted, Vec2 display) {
     return {std::round(wanted.x * f), std::round(wanted.y * f)};
 }
 
+WindowState FitWindowState(const WindowState& wanted, const std::vector<ScreenArea>& usable) {
+    auto valid = [](const ScreenArea& a) { return a.width > 0 && a.height > 0; };
+    const int cx = wanted.x + wanted.width / 2, cy = wanted.y + wanted.height / 2;
+    const ScreenArea* area = nullptr;
+    bool centreShown = false;
+    for (const ScreenArea& a : usable) {
+        if (!valid(a)) continue;
+        if (cx >= a.x && cx < a.x + a.width && cy >= a.y && cy < a.y + a.height) {
+            area = &a;
+            centreShown = true;
+            break;
+        }
+        if (!area) area = &a;
+    }
+    if (!area) return wanted;
+    WindowState s = wanted;
+    if (s.width > area->width || s.height > area->height) {
+        const Vec2 size =
+            FitWindowToDisplay({static_cast<float>(s.width), static_cast<float>(s.height)},
+                               {static_cast<float>(area->width), static_cast<float>(area->height)});
+        s.width = static_cast<int>(size.x);
+        s.height = static_cast<int>(size.y);
+    }
+    if (!centreShown) {
+        s.x = area->x + (area->width - s.width) / 2;
+        s.y = area->y + (area->height - s.height) / 2;
+    }
+    s.x = std::clamp(s.x, area->x, area->x + area->width - s.width);
+    s.y = std::clamp(s.y, area->y, area->y + area->height - s.height);
+    return s;
+}
+
 // ---------------------------------------------------------------- text layout
 
 namespace {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Backend.h"
 #include "engine/Math.h"
 #include "engine/TextMarkup.h"
 
@@ -50,6 +51,19 @@ PixelRect FitPicture(const PixelRect& r, Vec2 pictureSize, Vec2 pivot);
 // Shrinks a wanted window size (keeping its shape) so it fits in the usable
 // area of the display with a small margin; display sizes of zero mean unknown.
 Vec2 FitWindowToDisplay(Vec2 wanted, Vec2 display);
+
+// The usable area of one display (without the task bars), in screen points.
+struct ScreenArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where a remembered window goes on the displays there are now: onto the one
+// that holds its centre (the first display when none does), no larger than
+// that display's usable area (shrunk to fit, keeping its shape, with the margin
+// of FitWindowToDisplay) and wholly inside it (centred there when its centre
+// lay on no display). The full-screen flag is kept. With no display known the
+// state is answered as it is.
+WindowState FitWindowState(const WindowState& wanted, const std::vector<ScreenArea>& usable);
 
 // ---------------------------------------------------------------- text layout
 
