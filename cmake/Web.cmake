@@ -117,6 +117,8 @@ add_custom_command(
   COMMAND "${CMAKE_COMMAND}" -E copy_directory "${CMAKE_SOURCE_DIR}/assets/localization" "${web_data}/assets/localization"
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/assets/deals/backUpDeals.txt" "${web_data}/assets/deals/"
   COMMAND "${SPIDER_WEB_NATIVE_DIR}/spider-webart" "${web_art}" "${web_data}/generated/art"
+  # The icons are the page's (its manifest), not the game's: a browser's page has no window icon.
+  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${web_data}/generated/art/icon"
   COMMAND "${CMAKE_COMMAND}" -E copy_directory "${web_sounds}" "${web_data}/generated/sounds"
   COMMAND "${CMAKE_COMMAND}" -E copy "${web_fonts}/DejaVuSans.ttf" "${web_fonts}/DejaVuSans-Bold.ttf" "${web_data}/fonts/"
   COMMAND "${CMAKE_COMMAND}" -E touch "${web_data}/.stamp"
