@@ -85,6 +85,15 @@ function countFrames() {
   window.requestAnimationFrame = (cb) => { window.spiderRafCalls++; return raf(cb); };
 }
 
+// Polls an asynchronous question of the page until it answers true.
+async function until(page, question, timeout = 30000) {
+  const end = Date.now() + timeout;
+  while (!(await page.evaluate(question))) {
+    if (Date.now() > end) throw new Error('timed out');
+    await page.waitForTimeout(100);
+  }
+}
+
 async function open(context, url) {
   const page = await context.newPage();
   await page.goto(url);
@@ -125,7 +134,7 @@ async function downloadSize(browser, server) {
     }
   });
   const page = await open(context, server.url);
-  await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active, null, { timeout: 30000 });
+  await until(page, async () => !!(await navigator.serviceWorker.ready).active);
   await page.waitForTimeout(1500);  // the worker's own requests (answered "not modified")
   await context.close();
   fs.rmSync(profile, { recursive: true, force: true });
@@ -142,12 +151,12 @@ async function navigation(browser, server) {
     const first = await open(context, server.url);
     cold.push(await tableMark(first));
     // Once the worker has every file, a second visit comes from it.
-    await first.waitForFunction(async () => {
+    await until(first, async () => {
       const reg = await navigator.serviceWorker.ready;
       if (!reg.active || !navigator.serviceWorker.controller) return false;
       const names = await caches.keys();
       return names.some((n) => n.startsWith('spider-'));
-    }, null, { timeout: 30000 });
+    });
     await first.waitForTimeout(500);
     await first.close();
     const second = await context.newPage();

@@ -41,9 +41,9 @@ function shippedDeal() {
 
 // ---- the server
 
-function startServer() {
+function startServer(folder = site) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--root', site, '--port', '0'], {
+    const server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--root', folder, '--port', '0'], {
       env: Object.assign({}, process.env, { SPIDER_SERVE_QUIET: '1' }),
       stdio: ['ignore', 'pipe', 'inherit'],
     });
@@ -127,6 +127,15 @@ async function closeHelp(page) {
   const after = await ok(page, 'state');
   assert.equal(after.dialog, null, JSON.stringify(after.dialog));
   return after;
+}
+
+// Polls an asynchronous question of the page until it answers true.
+async function until(page, question, arg, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  while (!(await page.evaluate(question, arg))) {
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await page.waitForTimeout(100);
+  }
 }
 
 async function shot(page, name) {
@@ -219,7 +228,7 @@ test('a tap with a finger moves the card; a reload and a closed tab resume at th
   assert.ok(at, 'the card is on the page');
   await page.touchscreen.tap(at.x, at.y);
   let after;
-  for (let i = 0; i < 40; ++i) {
+  for (const end = Date.now() + 15000; Date.now() < end;) {
     await page.waitForTimeout(50);
     after = await ok(page, 'state');
     if (after.moves === 1 && !after.inDrop) break;
@@ -256,10 +265,10 @@ test('with the server stopped, a second visit starts and plays from the service 
   const context = await browser.newContext(PHONE_UPRIGHT);
   let page = await openGame(context, own.url + '?deal=' + deal.id);
   // The worker has kept every file of the build before it took charge.
-  await page.waitForFunction(async () => {
+  await until(page, async () => {
     const reg = await navigator.serviceWorker.ready;
     return !!reg.active && !!navigator.serviceWorker.controller;
-  }, null, { timeout: 30000 });
+  }, null, 'the service worker');
   const kept = await page.evaluate(async () => {
     const names = await caches.keys();
     const cache = await caches.open(names.find((n) => n.startsWith('spider-')));
@@ -280,7 +289,7 @@ test('with the server stopped, a second visit starts and plays from the service 
   const at = await page.evaluate((c) => window.spiderCardPoint('C' + c, -1), column);
   await page.touchscreen.tap(at.x, at.y);
   let after;
-  for (let i = 0; i < 40; ++i) {
+  for (const end = Date.now() + 15000; Date.now() < end;) {
     await page.waitForTimeout(50);
     after = await ok(page, 'state');
     if (after.moves !== before.moves && !after.inDrop) break;
@@ -351,5 +360,38 @@ test('the remote configuration comes through fetch, and its ETag goes back with 
   } finally {
     await context.close();
     config.service.close();
+  }
+});
+
+test('a new build takes over from the old one: its cache is filled, then the old one is gone', async () => {
+  // A copy of the site, whose worker then changes as a new build's would.
+  const copy = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'spider-web-site-'));
+  fs.cpSync(site, copy, { recursive: true });
+  const own = await startServer(copy);
+  const context = await browser.newContext(DESKTOP);
+  try {
+    const page = await openGame(context, own.url);
+    const caches = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('spider-')));
+    await until(page, async () => !!navigator.serviceWorker.controller &&
+      (await caches.keys()).some((k) => k.startsWith('spider-')), null, 'the service worker');
+    const [old] = await caches();
+    const worker = path.join(copy, 'sw.js');
+    const version = old.slice('spider-'.length);
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(version, version + '-next'));
+    fs.rmSync(worker + '.gz', { force: true });
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await until(page, async (want) => {
+      const names = (await caches.keys()).filter((k) => k.startsWith('spider-'));
+      return names.length === 1 && names[0] === want;
+    }, 'spider-' + version + '-next', 'the new build\'s cache alone');
+    const fresh = await caches();
+    assert.deepEqual(fresh, ['spider-' + version + '-next']);
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.spider === 'ready');
+    await waitForTable(page);
+  } finally {
+    await context.close();
+    await stopServer(own);
+    fs.rmSync(copy, { recursive: true, force: true });
   }
 });

@@ -40,9 +40,9 @@ self.addEventListener('fetch', (event) => {
   // The online services and anything of another site go to the network as they are.
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
-    // The page with its ?deal= or ?script= is the page.
-    const kept = await cache.match(request, { ignoreSearch: request.mode === 'navigate' });
+    // The page with its ?deal= or ?script= is the page. (Looked up by name, not
+    // opened: a worker on its way out must not make its old cache again.)
+    const kept = await caches.match(request, { cacheName: CACHE, ignoreSearch: request.mode === 'navigate' });
     if (kept) return isolated(kept);
     try {
       return isolated(await fetch(request));
