@@ -16,9 +16,9 @@ endif()
 # the system path, which must not win over SDL2's.
 set(CMAKE_NO_SYSTEM_FROM_IMPORTED ON)
 
-# Threads everywhere (the solver, the store's writer and the transfers run on
-# workers), C++ exceptions, which the game uses to report failures, and tail
-# calls, with which one routine hands over to the next (C++20 coroutines).
+# Threads everywhere (the solver's searches run on workers), C++ exceptions,
+# which the game uses to report failures, and tail calls, with which one routine
+# hands over to the next (C++20 coroutines).
 set(spider_web_flags -pthread -fexceptions -mtail-call)
 add_compile_options(${spider_web_flags} -Wall -Wextra -Wno-unused-parameter)
 # Headers the web build's older libc++ lacks (web/compat: <coroutine>).

@@ -105,8 +105,8 @@ EOF
 prefix="$out/prefix"
 srcdir="$out/src"
 libbuild="$out/libbuild"
-# Every library and the game are compiled alike: threads (the solver, the
-# store's writer and the transfers run on workers) and size-minded optimisation.
+# Every library and the game are compiled alike: with threads (the solver's
+# searches run on workers), optimised.
 web_cflags="-pthread -O2"
 
 # Unpacks a Debian source package into $srcdir/NAME once.
