@@ -137,7 +137,7 @@ set(web_link
   -sUSE_PTHREADS=1 -sPTHREAD_POOL_SIZE=8
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sMAXIMUM_MEMORY=1GB
   -sDISABLE_EXCEPTION_CATCHING=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web,worker
-  -sEXPORTED_FUNCTIONS=_main,_spider_web_command,_spider_web_flush,_spider_web_wake,_spider_web_fetch_done,_spider_web_card_point,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_spider_web_command,_spider_web_flush,_spider_web_wake,_spider_web_fetch_done,_spider_web_card_point,_spider_web_text,_spider_web_submit,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8,allocateUTF8,FS,addRunDependency,removeRunDependency
   --js-library "${CMAKE_SOURCE_DIR}/web/library.js"
   -lidbfs.js --pre-js "${CMAKE_SOURCE_DIR}/web/pre.js"

@@ -26,6 +26,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
+#include "engine/Widgets.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlWeb.h"
 #include "spider/BoardSPDR.h"
@@ -99,6 +100,24 @@ std::string Run(const std::string& line) {
     return answer;
 }
 
+// A phone shows its keyboard only for a text field of the page: while a text
+// field of the game has the typing focus, the page focuses one of its own
+// (web/pre.js), whose typing comes back through spider_web_text and
+// spider_web_submit.
+EM_JS(void, spider_web_text_field, (int focused, int digits), {
+    if (Module.spiderTextField) Module.spiderTextField(focused != 0, digits != 0);
+});
+
+void FollowTextFocus() {
+    static engine::View* shown = nullptr;
+    engine::View* now = game->runtime->input().FocusedInput();
+    auto* field = dynamic_cast<engine::InputFieldView*>(now);
+    if (!field) now = nullptr;
+    if (now == shown) return;
+    shown = now;
+    spider_web_text_field(field ? 1 : 0, field && field->digitsOnly ? 1 : 0);
+}
+
 // A browser's page takes the screen's shape, and the player turns the phone to
 // turn it: the table's layout follows the page, portrait when it is taller than
 // wide, landscape otherwise.
@@ -151,6 +170,7 @@ void RunFrame() {
     if (rt.platform().quitRequested || rt.quitting()) return;  // a page is never closed by the game
     FollowPageShape();
     rt.Frame();
+    FollowTextFocus();
     // The first frame that shows the table, for the page (and the benchmarks).
     if (!g.tableShown && rt.scenes().CurrentName() == "Board" && !rt.scenes().IsLoading() &&
         g.backend->PresentedFrames() > 0) {
@@ -196,6 +216,25 @@ EMSCRIPTEN_KEEPALIVE void spider_web_flush(int hidden) {
     if (!game || !game->started) return;
     engine::sdl::web::SetBackground(hidden != 0);
     if (hidden) Frame();
+}
+
+// Text typed on the phone's keyboard into the page's own field ("\b" erases a
+// character), and its Enter key.
+EMSCRIPTEN_KEEPALIVE void spider_web_text(const char* text) {
+    if (!game || !text || !*text) return;
+    engine::InputEvent e;
+    e.kind = engine::InputEvent::Kind::TextInput;
+    e.text = text;
+    game->runtime->Inject(e);
+    engine::sdl::web::SetQuiet(false);
+}
+
+EMSCRIPTEN_KEEPALIVE void spider_web_submit() {
+    if (!game) return;
+    engine::InputEvent e;
+    e.kind = engine::InputEvent::Kind::Submit;
+    game->runtime->Inject(e);
+    engine::sdl::web::SetQuiet(false);
 }
 
 // Where the top half of a card of the table is on the page, as fractions of the

@@ -150,6 +150,59 @@
     if (Module.spiderShowError) Module.spiderShowError(message);
   };
 
+  // ---- the phone's keyboard: a field of the page's own stands in for the game's
+  // text field while it has the typing focus after a touch (a keyboard of the
+  // desktop goes to the game as keys, as ever).
+  let lastPointer = 'mouse';
+  window.addEventListener('pointerdown', (e) => { lastPointer = e.pointerType; }, { capture: true, passive: true });
+  let keys = null;
+  function keyField() {
+    if (keys) return keys;
+    keys = document.createElement('input');
+    keys.type = 'text';
+    keys.id = 'spider-keys';
+    keys.autocomplete = 'off';
+    keys.setAttribute('autocapitalize', 'off');
+    keys.setAttribute('autocorrect', 'off');
+    keys.spellcheck = false;
+    keys.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
+      'font-size:16px;pointer-events:none;';
+    keys.addEventListener('beforeinput', (e) => {
+      if (e.inputType === 'deleteContentBackward') {
+        Module.ccall('spider_web_text', null, ['string'], ['\b']);
+        e.preventDefault();
+      } else if (e.inputType === 'insertLineBreak') {
+        Module._spider_web_submit();
+        e.preventDefault();
+      }
+    });
+    keys.addEventListener('input', () => {
+      if (keys.value) Module.ccall('spider_web_text', null, ['string'], [keys.value]);
+      keys.value = '';
+    });
+    keys.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter') {
+        Module._spider_web_submit();
+        e.preventDefault();
+      }
+      e.stopPropagation();  // the game hears this typing through the field alone
+    });
+    keys.addEventListener('keypress', (e) => e.stopPropagation());
+    keys.addEventListener('keyup', (e) => e.stopPropagation());
+    document.body.appendChild(keys);
+    return keys;
+  }
+  Module.spiderTextField = function (focused, digits) {
+    if (focused && lastPointer === 'touch') {
+      const k = keyField();
+      k.inputMode = digits ? 'numeric' : 'text';
+      k.value = '';
+      k.focus({ preventScroll: true });
+    } else if (!focused && keys && document.activeElement === keys) {
+      keys.blur();
+    }
+  };
+
   // ---- the page's events
   const wake = () => { if (ready) Module._spider_web_wake(); };
   for (const type of ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend',

@@ -267,7 +267,7 @@ test('with the server stopped, a second visit starts and plays from the service 
   // The worker has kept every file of the build before it took charge.
   await until(page, async () => {
     const reg = await navigator.serviceWorker.ready;
-    return !!reg.active && !!navigator.serviceWorker.controller;
+    return reg.active.state === 'activated' && !!navigator.serviceWorker.controller;
   }, null, 'the service worker');
   const kept = await page.evaluate(async () => {
     const names = await caches.keys();
@@ -277,6 +277,18 @@ test('with the server stopped, a second visit starts and plays from the service 
   for (const file of ['/', '/index.html', '/spider.js', '/spider.wasm', '/spider.data', '/spider.worker.js',
     '/manifest.webmanifest'])
     assert.ok(kept.includes(file), `${file} is kept (${kept.join(' ')})`);
+  // Installable: the manifest names the game, opens it standalone in either
+  // orientation, and its icons are there, at least one of 512 px.
+  const manifest = await page.evaluate(async () => {
+    const m = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+    m.iconStatus = await Promise.all(m.icons.map(async (i) => (await fetch(i.src)).status));
+    return m;
+  });
+  assert.equal(manifest.name, 'Spider');
+  assert.equal(manifest.display, 'standalone');
+  assert.equal(manifest.orientation, 'any');
+  assert.ok(manifest.icons.some((i) => i.sizes === '512x512' && i.type === 'image/png'), JSON.stringify(manifest.icons));
+  assert.ok(manifest.iconStatus.every((st) => st === 200), JSON.stringify(manifest.iconStatus));
   await closeHelp(page);
   await page.close();
 
@@ -372,8 +384,10 @@ test('a new build takes over from the old one: its cache is filled, then the old
   try {
     const page = await openGame(context, own.url);
     const caches = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('spider-')));
-    await until(page, async () => !!navigator.serviceWorker.controller &&
-      (await caches.keys()).some((k) => k.startsWith('spider-')), null, 'the service worker');
+    await until(page, async () => {
+      const reg = await navigator.serviceWorker.ready;
+      return reg.active.state === 'activated' && !!navigator.serviceWorker.controller;
+    }, null, 'the service worker');
     const [old] = await caches();
     const worker = path.join(copy, 'sw.js');
     const version = old.slice('spider-'.length);
@@ -393,5 +407,41 @@ test('a new build takes over from the old one: its cache is filled, then the old
     await context.close();
     await stopServer(own);
     fs.rmSync(copy, { recursive: true, force: true });
+  }
+});
+
+test("the help's Copy gives the deal's link, and a number is typed on a phone's own keyboard", async () => {
+  const context = await browser.newContext(PHONE_UPRIGHT);
+  try {
+    const page = await openGame(context, server.url);
+    await ok(page, 'wait 0.5');
+    // The first visit opens on the help, which shows the deal's number and copies its link.
+    await ok(page, 'button btnCopyDealId');
+    const dealt = await ok(page, 'state');
+    const shown = BigInt(dealt.dealId) < 0n ? (BigInt(dealt.dealId) + (1n << 32n)).toString() : dealt.dealId;
+    assert.equal((await ok(page, 'clipboard')).text, server.url + '?deal=' + shown);
+    await closeHelp(page);
+
+    // A finger on the table, then the board menu's "Deal by number": the page's
+    // own field takes the typing focus, so that the phone shows its keyboard.
+    await page.touchscreen.tap(200, 600);
+    await ok(page, 'menu');
+    await ok(page, 'button btnDealByNumber');
+    await ok(page, 'frames 2');
+    const focused = await page.evaluate(() => ({ id: document.activeElement.id, mode: document.activeElement.inputMode }));
+    assert.equal(focused.id, 'spider-keys');
+    await page.keyboard.type('4333185399');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Enter');
+    let state;
+    for (const end = Date.now() + 15000; Date.now() < end;) {
+      await ok(page, 'wait 0.1');
+      state = await ok(page, 'state');
+      if (state.dealId === deal.id) break;
+    }
+    assert.equal(state.dealId, deal.id, 'the typed number, its last digit erased, is the deal played');
+    assert.equal(await page.evaluate(() => document.activeElement.id), '', 'the field lets the typing focus go');
+  } finally {
+    await context.close();
   }
 });
