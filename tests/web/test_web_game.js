@@ -445,3 +445,47 @@ test("the help's Copy gives the deal's link, and a number is typed on a phone's 
     await context.close();
   }
 });
+
+test('?script= runs an automation script of the site and writes each answer to the console', async () => {
+  const copy = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'spider-web-site-'));
+  fs.cpSync(site, copy, { recursive: true });
+  fs.mkdirSync(path.join(copy, 'scripts'));
+  fs.writeFileSync(path.join(copy, 'scripts', 'first-move.txt'), [
+    '# a new player on the deal of the link: past the help, its first move',
+    'pref-set-int _AutoHint 0',
+    'start',
+    'wait 0.5',
+    'button BoardHelp',
+    'state',
+    deal.commands[0],
+    'screenshot /tmp/first-move.png',
+    'no-such-command',
+    '',
+  ].join('\n'));
+  const own = await startServer(copy);
+  const context = await browser.newContext(DESKTOP);
+  try {
+    const page = await context.newPage();
+    const lines = [];
+    page.on('console', (m) => { if (m.text().startsWith('spider: ')) lines.push(m.text().slice(8)); });
+    await page.goto(own.url + '?deal=' + deal.id + '&script=scripts/first-move.txt');
+    for (const end = Date.now() + 60000; Date.now() < end && !lines.includes('script done');)
+      await page.waitForTimeout(100);
+    assert.equal(lines[lines.length - 1], 'script done', lines.join('\n'));
+    const answers = lines.slice(0, -1).map((l) => JSON.parse(l));
+    assert.deepEqual(answers.map((a) => a.cmd),
+      ['pref-set-int', 'start', 'wait', 'button', 'state', 'drag', 'screenshot', 'no-such-command']);
+    assert.equal(answers[4].scene, 'Board');
+    assert.equal(answers[4].dealId, deal.id, 'the script runs on the deal of the link');
+    assert.equal(answers[5].moved, true);
+    assert.equal(answers[6].ok, true);
+    assert.match(answers[6].png, /characters$/, 'the picture stays with the page');
+    assert.ok(await page.evaluate(() => window.spiderScreenshots['/tmp/first-move.png'].startsWith('data:image/png;base64,')));
+    assert.equal(answers[7].ok, false);
+    assert.match(answers[7].error, /unknown command/);
+  } finally {
+    await context.close();
+    await stopServer(own);
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+});
