@@ -172,14 +172,27 @@ async function navigation(browser, server) {
     `median ${ms(median(warm))} (${warm.map(ms).join(', ')})`);
 }
 
-// A finger drags the top card of the leftmost column to the rightmost one and
-// back, a step a frame; the game's frames meanwhile are timed.
+// A third of the way along a deal's winning line, a finger takes the longest
+// face-up run of the table and drags it to the far side of the table and back,
+// a step a frame; the game's frames meanwhile are timed.
 async function drag(browser, server, shape, name, deal) {
   const context = await browser.newContext(shape);
   const page = await open(context, server.url + '?deal=' + deal.id);
   await closeHelp(page);
-  const from = await page.evaluate(() => window.spiderCardPoint('C0', -1));
-  const to = await page.evaluate(() => window.spiderCardPoint('C9', -1));
+  for (const line of deal.commands.slice(0, Math.floor(deal.commands.length / 3))) await cmd(page, line);
+  await cmd(page, 'wait 1');
+  const table = await cmd(page, 'state');
+  const runOf = (pile) => {
+    let n = 0;
+    for (let i = pile.length - 3; i >= 0 && pile[i + 2] === '1'; i -= 3) ++n;
+    return n;
+  };
+  const runs = table.columns.map(runOf);
+  const column = runs.indexOf(Math.max(...runs));
+  const cardsInRun = runs[column];
+  const far = column < 5 ? 9 : 0;
+  const from = await page.evaluate((c) => window.spiderCardPoint('C' + c[0], -c[1]), [column, cardsInRun]);
+  const to = await page.evaluate((c) => window.spiderCardPoint('C' + c, -1), far);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   const frame = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
@@ -203,7 +216,7 @@ async function drag(browser, server, shape, name, deal) {
   await pointer('touchEnd', from);
   const metric = (m, key) => m.metrics.find((x) => x.name === key).value;
   const script = (metric(after, 'ScriptDuration') - metric(before, 'ScriptDuration')) * 1000;
-  console.log(`drag across the table (${name}): ${times.length} frames; the game's frame median ${ms(median(times))}, ` +
+  console.log(`drag of a run of ${cardsInRun} cards across the table (${name}): ${times.length} frames; the game's frame median ${ms(median(times))}, ` +
     `95% ${ms(percentile(times, 0.95))}, longest ${ms(Math.max(...times))}; ` +
     `Chromium's script time ${ms(script / Math.max(1, times.length))} a frame`);
   await context.close();

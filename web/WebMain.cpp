@@ -207,7 +207,7 @@ EMSCRIPTEN_KEEPALIVE void spider_web_command(int id, const char* line) {
         return;
     }
     game->commands.push_back({id, line ? line : ""});
-    engine::sdl::web::SetQuiet(false);
+    engine::sdl::web::Wake();
 }
 
 // The page is hidden (true) or shown again (false). Hidden, the browser stops
@@ -226,7 +226,7 @@ EMSCRIPTEN_KEEPALIVE void spider_web_text(const char* text) {
     e.kind = engine::InputEvent::Kind::TextInput;
     e.text = text;
     game->runtime->Inject(e);
-    engine::sdl::web::SetQuiet(false);
+    engine::sdl::web::Wake();
 }
 
 EMSCRIPTEN_KEEPALIVE void spider_web_submit() {
@@ -234,7 +234,7 @@ EMSCRIPTEN_KEEPALIVE void spider_web_submit() {
     engine::InputEvent e;
     e.kind = engine::InputEvent::Kind::Submit;
     game->runtime->Inject(e);
-    engine::sdl::web::SetQuiet(false);
+    engine::sdl::web::Wake();
 }
 
 // Where the top half of a card of the table is on the page, as fractions of the

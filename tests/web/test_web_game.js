@@ -489,3 +489,43 @@ test('?script= runs an automation script of the site and writes each answer to t
     fs.rmSync(copy, { recursive: true, force: true });
   }
 });
+
+test('an idle table asks for no display frames, and a touch on it is answered at the next one', async () => {
+  const context = await browser.newContext(PHONE_UPRIGHT);
+  await context.addInitScript(() => {
+    window.rafCalls = 0;
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => { window.rafCalls++; return raf(cb); };
+  });
+  try {
+    const page = await openGame(context, server.url);
+    await closeHelp(page);
+    await page.waitForTimeout(1500);  // the table has shown nothing new for a while
+    const before = await page.evaluate(() => window.rafCalls);
+    await page.waitForTimeout(1500);
+    assert.equal(await page.evaluate(() => window.rafCalls), before, 'no display frame is asked for');
+    // Each frame of the game is stamped with the page's clock, each touch too.
+    await page.evaluate(() => {
+      window.frameStamps = [];
+      window.touchStamps = [];
+      Module.spiderFrameTimes = [];
+      Module.spiderFrameTimes.push = (v) => { window.frameStamps.push(performance.now()); return 0; };
+      window.addEventListener('touchstart', () => window.touchStamps.push(performance.now()), true);
+    });
+    const delays = [];
+    for (let i = 0; i < 5; ++i) {
+      await page.waitForTimeout(1200);  // quiet again
+      await page.touchscreen.tap(200, 650 + 10 * i);
+      await page.waitForTimeout(300);
+      delays.push(await page.evaluate(() => {
+        const touch = window.touchStamps[window.touchStamps.length - 1];
+        const frame = window.frameStamps.find((t) => t >= touch);
+        return frame === undefined ? Infinity : frame - touch;
+      }));
+    }
+    assert.ok(Math.max(...delays) < 60, 'the frame after a touch comes within a few display frames: ' +
+      delays.map((d) => d.toFixed(0)).join(', ') + ' ms');
+  } finally {
+    await context.close();
+  }
+});

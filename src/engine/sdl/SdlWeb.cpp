@@ -24,6 +24,15 @@ void SetQuiet(bool now) {
 
 bool Quiet() { return quiet; }
 
+void Wake() {
+    if (!quiet) return;
+    SetQuiet(false);
+    // The frame the slow timer has already asked for would come first: the loop is
+    // started again, which drops it and asks the display for the next one.
+    emscripten_pause_main_loop();
+    emscripten_resume_main_loop();
+}
+
 void SetCommandFrames(bool on) { commandFrames = on; }
 bool CommandFrames() { return commandFrames; }
 
@@ -36,13 +45,14 @@ void SetBackground(bool background) {
 }  // namespace engine::sdl::web
 
 // From the page's script: a touch, a key, a click or a resize wants display frames.
-extern "C" EMSCRIPTEN_KEEPALIVE void spider_web_wake() { engine::sdl::web::SetQuiet(false); }
+extern "C" EMSCRIPTEN_KEEPALIVE void spider_web_wake() { engine::sdl::web::Wake(); }
 
 #else
 
 namespace engine::sdl::web {
 void SetQuiet(bool) {}
 bool Quiet() { return false; }
+void Wake() {}
 void SetCommandFrames(bool) {}
 bool CommandFrames() { return false; }
 void SetBackground(bool) {}

@@ -6,9 +6,12 @@
 // for no display frames at all. Any input asks for display frames again.
 namespace engine::sdl::web {
 
-// The game's window shows nothing new (true) or moves again (false).
+// The game's window shows nothing new (true) or moves again (false), as a frame finds.
 void SetQuiet(bool quiet);
 bool Quiet();
+// Between frames (input, a command): a quiet window gets its next frame at the
+// display's next refresh rather than at its slow timer's.
+void Wake();
 // While an automation command runs, its frames follow each other within one call
 // of the browser: each is then 1/60 s of game time, as on the headless backend,
 // rather than the little real time it took.
