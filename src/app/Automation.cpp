@@ -39,6 +39,7 @@
 #include "spider/MirrorsControl.h"
 #include "spider/Pile.h"
 #include "spider/SolverHint.h"
+#include "spider/TableFocus.h"
 #include "spider/WinnableCheck.h"
 #include "ui/DialogControl.h"
 
@@ -301,7 +302,8 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         if (name == "Escape" || name == "Back") {
             e.kind = engine::InputEvent::Kind::Back;
         } else if (name == "Enter" || name == "Return") {
-            e.kind = engine::InputEvent::Kind::Submit;  // ends the edit of a text field
+            // Ends the edit of a text field; otherwise the key of the focus.
+            e.kind = engine::InputEvent::Kind::Submit;
         } else {
             e.kind = engine::InputEvent::Kind::Key;
             e.text = name;
@@ -671,9 +673,19 @@ Automation::json Automation::LoadScene(const std::string& name) {
     return r;
 }
 
+Automation::json Automation::FocusState() const {
+    // On the table, the ringed pile and card; elsewhere the focused control's name.
+    const engine::FocusSystem& focus = rt_.focus();
+    if (!focus.Focused()) return nullptr;
+    if (auto* table = dynamic_cast<const Spider::TableFocus*>(focus.FocusedArea()))
+        return json{{"pile", table->PileName()}, {"index", table->PileIndex()}};
+    return focus.FocusName();
+}
+
 Automation::json Automation::State() {
     json r = json::object();
     r["scene"] = rt_.scenes().CurrentName();
+    r["focus"] = FocusState();
     if (rt_.scenes().CurrentName() == "Adventure") return MapState(r);
     Spider::BoardSPDR* b = SceneBoard();
     if (!b) return r;
@@ -701,6 +713,11 @@ Automation::json Automation::State() {
     else
         r["dialog"] = nullptr;
     r["tinted"] = b->TintedCards();
+    if (const Spider::Card* picked = b->KeyPicked())
+        r["picked"] = json{{"pile", "C" + std::to_string(b->ColumnIndex(picked->pile()))},
+                           {"index", picked->pile()->IndexOf(picked)}};
+    else
+        r["picked"] = nullptr;
     if (auto* hint = b->view() ? b->view()->GetComponent<Spider::SolverHint>() : nullptr) {
         r["solverHint"] = Spider::SolverHint::StatusName(hint->status());
         r["solverMove"] = hint->shownMove();

@@ -43,6 +43,8 @@ private:
     json Start();
     json LoadScene(const std::string& name);
     json State();
+    // The keyboard focus for `state`: {pile, index} on the table, a control's name, or null.
+    json FocusState() const;
     // Where the table's piles, cards, markers and buttons are in the window, in pixels.
     json Layout();
     bool WaitForScene(const std::string& name);

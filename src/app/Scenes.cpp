@@ -33,6 +33,7 @@
 #include "spider/CardControl.h"
 #include "spider/MirrorsControl.h"
 #include "spider/Pile.h"
+#include "spider/TableFocus.h"
 #include "ui/ClickSound.h"
 #include "ui/DialogControl.h"
 #include "ui/EndGameAnimation.h"
@@ -206,6 +207,36 @@ Spider::Indicator* AddIndicator(View* group, const std::string& name, const std:
     return ind;
 }
 
+// The keyboard focus on the table: the cards first, then the buttons in the
+// order Menu, Hint, Best move, Undo, Deal, Profile, Finish. Of the two side
+// bars, which carry the same buttons, the one at the playing hand's side
+// takes the focus.
+void SetBoardFocusOrder(View* panel, View* table, Spider::BoardSPDR* board) {
+    auto* focus = table->AddComponent<Spider::TableFocus>();
+    focus->board = board;
+    board->tableFocus = focus;
+    table->focusOrder = 1;
+    const bool leftHand = core::GameManager::instance && core::GameManager::instance->isLeftHand;
+    if (board->sideBar)
+        if (View* other = board->sideBar->FindChild(leftHand ? "SideBarRight" : "SideBarLeft"))
+            other->focusable = false;
+    const std::pair<const char*, int> order[] = {{"btnBoardMenu", 2},
+                                                 {"btnHelp", 3},
+                                                 {"btnSideBarLeftHelp", 3},
+                                                 {"btnSideBarRightHelp", 3},
+                                                 {"btnSolverHint", 4},
+                                                 {"btnSideBarLeftSolverHint", 4},
+                                                 {"btnSideBarRightSolverHint", 4},
+                                                 {"btnUndo", 5},
+                                                 {"btnSideBarLeftUndo", 5},
+                                                 {"btnSideBarRightUndo", 5},
+                                                 {"btnFoundDeal", 6},
+                                                 {"btnProfile", 7},
+                                                 {"btnFinish", 8}};
+    for (const auto& [name, n] : order)
+        if (View* v = panel->Find(name)) v->focusOrder = n;
+}
+
 }  // namespace
 
 void BuildBoardScene(Scene& scene, const BoardParts& parts) {
@@ -362,6 +393,7 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
             if (dynamic_cast<ButtonView*>(child.get())) floors.push_back(child.get());
         // A point of the adventure plays its own deal: no other deal by number there.
         AddSolverControls(panel, board, kStripCentre, /*dealsByNumber=*/!parts.board);
+        SetBoardFocusOrder(panel, table, board);
 
         auto* layout = content->AddComponent<TableLayout>();
         layout->board = board;

@@ -109,6 +109,12 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             backPressed_ = true;
             return;
         case InputEvent::Kind::Key:
+            if (focused_ && (e.text == "Tab" || e.text == "Shift+Tab")) {
+                // Tab leaves the field for the next control.
+                if (auto* field = dynamic_cast<InputFieldView*>(focused_))
+                    Call(field, field, "OnEndEdit", [&] { field->EndEdit(); });
+                focused_ = nullptr;
+            }
             if (!focused_) keys_.push_back(e.text);
             return;
         case InputEvent::Kind::PointerLeave:
@@ -118,6 +124,7 @@ void InputSystem::Process(const InputEvent& e, View* root) {
         case InputEvent::Kind::PointerDown: {
             MouseAt(e, root);
             pressed_ = true;
+            pointerPressed_ = true;
             pressPos_ = lastPos_ = e.position;
             pressHit_ = Raycast(root, e.position);
             PointerEventData d{e.position, e.position, {0, 0}, pressHit_, nullptr, {}};
@@ -216,6 +223,8 @@ void InputSystem::Process(const InputEvent& e, View* root) {
                     field->onSubmit.Invoke(field->text());
                     field->EndEdit();
                 });
+            else
+                keys_.push_back("Enter");  // no field is being typed into: the key of the focus
             focused_ = nullptr;
             return;
         default:

@@ -8,6 +8,8 @@
 // the system back button on phones) is seen by polling BackPressed() during the
 // frame it arrived, and so are the keys of a keyboard, by name: "H", "Space",
 // "Backspace", "Ctrl+Z", "Shift+H" (modifiers in the order Ctrl, Alt, Shift).
+// Enter ends the edit of a focused text field; otherwise it is the key
+// "Enter". Tab and Shift+Tab leave a text field and are keys like the others.
 // A turn of the mouse wheel (or a two-finger swipe of a touchpad) goes to the
 // first handler that takes it from the view under the pointer towards the
 // root, whether or not a button is held.
@@ -79,6 +81,7 @@ public:
 
     void BeginFrame() {
         backPressed_ = false;
+        pointerPressed_ = false;
         keys_.clear();
     }
     // Delivers one event to the tree under root (the current scene's canvas).
@@ -91,6 +94,17 @@ public:
         return std::find(keys_.begin(), keys_.end(), name) != keys_.end();
     }
     const std::vector<std::string>& KeysPressed() const { return keys_; }
+    // Takes a key pressed during this frame for the caller alone: whoever
+    // looks later this frame (the keyboard focus) no longer sees it. False
+    // when it was not pressed.
+    bool TakeKey(const std::string& name) {
+        const auto it = std::find(keys_.begin(), keys_.end(), name);
+        if (it == keys_.end()) return false;
+        keys_.erase(it);
+        return true;
+    }
+    // A press of the pointer (mouse or finger) came during this frame.
+    bool PointerPressed() const { return pointerPressed_; }
 
     // The top-most view under a point that takes the pointer, or null.
     static View* Raycast(View* root, Vec2 point);
@@ -123,6 +137,7 @@ private:
     static Found Deliver(View* from, const char* what, F&& call);
 
     bool backPressed_ = false;
+    bool pointerPressed_ = false;
     std::vector<std::string> keys_;
     bool pressed_ = false;
     Vec2 pressPos_, lastPos_;

@@ -82,6 +82,11 @@ public:
     // The views of this subtree drawn above are drawn at the end of this view,
     // not of the whole tree (a card in flight stays under the dialogs).
     bool layer = false;
+    // Keyboard focus (engine/Focus.h): a view that is not focusable keeps
+    // itself and its subtree out of the focus stops; a focusOrder above 0
+    // puts the view's stops before the others, in that order, for Tab.
+    bool focusable = true;
+    int focusOrder = 0;
 
     // ---- tree ----
     View* parent() const { return parent_; }

@@ -67,6 +67,10 @@ public:
     bool ShowsHover() const;
     // Whether the mouse pointer rests over it and it lights up.
     bool Hovered() const;
+    // A backdrop: it covers the whole screen (a press beside a panel closes it).
+    bool IsBackdrop() const;
+    // Whether it has the keyboard focus: it lights up as under the mouse.
+    bool Focused() const;
     PointerHandler* SelfHandler() override { return this; }
     bool OnPointerDown(const PointerEventData&) override { return CanPress(); }
     bool OnPointerClick(const PointerEventData&) override;
@@ -218,6 +222,10 @@ public:
     // Scroll position 0..1 on each axis (0 = start).
     Vec2 NormalizedPosition() const;
     void SetNormalizedPosition(Vec2 p);
+    // Moves the content the least that brings a rectangle of it (in canvas
+    // units) into the window, as far as the content reaches; false when it
+    // was there already.
+    bool ScrollIntoView(const Rect& r);
     void LateLayout() override { Clamp(); }
 
 private:

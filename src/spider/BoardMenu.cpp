@@ -195,6 +195,8 @@ void BoardHelp::Show() {
     phrase(getPromText, "BoardHelpPanel_getPromt");
     phrase(dealPostponedCards, "BoardHelpPanel_DealPostponedCards");
     phrase(keys, "BoardHelpPanel_Keys");
+    // The keys of the keyboard focus follow on a line of their own.
+    if (keys) keys->text += "\n" + Spider::Phrase("BoardHelpPanel_KeysFocus");
     const bool portrait = gm && gm->isPortrait;
     if (postedCardsBoarder)
         postedCardsBoarder->rect.rotation = !portrait ? -90.0f : (gm && gm->isLeftHand) ? 180.0f : 0.0f;

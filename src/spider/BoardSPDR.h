@@ -14,6 +14,7 @@
 #include "core/PanelControl.h"
 #include "deals/Deal.h"
 #include "engine/Event.h"
+#include "engine/Focus.h"
 #include "engine/Routine.h"
 #include "engine/Widgets.h"
 #include "spider/Turn.h"
@@ -124,13 +125,29 @@ public:
     bool OverlayOpen() const;
     // Closes the top-most of them; false when none was open.
     bool CloseOverlay();
-    // The desktop keys: Ctrl+Z or Backspace undo, H hint, D or Space deal a
-    // row, N a new game after its question.
+    // The desktop keys: Ctrl+Z or Backspace undo, H hint, D deal a row, Space
+    // deal a row unless the keyboard focus is on the table (where it picks up
+    // and puts down, as Enter does), N a new game after its question,
     // and the column keys 1 to 9 and 0: the first picks a column's run, the
     // second the column it goes to (the same key again: where a tap sends it).
-    void HandleKeys(const std::vector<std::string>& keys);
+    void HandleKeys(std::vector<std::string> keys);
     void ColumnKey(int column);
     int KeyColumn() const { return keyColumn_; }
+    // ---- a run picked up by the keys (a column key, or Enter on the table's focus) ----
+    // Its lowest card, or null.
+    Card* KeyPicked() const;
+    // Picks up the run from card (face up, in order to the top of its column),
+    // tinted; false when it cannot be picked. A run picked before is let go.
+    bool PickRun(Card* card);
+    // Lets the picked run go where it lies.
+    void LetGoRun() { SelectRun(-1, -1); }
+    // Puts the picked run down on a column: the same column sends it where a
+    // tap would, another takes the longest part of it that fits there, or the
+    // top card shakes. The run is let go either way.
+    void DropPicked(int column);
+    // The table's keyboard focus (set by the board screen), and whether it has the focus now.
+    engine::FocusArea* tableFocus = nullptr;
+    bool TableHasFocus() const;
     virtual void AskNewGame();
 
     // ---- set-up and dealing ----
@@ -267,8 +284,12 @@ private:
     int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0, settingsHandle_ = 0;
     bool autoHintOn_ = false;  // the "_AutoHint" setting
     int undoDepth_ = 0;
-    int keyColumn_ = -1;  // the column picked by its key, -1 none
-    void SelectColumn(int column);
+    int keyColumn_ = -1;  // the column of the run picked by the keys, -1 none
+    int keyIndex_ = -1;   // the position of its lowest card
+    void SelectColumn(int column) { SelectRun(column, -1); }
+    // Picks the run of a column from a position (-1: the whole movable run),
+    // or lets go (column -1).
+    void SelectRun(int column, int index);
     std::unique_ptr<IDialogResult> newGameAnswer_;  // answers the new-game question  // nesting of the undo
                                                     // routine (a run removal takes back two entries)
     core::ErrorReporter* Reporter() const;

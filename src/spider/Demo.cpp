@@ -5,6 +5,7 @@
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/Motion.h"
 #include "spider/Pile.h"
 #include "ui/DialogControl.h"
 #include "ui/LocalizationManager.h"
@@ -42,6 +43,8 @@ Demo::~Demo() { *alive_ = nullptr; }
 
 void Demo::Start() {
     SetGameManagerLink();
+    // The beat between two moves follows the animation speed.
+    stepPause = Motion::StepSeconds(Motion::Speed());
     std::weak_ptr<Demo*> self = alive_;
     auto with = [self](auto f) {
         return [self, f] {

@@ -45,7 +45,8 @@ public:
     SearchBudget budget{0, 3.0};
     SearchBudget backBudget{0, 0.4};
     double backSeconds = 3.0;
-    // A beat between two moves, so that the eye can follow the line.
+    // A beat between two moves, so that the eye can follow the line (set
+    // from the animation speed when the demonstration starts, Motion.h).
     double stepPause = 0.25;
 
     ~Demo() override;

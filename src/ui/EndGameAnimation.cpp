@@ -9,6 +9,7 @@
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/Motion.h"
 #include "ui/AnimationPathPiles.h"
 #include "ui/CascadeAnimationWorld.h"
 #include "ui/DialogControl.h"
@@ -218,6 +219,16 @@ void EndGameAnimation::Play(std::function<void()> done) {
     }
     ResetAnimation();
     done_ = std::move(done);
+    if (Motion::Reduced()) {
+        // No show for a player who asked for less motion: the victory panel
+        // opens, still, on the next frame.
+        auto still = [](EndGameAnimation* self) -> engine::Routine {
+            co_await engine::NextFrame();
+            self->OpenVictory();
+        };
+        StartCoroutine(still(this));
+        return;
+    }
     playing_ = true;
     StartCoroutine(AnimateEndGame());
 }

@@ -217,9 +217,15 @@ void HowToPlayPanel::Update() {
     core::PanelControl::Update();
     auto* rt = engine::Runtime::Instance();
     if (!rt) return;
-    const auto& in = rt->input();
-    if (in.KeyPressed("Right") || in.KeyPressed("Down") || in.KeyPressed("PageDown")) ShowPage(current_ + 1);
-    if (in.KeyPressed("Left") || in.KeyPressed("Up") || in.KeyPressed("PageUp")) ShowPage(current_ - 1);
+    // The arrows turn the pages, not the keyboard focus (Tab moves it).
+    auto& in = rt->input();
+    auto any = [&](std::initializer_list<const char*> keys) {
+        bool pressed = false;
+        for (const char* k : keys) pressed = in.TakeKey(k) || pressed;
+        return pressed;
+    };
+    if (any({"Right", "Down", "PageDown"})) ShowPage(current_ + 1);
+    if (any({"Left", "Up", "PageUp"})) ShowPage(current_ - 1);
 }
 
 void HowToPlayPanel::OnExitClick() {

@@ -132,8 +132,9 @@ void PagedPanel::Update() {
     if (!rt) return;
     const bool dialogOpen = dialogControl && dialogControl->IsOpen();
     if (!dialogOpen && !dragging_) {
-        if (rt->input().KeyPressed("Left")) SlideToPage(curentPageNo - 1);
-        if (rt->input().KeyPressed("Right")) SlideToPage(curentPageNo + 1);
+        // Left and Right turn the pages, not the keyboard focus.
+        if (rt->input().TakeKey("Left")) SlideToPage(curentPageNo - 1);
+        if (rt->input().TakeKey("Right")) SlideToPage(curentPageNo + 1);
     }
     if (dragging_ || offset_ == target_) return;
     const float step = swipeSpeed * PageWidth() * static_cast<float>(rt->time().unscaledDeltaTime);
