@@ -278,6 +278,30 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         r["path"] = path;
         return r;
     }
+    if (cmd == "texts") {
+        // Every text of the frame on screen as the window lays it out.
+        if (!args.empty()) throw CommandError("texts takes no arguments");
+        const auto laid = rt_.backend().LayOutTexts(rt_.lastDrawList(), rt_.CanvasSize());
+        if (!laid) throw CommandError("texts are laid out in the window only");
+        auto box = [](const engine::Rect& b) {
+            return json::array({b.min.x, b.min.y, b.Width(), b.Height()});
+        };
+        json texts = json::array();
+        for (const engine::LaidText& t : laid->texts)
+            texts.push_back({{"text", t.text},
+                             {"label", t.label},
+                             {"asked", t.askedSize},
+                             {"size", t.size},
+                             {"box", box(t.box)},
+                             {"drawn", box(t.drawn)},
+                             {"inside", t.inside},
+                             {"shown", t.shown},
+                             {"surface", t.surface}});
+        r["scale"] = laid->scale;
+        r["window"] = json::array({laid->window.x, laid->window.y});
+        r["texts"] = std::move(texts);
+        return r;
+    }
     if (cmd == "tap" || cmd == "drag") return BoardPointer(cmd, args);
     if (cmd == "deal") return PressButton({"btnFoundDeal"}, args);
     if (cmd == "undo") return PressButton({"btnUndo", "btnSideBarLeftUndo", "btnSideBarRightUndo"}, args);

@@ -137,7 +137,9 @@ void BuildLoading(Scene& scene) {
         auto* logo = content->AddChild<View>("Logo");
         logo->rect.sizeDelta = {600, 160};
         logo->rect.anchoredPosition = {0, 80};
-        AddText(logo, "Title", "<b>Spider</b>", 96)->rect.Stretch();
+        auto* title = AddText(logo, "Title", "", 96);
+        title->rect.Stretch();
+        title->bold = true;
         auto* bar = content->AddChild<SliderView>("LoadingBar");
         bar->rect.sizeDelta = {520, 24};
         bar->rect.anchoredPosition = {0, -120};
@@ -152,6 +154,7 @@ void BuildLoading(Scene& scene) {
         auto* screen = content->AddComponent<LoadingScreen>();
         screen->bar = bar;
         screen->logo = logo;
+        screen->title = title;
     });
 }
 

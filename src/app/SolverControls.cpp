@@ -28,7 +28,7 @@ void Localized(ButtonView* b, const std::string& key) {
     TextView* t = b ? b->Caption() : nullptr;
     if (!t) return;
     t->text = Phrase(key);
-    t->wrap = false;
+    t->wrap = true;  // two words take two lines; a long word shrinks to fit rather than breaking
     t->AddComponent<Spider::LocalizedText>(t, key);
 }
 
@@ -192,7 +192,7 @@ void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     // between the top piles over the counters in portrait.
     auto* mark = panel->AddChild<TextView>("WinnableMark");
     mark->fontSize = portrait ? 22 : 18;
-    mark->wrap = false;
+    mark->wrap = !portrait;  // two lines in the narrow strip
     mark->bold = true;
     mark->raycastTarget = false;
     if (portrait) {
@@ -204,7 +204,7 @@ void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
         mark->rect.anchorMin = mark->rect.anchorMax = {0, 1};
         mark->rect.pivot = {0.5f, 1};
         mark->rect.anchoredPosition = {stripCentre + 8, -408};
-        mark->rect.sizeDelta = {130, 30};
+        mark->rect.sizeDelta = {130, 46};
     }
     mark->SetActive(false);
     auto* winnable = panel->AddComponent<Spider::WinnableCheck>();

@@ -68,6 +68,7 @@ void TextView::Draw(DrawList& list) const {
     c.hAlign = hAlign;
     c.vAlign = vAlign;
     c.wrap = wrap;
+    c.label = parent() ? parent()->name + "/" + name : name;
     list.commands.push_back(std::move(c));
 }
 

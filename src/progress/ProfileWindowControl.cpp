@@ -18,6 +18,7 @@
 #include "ui/DialogControl.h"
 #include "ui/LocalizationManager.h"
 #include "ui/SoundManager.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -112,13 +113,6 @@ void ProfileWindowControl::Initialize() {
         listen(gm->remoteConfig->LoadEvent, &ProfileWindowControl::OnApplyRemoteConfig);
     if (gm && gm->eventManager) listen(gm->eventManager->languageChanged, &ProfileWindowControl::Localize);
 
-    if (Version) {
-        auto* rt = engine::Runtime::Instance();
-        const std::string version = rt ? rt->platform().versionText : "";
-        Version->text =
-            "ver. " + version + "." + (gm ? gm->build : "") + (gm && gm->isTest ? " TEST VERSION" : "");
-    }
-
     if (gm && gm->contentManager) {
         const ContentDeliveryManager* content = gm->contentManager;
         auto dress = [](const std::vector<engine::ButtonView*>& group, const std::string& picture) {
@@ -169,14 +163,21 @@ void ProfileWindowControl::Localize() {
         {newGame, "_StartNew"},
     };
     for (const auto& [button, key] : labels) SetCaption(button, Phrase(key));
+    if (Version) {
+        auto* rt = engine::Runtime::Instance();
+        const std::string version = rt ? rt->platform().versionText : "";
+        Version->text = Phrase("MainMenu_Version") + " " + version + "." + (gm ? gm->build : "") +
+                        (gm && gm->isTest ? " TEST VERSION" : "");
+    }
 }
 
 void ProfileWindowControl::UpdatePlayerRewards() {
     const Player* player = gm ? gm->player : nullptr;
     if (playerLevelText)
-        playerLevelText->text = Phrase("_Level") + ": " + std::to_string(player ? player->Level() : 1);
+        playerLevelText->text =
+            TextForms::Labelled(Phrase("_Level"), std::to_string(player ? player->Level() : 1));
     if (playerExpText)
-        playerExpText->text = Phrase("_Exp") + ": " + std::to_string(player ? player->XP() : 0);
+        playerExpText->text = TextForms::Labelled(Phrase("_Exp"), std::to_string(player ? player->XP() : 0));
 }
 
 // ---- the level progress ----

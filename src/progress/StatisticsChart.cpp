@@ -8,6 +8,7 @@
 #include "progress/Indicator.h"
 #include "ui/FontsManager.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -56,7 +57,7 @@ std::string StatisticsChart::RecentText() const {
 
 std::string StatisticsChart::RateText() const {
     const int rate = values_.winRate.empty() ? 0 : static_cast<int>(std::lround(values_.winRate.back()));
-    return Filled("StatisticsChart_WinRate", {std::to_string(rate), std::to_string(values_.games)});
+    return Filled("StatisticsChart_WinRate", {TextForms::Percent(rate), std::to_string(values_.games)});
 }
 
 std::string StatisticsChart::TimesText() const {
@@ -119,7 +120,10 @@ void StatisticsChart::Band(int index, float top, float height) {
     engine::View* root = view();
     const float width = root->rect.sizeDelta.x;
     const float caption = captionSize * 1.45f, labels = labelSize * 1.5f;
-    const float y0 = top - height + labels, plotH = std::max(8.0f, height - caption - labels - 4);
+    // The plot's top scale label reaches 0.7 of its size above the plot: the
+    // plot starts that far below the caption, so that the two never meet.
+    const float y0 = top - height + labels,
+                plotH = std::max(8.0f, height - caption - labels - labelSize * 0.7f - 4);
     const float x0 = kGutter, plotW = std::max(8.0f, width - kGutter - 4);
     const char* names[] = {"Recent", "Rate", "Times"};
     const std::string name = names[index];
@@ -172,9 +176,9 @@ void StatisticsChart::Band(int index, float top, float height) {
         for (const int percent : {50, 100})
             Fill(root, name + "Grid" + std::to_string(percent), gridColor, x0,
                  y0 + plotH * percent / 100.0f - 0.5f, plotW, 1);
-        scale("100%", y0 + plotH, "Top");
-        scale("50%", y0 + plotH / 2, "Middle");
-        scale("0%", y0, "Bottom");
+        scale(TextForms::Percent(100), y0 + plotH, "Top");
+        scale(TextForms::Percent(50), y0 + plotH / 2, "Middle");
+        scale(TextForms::Percent(0), y0, "Bottom");
         const auto points = H::Thin(values_.winRate, kLinePoints);
         const int last = std::max(1, static_cast<int>(values_.winRate.size()) - 1);
         auto at = [&](const std::pair<int, double>& p) {

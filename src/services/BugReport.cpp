@@ -19,6 +19,7 @@
 #include "ui/FontsManager.h"
 #include "ui/LocalizationManager.h"
 #include "ui/MainMenu.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -59,7 +60,7 @@ std::string BugReport::Body(core::GameManager* gm) {
     body += "\n\n\n";
     body += "\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91---" + Phrase("BugReport_Description") +
             "---\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91\n";
-    body += Phrase("BugReport_DebugInfo") + ": \n";
+    body += Phrase("BugReport_DebugInfo") + TextForms::LabelSeparator() + "\n";
     body += "App version: " + (rt ? rt->platform().versionText : std::string()) + "_" +
             (gm ? gm->build : std::string()) + "\n\n";
     body += "Error Date: " + PlayerPrefs::GetString(ErrorKey::LastDate, "") + "\n";
@@ -186,7 +187,9 @@ void ReportPanel::LocalizeText() {
     if (agreementCaption) agreementCaption->text = Phrase("Report_Agreement");
     if (lastError) {
         const std::string date = PlayerPrefs::GetString(ErrorKey::LastDate, "");
-        lastError->text = date.empty() ? Phrase("Report_NoError") : Phrase("Report_LastError") + " " + date;
+        lastError->text = date.empty()
+                              ? Phrase("Report_NoError")
+                              : TextForms::Labelled(Phrase("Report_LastError"), TextForms::ShownStamp(date));
     }
     caption(btnSend, "Report_Send");
     caption(btnCancel, "Report_Cancel");

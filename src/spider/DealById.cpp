@@ -17,6 +17,7 @@
 #include "spider/BoardSPDR.h"
 #include "spider/SolverHint.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -255,7 +256,7 @@ void DealByIdControl::CopyId() {
     if (auto* rt = engine::Runtime::Instance())
         rt->platform().SetClipboardText(rt->platform().DealLink(shown));
     DealById::Keep(board->deal);
-    if (helpId) helpId->text = Phrase("DealById_Copied") + " " + shown;
+    if (helpId) helpId->text = TextForms::Labelled(Phrase("DealById_Copied"), shown);
     shownId_ = board->deal.id + "*";
 }
 
@@ -284,7 +285,7 @@ void DealByIdControl::Update() {
     if (helpId && helpId->ActiveInHierarchy() && shownId_ != board->deal.id &&
         shownId_ != board->deal.id + "*") {
         shownId_ = board->deal.id;
-        helpId->text = Phrase("DealById_Number") + " " + DealById::Shown(board->deal.id);
+        helpId->text = TextForms::Labelled(Phrase("DealById_Number"), DealById::Shown(board->deal.id));
     }
 }
 

@@ -51,7 +51,9 @@ TEST(SdlTextLayout, BreaksLines) {
         std::string text;
         int width;
         std::vector<std::string> lines;
+        bool brokeWord = false;  // told back, so that fitting can shrink the text instead
     };
+    const std::string shy = "\xC2\xAD";  // a soft hyphen
     const std::vector<Case> cases = {
         {"wraps between words", "one two three", 75, {"one two", "three"}},
         {"no wrap without a width", "one two three", 0, {"one two three"}},
@@ -59,19 +61,40 @@ TEST(SdlTextLayout, BreaksLines) {
         {"a closing line feed adds an empty line", "one\n", 0, {"one", ""}},
         {"spaces at a wrap are dropped", "aaa   bbb", 50, {"aaa", "bbb"}},
         {"spaces after a line feed are kept", "a\n  b", 100, {"a", "  b"}},
-        {"a long word breaks between characters", "abcdefghij", 35, {"abc", "def", "ghi", "j"}},
+        {"a long word breaks between characters", "abcdefghij", 35, {"abc", "def", "ghi", "j"}, true},
         {"a word spanning runs stays whole", "ab<color=#FF0000>cd</color> ef", 45, {"abcd", "ef"}},
         {"bold words are measured bold", "<b>aaa</b> aaa", 72, {"aaa", "aaa"}},
-        {"characters are never split", "\xC3\xA9\xC3\xA9\xC3\xA9", 25, {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"}},
+        {"a soft hyphen breaks a long word with a hyphen",
+         "abc" + shy + "defgh" + shy + "ij",
+         60,
+         {"abc-", "defgh-", "ij"}},
+        {"a soft hyphen is not shown where the word fits", "ab" + shy + "cd ef", 100, {"abcd ef"}},
+        {"the last hyphen that fits is taken", "ab" + shy + "cd" + shy + "efghij", 65, {"abcd-", "efghij"}},
+        {"a syllable too long still breaks between characters",
+         "ab" + shy + "cdefghi",
+         40,
+         {"ab-", "cdef", "ghi"},
+         true},
+        {"characters are never split",
+         "\xC3\xA9\xC3\xA9\xC3\xA9",
+         25,
+         {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+         true},
         {"leading blanks fill the box at most", "          a", 50, {"     ", "a"}},
         {"leading blanks after a line feed as well", "a\n\t      b", 40, {"a", "\t   ", "b"}},
         {"leading blanks of several runs", "   <b>   </b>a", 50, {"    ", "a"}},
         {"a word that fits a line of its own follows its blanks whole", "  abcd", 50, {"  ", "abcd"}},
-        {"a word too wide for any line still breaks behind its blanks", "  abcdefgh", 50, {"  abc", "defgh"}},
+        {"a word too wide for any line still breaks behind its blanks",
+         "  abcdefgh",
+         50,
+         {"  abc", "defgh"},
+         true},
     };
     for (const Case& c : cases) {
-        const auto lines = LayoutText(ParseMarkup(c.text, Color::White()), c.width, FakeMeasure);
+        bool broke = !c.brokeWord;
+        const auto lines = LayoutText(ParseMarkup(c.text, Color::White()), c.width, FakeMeasure, &broke);
         EXPECT_EQ(LineTexts(lines), c.lines) << c.name;
+        EXPECT_EQ(broke, c.brokeWord) << c.name;
         if (c.width <= 0) continue;
         for (const TextLine& l : lines) EXPECT_LE(l.width, c.width) << c.name;
     }
@@ -496,6 +519,70 @@ TEST_F(SdlWindowTest, TextRunsKeepTheirColoursAndFollowTheAlignment) {
                 break;
         }
     }
+}
+
+TEST_F(SdlWindowTest, TextsShrinkUntilTheirWordsFitWholeAndAreReportedSo) {
+    // A caption box of a table button, 110 x 80 at a scale of 1.
+    const Rect box{{100, 100}, {210, 180}};
+    auto text = [&](const std::string& s, Rect r = {{100, 100}, {210, 180}}) {
+        DrawCommand t;
+        t.kind = DrawCommand::Kind::Text;
+        t.rect = r;
+        t.text = s;
+        t.fontSize = 24;
+        t.label = "Bar/" + s;
+        return t;
+    };
+    struct Case {
+        const char* text;
+        bool shrinks;  // below the 24 asked
+        bool inside;
+    };
+    const Case cases[] = {
+        {"Best move", false, true},  // two words take two lines at full size
+        {"R\xC3\xBC"
+         "ckg\xC3\xA4"
+         "ngig",
+         true, true},  // one long word shrinks rather than breaking
+        {"Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", true, false},  // too long even at half size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DrawList list = Black();
+        list.commands.push_back(text(c.text));
+        const auto laid = backend_->LayOutTexts(list, window_);
+        ASSERT_TRUE(laid.has_value());
+        ASSERT_EQ(laid->texts.size(), 1u);
+        const LaidText& t = laid->texts[0];
+        EXPECT_EQ(t.label, std::string("Bar/") + c.text);
+        EXPECT_FLOAT_EQ(laid->scale, 1.0f);
+        EXPECT_FLOAT_EQ(t.askedSize, 24.0f);
+        EXPECT_EQ(t.size < 24, c.shrinks) << t.size;
+        EXPECT_GE(t.size, 12);  // never below half the size asked
+        EXPECT_EQ(t.inside, c.inside);
+        EXPECT_FLOAT_EQ(t.box.Width(), box.Width());
+        if (c.inside) {
+            EXPECT_LE(t.drawn.Width(), box.Width());
+            EXPECT_LE(t.drawn.Height(), box.Height());
+        }
+        EXPECT_TRUE(t.shown);
+    }
+    // A text wholly under a solid fill drawn after it is not shown; one drawn
+    // on a fill lies on it, and one beside it on the window's background.
+    DrawList covered = Black();
+    covered.commands.push_back(text("Best move"));
+    covered.commands.push_back(Fill({{50, 50}, {300, 300}}, Color::White()));
+    covered.commands.push_back(text("On the fill"));
+    covered.commands.push_back(text("Beside it", {{400, 400}, {510, 480}}));
+    const auto laid = backend_->LayOutTexts(covered, window_);
+    ASSERT_TRUE(laid.has_value());
+    ASSERT_EQ(laid->texts.size(), 3u);
+    EXPECT_EQ(laid->texts[0].command, 0u);
+    EXPECT_FALSE(laid->texts[0].shown);
+    EXPECT_EQ(laid->texts[0].surface, -1);
+    EXPECT_TRUE(laid->texts[1].shown);
+    EXPECT_EQ(laid->texts[1].surface, 1);
+    EXPECT_EQ(laid->texts[2].surface, -1);
 }
 
 TEST_F(SdlWindowTest, PointerEventsArriveInCanvasUnits) {

@@ -164,9 +164,10 @@ TEST_F(DailyDealTest, TheScreenPlaysTodaysDealAndCountsItsWin) {
     };
     const std::string today = DealOfTheDay::IdFor(Day("2026-12-23"), "2", Ids("2"));
     EXPECT_NE(text("Number").find(today), std::string::npos) << text("Number");
-    EXPECT_EQ(text("Date"), "2026-12-23");
-    EXPECT_EQ(text("Day0"), "2026-12-23   " + Spider::Phrase("DailyDeal_NotWon"));
-    EXPECT_EQ(text("Day29"), "2026-11-24   " + Spider::Phrase("DailyDeal_NotWon"));
+    // The days in the player's language's forms: today in words, the list in figures.
+    EXPECT_EQ(text("Date"), "23 December 2026");
+    EXPECT_EQ(text("Day0"), "23/12/2026   " + Spider::Phrase("DailyDeal_NotWon"));
+    EXPECT_EQ(text("Day29"), "24/11/2026   " + Spider::Phrase("DailyDeal_NotWon"));
 
     ASSERT_TRUE(Cmd("button btnDailyPlay")["ok"]);
     Wait(0.5);
@@ -186,7 +187,7 @@ TEST_F(DailyDealTest, TheScreenPlaysTodaysDealAndCountsItsWin) {
     auto* play = dynamic_cast<engine::ButtonView*>(root->Find("btnDailyPlay"));
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->Caption()->text, Spider::Phrase("DailyDeal_PlayAgain"));
-    EXPECT_EQ(text("Day0"), "2026-12-23   " + Spider::Phrase("DailyDeal_Won"));
+    EXPECT_EQ(text("Day0"), "23/12/2026   " + Spider::Phrase("DailyDeal_Won"));
     EXPECT_NE(text("Streak").find("1"), std::string::npos) << text("Streak");
     ASSERT_TRUE(Cmd("key Escape")["ok"]);
     Wait(0.5);

@@ -13,6 +13,7 @@
 #include "ui/DialogButtonRow.h"
 #include "ui/DialogKey.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 #include "ui/VictoryDialogControl.h"
 
 using testsupport::BoardTest;
@@ -225,6 +226,12 @@ TEST_F(DialogTest, TheExperienceLineShowsOnlyWhileExperienceIsCounted) {
     EXPECT_TRUE(dialog()->vict_coins->activeSelf());
     EXPECT_EQ(dialog()->vict_coins->text,
               "XP: +" + run->gm()->inGameRewardsManager->GetExperiencePerGame("2"));
+    // In the player's language.
+    store.SetInt("_Language", 1);
+    run->gm()->localizationManager->Load();
+    Win();
+    EXPECT_EQ(dialog()->vict_coins->text,
+              "Опыт: +" + run->gm()->inGameRewardsManager->GetExperiencePerGame("2"));
 }
 
 // The invitation to rate the game comes on the eleventh victory, and only where
@@ -300,7 +307,9 @@ TEST_F(DialogTest, AnErrorOpensOneDialogWhoseAnswerStartsTheTableOver) {
     // A warning is kept, but shows nothing.
     errors->HandleException("[Somewhere]", "trace of a warning", core::LogWarning);
     EXPECT_EQ(store.GetString(ErrorKey::LastError), "trace of a warning");
-    EXPECT_EQ(store.GetString(ErrorKey::LastDate), "12/24/2026 10:00:00 AM") << "the game clock's time";
+    // The game clock's time, stored in one form whatever the language, to be shown in the player's.
+    EXPECT_EQ(store.GetString(ErrorKey::LastDate), "2026-12-24 10:00:00");
+    EXPECT_TRUE(TextForms::ReadStamp(store.GetString(ErrorKey::LastDate)).has_value());
     EXPECT_TRUE(State()["dialog"].is_null());
 
     // An error opens the dialog; a second one only updates the stored trace.

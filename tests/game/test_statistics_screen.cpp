@@ -2,6 +2,7 @@
 // the reset that asks first) and the profile window in the board's profile panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/CrossSceneParameters.h"
@@ -88,6 +89,32 @@ TEST_F(StatisticsScreenTest, GamesWonShowTheirShareRoundedHalvesToEven) {
         auto* p = Open();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(Value(p, 1, "_StatisticsGamesWon"), c.shown ? On(c.shown) : Off());
+    }
+}
+
+TEST_F(StatisticsScreenTest, TheLabelsAndTheShareTakeTheFormsOfThePlayersLanguage) {
+    SetStat("_StatisticsGamesPlayed", 1, 3);
+    SetStat("_StatisticsGamesWon", 1, 2);
+    struct Case {
+        int language;
+        const char *caption, *shown;
+    };
+    const Case cases[] = {
+        {3, "   Parties gagnées\u00a0: ", "2 (67\u00a0%)"},
+        {2, "   Gewonnene Spiele: ", "2 (67\u00a0%)"},
+        {5, "   Partite vinte: ", "2 (67%)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        store.SetInt("_Language", c.language);
+        run->gm()->localizationManager->Load();
+        auto* p = Open();
+        ASSERT_NE(p, nullptr);
+        const auto rows = Rows(p, 1);
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == c.caption; });
+        ASSERT_NE(row, rows.end());
+        EXPECT_EQ(row->second, On(c.shown));
     }
 }
 

@@ -122,6 +122,31 @@ TEST_F(BugReportTest, ADeviceWithoutAFailureReportsEmptyTexts) {
     EXPECT_NE(body.find("\nError Date: \nError Text: \n\n"), std::string::npos);
 }
 
+TEST_F(BugReportTest, TheScreenShowsTheDateOfTheLastFailureInThePlayersLanguage) {
+    struct Case {
+        int language;
+        const char *stored, *shown;
+    };
+    const Case cases[] = {
+        {2, "2026-12-24 01:02:03", "Zuletzt aufgezeichneter Fehler: 24.12.2026, 01:02:03"},
+        {3, "2026-12-24 01:02:03", "Dernière erreur enregistrée\u00a0: 24/12/2026 à 01:02:03"},
+        {0, "2026-12-24 13:02:03", "Last error recorded: 24/12/2026 13:02:03"},
+        // A date stored by an older version is shown as it was stored.
+        {0, "12/24/2026 01:02:03 AM", "Last error recorded: 12/24/2026 01:02:03 AM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store.SetInt("_Language", c.language);
+        store.SetString("_Errors_LastDate", c.stored);
+        Start();
+        ASSERT_TRUE(Cmd("scene BugReport")["ok"]);
+        ReportPanel* panel = Panel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->lastError->text, c.shown);
+        run.reset();
+    }
+}
+
 TEST_F(BugReportTest, TheScreenSendsOnlyOnceAgreedAndLeadsBackToTheMenu) {
     Start();
     ASSERT_EQ(Scene(), "MainMenu");

@@ -1221,6 +1221,59 @@ bool SdlBackend::Screenshot(const std::string& path, std::string& error) {
     return true;
 }
 
+std::optional<LaidTexts> SdlBackend::LayOutTexts(const DrawList& list, Vec2 canvasSize) {
+    Impl& d = *impl_;
+    const Vec2 output = d.OutputSize();
+    const CanvasMapping m(canvasSize, output);
+    LaidTexts out;
+    out.scale = m.scale;
+    out.window = output;
+    if (!m.Valid()) return out;
+    const std::vector<Visible> visible = d.Visibility(list, m);
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
+        if (c.kind != DrawCommand::Kind::Text) continue;
+        SDL_FRect dst;
+        const TextTexture* t = d.PlaceText(c, m, dst);
+        if (!t) continue;
+        const PixelRect r = ToPixelRect(m, c.rect);
+        const int pixelSize = static_cast<int>(std::lround(c.fontSize * m.scale));
+        const int boxWidth = r.w >= 1 ? static_cast<int>(std::floor(r.w + 0.01f)) : 0;
+        const int boxHeight = r.h >= 1 ? static_cast<int>(std::floor(r.h + 0.01f)) : 0;
+        LaidText laid;
+        laid.command = i;
+        laid.text = c.text;
+        laid.label = c.label;
+        laid.askedSize = c.fontSize * m.scale;
+        laid.size = d.text->FittedSize(c, pixelSize, boxWidth, boxHeight);
+        laid.box = {{r.x, r.y}, {r.x + r.w, r.y + r.h}};
+        laid.drawn = {{dst.x, dst.y}, {dst.x + dst.w, dst.y + dst.h}};
+        if (boxWidth >= 1 && boxHeight >= 1) {
+            // Measured as fitting measures it: a word broken between characters spills too.
+            const auto [w, h] = d.text->Measure(c, laid.size, c.wrap ? boxWidth : 0);
+            laid.inside = w <= boxWidth && h <= boxHeight;
+        } else {
+            // A text with no box of its own only has to stay on the window.
+            laid.inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= output.x && dst.y + dst.h <= output.y;
+        }
+        // Wholly off the window (further down a list, say), it is not seen either.
+        const bool onWindow = dst.x < output.x && dst.y < output.y && dst.x + dst.w > 0 && dst.y + dst.h > 0;
+        laid.shown = onWindow && (i < visible.size() ? visible[i].shown : true);
+        const float midX = dst.x + dst.w / 2, midY = dst.y + dst.h / 2;
+        for (size_t j = i; j-- > 0;) {
+            const DrawCommand& under = list.commands[j];
+            if (under.kind == DrawCommand::Kind::Text) continue;
+            const PixelRect u = ToPixelRect(m, under.rect);
+            if (midX >= u.x && midX <= u.x + u.w && midY >= u.y && midY <= u.y + u.h) {
+                laid.surface = static_cast<long>(j);
+                break;
+            }
+        }
+        out.texts.push_back(std::move(laid));
+    }
+    return out;
+}
+
 Platform& SdlBackend::platform() { return impl_->platformServices; }
 
 Audio& SdlBackend::audio() { return *impl_->audioServices; }

@@ -65,6 +65,9 @@ public:
     // Draws the last presented frame again off screen and saves it, so it
     // works for hidden windows too.
     bool Screenshot(const std::string& path, std::string& error) override;
+    // Each text of the list as this window draws it: the size it is shrunk
+    // to, where its lines go and whether they stay inside its box.
+    std::optional<LaidTexts> LayOutTexts(const DrawList& list, Vec2 canvasSize) override;
     Platform& platform() override;
     Audio& audio() override;
     // Frames drawn and shown since the window opened.

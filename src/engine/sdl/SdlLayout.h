@@ -87,9 +87,14 @@ using MeasureText = std::function<int(const std::string& text, bool bold)>;
 // above zero, between words so that no line is wider than maxWidth. A word
 // wider than maxWidth on its own is broken between characters. Spaces at a
 // wrap are dropped; spaces that begin a line are kept as far as they fit, and
-// a word that does not fit behind them goes to the next line. Neighbouring
-// pieces of one style are merged.
-std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth, const MeasureText& measure);
+// a word that does not fit behind them goes to the next line. A word with soft
+// hyphens (U+00AD) in it that is too wide for a line is broken at them
+// instead, with a hyphen at the end of each line it breaks; a soft hyphen is
+// never shown elsewhere. Neighbouring pieces of one style are merged.
+// brokeWord, when given, tells whether a word had to be broken between
+// characters.
+std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth, const MeasureText& measure,
+                                 bool* brokeWord = nullptr);
 
 // ---------------------------------------------------------------- frame pacing
 
