@@ -591,6 +591,7 @@ void SqlitePreferenceStore::WriteCounted(const Changes& changes) {
     counts_.values += static_cast<long long>(changes.size());
     writtenUpTo_ = ++queuedUpTo_;
     if (commitsSynced_) syncedUpTo_ = writtenUpTo_;
+    if (options_.afterWrite) options_.afterWrite();
 }
 
 // A commit of the game: a write outside a batch, or the outermost batch.
@@ -681,6 +682,11 @@ bool SqlitePreferenceStore::WriteRound(std::unique_lock<std::mutex>& lock) {
         }
         ++counts_.transactions;
         counts_.values += static_cast<long long>(batch.size());
+        if (options_.afterWrite) {
+            lock.unlock();  // it may take its time: the game goes on committing meanwhile
+            options_.afterWrite();
+            lock.lock();
+        }
     } else {
         ++counts_.failures;
         // Back in front of what was queued meanwhile, which is later and wins.

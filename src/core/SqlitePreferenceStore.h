@@ -61,6 +61,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -116,6 +117,9 @@ public:
         std::chrono::milliseconds syncInterval{1000};
         // The writer's clock (it must outlive the store); nullptr: the steady clock.
         WriterClock* clock = nullptr;
+        // Called on the writing thread after each transaction that reached the file
+        // (the web build copies the file to the browser's storage then).
+        std::function<void()> afterWrite;
     };
 
     // What has reached the file since the store opened.

@@ -36,6 +36,9 @@ public:
     // here it is only kept, where tests read it.
     virtual void SetClipboardText(const std::string& text) { clipboardText = text; }
     std::string clipboardText;  // the last text put on the clipboard
+    // What the player copies to hand a deal on: its number, or in a browser the
+    // page's address that opens it (?deal=ID).
+    virtual std::string DealLink(const std::string& shownId) const { return shownId; }
     virtual void SetOrientation(ScreenOrientation o) { orientation = o; }
 
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;

@@ -253,7 +253,8 @@ bool DealByIdControl::StartId(const std::string& typed, const std::optional<std:
 void DealByIdControl::CopyId() {
     if (!board || board->deal.id.empty()) return;
     const std::string shown = DealById::Shown(board->deal.id);
-    if (auto* rt = engine::Runtime::Instance()) rt->platform().SetClipboardText(shown);
+    if (auto* rt = engine::Runtime::Instance())
+        rt->platform().SetClipboardText(rt->platform().DealLink(shown));
     DealById::Keep(board->deal);
     if (helpId) helpId->text = TextForms::Labelled(Phrase("DealById_Copied"), shown);
     shownId_ = board->deal.id + "*";

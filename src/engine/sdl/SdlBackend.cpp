@@ -15,6 +15,7 @@
 #include "engine/sdl/SdlOcclusion.h"
 #include "engine/sdl/SdlServices.h"
 #include "engine/sdl/SdlText.h"
+#include "engine/sdl/SdlWeb.h"
 
 namespace engine {
 
@@ -177,8 +178,9 @@ struct SdlBackend::Impl {
     Vec2 lastCanvas;
     bool presented = false;
     long presentedFrames = 0;
-    long presentedSeen = 0;  // presentedFrames at the last frame's end
-    int quietFrames = 0;     // frames in a row that showed nothing new
+    long presentedSeen = 0;     // presentedFrames at the last frame's end
+    int quietFrames = 0;        // frames in a row that showed nothing new
+    int webChangedInQuiet = 0;  // in a browser: quiet frames in a row that showed something new
 
     bool minimized = false, focused = true, background = false, paused = false;
     bool fingerDown = false;
@@ -293,6 +295,9 @@ void SdlBackend::Impl::ApplyOrientation(ScreenOrientation o) {
         orientationApplied = true;
         return;
     }
+#ifdef __EMSCRIPTEN__
+    return;  // in a browser the page's shape is the screen's, turned by the player's hand
+#endif
     int w = 0, h = 0;
     SDL_GetWindowSize(window.get(), &w, &h);
     if ((o == ScreenOrientation::Portrait) == (h > w)) return;  // already that shape
@@ -1057,7 +1062,10 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out, Vec2 canvasSize) {
     while (SDL_PollEvent(&e)) impl_->Handle(e, m, out);
 }
 
-double SdlBackend::FrameDelta() { return impl_->clock.Tick(std::chrono::steady_clock::now()); }
+double SdlBackend::FrameDelta() {
+    const double real = impl_->clock.Tick(std::chrono::steady_clock::now());
+    return web::CommandFrames() ? 1.0 / 60 : real;
+}
 
 void SdlBackend::Present(const DrawList& list, Vec2 canvasSize) {
     Impl& d = *impl_;
@@ -1096,6 +1104,22 @@ void SdlBackend::WaitForNextFrame(int targetFrameRate) {
     const bool changed = d.presentedFrames != d.presentedSeen;
     d.presentedSeen = d.presentedFrames;
     d.quietFrames = changed ? 0 : d.quietFrames + 1;
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame and never waits in it: a quiet window only asks
+    // for its frames less often. A change now and then (the clock's seconds) is
+    // drawn in those frames; changes frame after frame (something moves) and any
+    // input (web/pre.js) bring the display's frames back.
+    if (!web::Quiet()) {
+        d.webChangedInQuiet = 0;
+        web::SetQuiet(d.savings && d.quietFrames > kQuietFrames);
+    } else if (!changed) {
+        d.webChangedInQuiet = 0;
+    } else if (++d.webChangedInQuiet >= 2) {
+        d.quietFrames = 0;
+        web::SetQuiet(false);
+    }
+    return;
+#endif
     const auto now = std::chrono::steady_clock::now();
     const auto deadline = d.pacer.NextDeadline(now, targetFrameRate);
     // A window that has shown nothing new for a few frames waits longer for the

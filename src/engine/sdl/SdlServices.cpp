@@ -6,6 +6,10 @@
 
 #include "engine/sdl/SdlDesktop.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine::sdl {
 
 // ---------------------------------------------------------------- platform
@@ -35,11 +39,43 @@ bool SdlPlatform::CanOpenMail() const {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser's clipboard takes the text once the page may write it (a secure page).
+// clang-format off
+EM_JS(void, spider_web_copy, (const char* text), {
+    var t = UTF8ToString(text);
+    if (navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(t).catch(function(e) { console.warn('spider: cannot copy to the clipboard:', e); });
+});
+EM_JS(char*, spider_web_page_address, (), {
+    var a = location.origin + location.pathname;
+    var n = lengthBytesUTF8(a) + 1;
+    var p = _malloc(n);
+    stringToUTF8(a, p, n);
+    return p;
+});
+// clang-format on
+}  // namespace
+
+void SdlPlatform::SetClipboardText(const std::string& text) {
+    Platform::SetClipboardText(text);
+    spider_web_copy(text.c_str());
+}
+
+std::string SdlPlatform::DealLink(const std::string& shownId) const {
+    char* page = spider_web_page_address();
+    std::string link = std::string(page) + "?deal=" + shownId;
+    std::free(page);
+    return link;
+}
+#else
 void SdlPlatform::SetClipboardText(const std::string& text) {
     Platform::SetClipboardText(text);
     if (SDL_SetClipboardText(text.c_str()) != 0)
         Log::Warning(std::string("cannot copy to the clipboard: ") + LastError());
 }
+#endif
 
 void SdlPlatform::SetOrientation(ScreenOrientation o) {
     Platform::SetOrientation(o);
@@ -67,7 +103,27 @@ void SDLCALL LimitMix(void* limiter, Uint8* stream, int len) {
 bool IsWav(const std::filesystem::path& p) { return p.extension() == ".wav"; }
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// In a browser the sound device is the page's audio context: SDL makes it at once,
+// and only on the main thread, so there is no loading thread; each effect loads
+// the first time it plays. The browser lets it sound after the player's first
+// touch or key.
+SdlAudio::SdlAudio() {
+    bool open = false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failure_ = std::string("no sound device, the game stays silent: ") + LastError();
+    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        failure_ = std::string("cannot open the sound device, the game stays silent: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+        open = true;
+        Mix_AllocateChannels(kMixChannels);
+    }
+    opening_ = open ? Opening::Open : Opening::Failed;
+}
+#else
 SdlAudio::SdlAudio() : loader_([this] { Load(); }) {}
+#endif
 
 void SdlAudio::Load() {
     std::string failure;

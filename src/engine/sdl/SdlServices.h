@@ -28,6 +28,9 @@ public:
     bool CanOpenMail() const override;
     void SetOrientation(ScreenOrientation o) override;
     void SetClipboardText(const std::string& text) override;
+#ifdef __EMSCRIPTEN__
+    std::string DealLink(const std::string& shownId) const override;
+#endif
 };
 
 // Sound effects through SDL2_mixer. The sound device is opened on a thread of its
