@@ -394,11 +394,11 @@ test('a new build takes over from the old one: its cache is filled, then the old
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(version, version + '-next'));
     fs.rmSync(worker + '.gz', { force: true });
     await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    // The new cache holds the whole build again (some 20 MB through the
+    // worker): on a busy machine that takes well over the usual wait.
     await until(page, async (want) => {
       const names = (await caches.keys()).filter((k) => k.startsWith('spider-'));
       return names.length === 1 && names[0] === want;
-      // The new cache holds the whole build again (some 20 MB through the
-      // worker): on a busy machine that takes well over the usual wait.
     }, 'spider-' + version + '-next', 'the new build\'s cache alone', 120000);
     const fresh = await caches();
     assert.deepEqual(fresh, ['spider-' + version + '-next']);
