@@ -1,9 +1,20 @@
 // Figures of the table: one player move with its durable save, measured side by
-// side on every way of storing it in one run; what the table's own save work costs;
-// one hint search on a mid-game table; and a whole scripted game through the
-// automation interface of the real program. Prints figures; asserts nothing.
+// side on every way of storing it in one run, at several lengths of the move log;
+// what the table's own save work costs; one hint search on a mid-game table; and a
+// whole scripted game through the automation interface of the real program. Prints
+// figures; asserts nothing.
 //
-//   bench_board [MOVES_PER_STORE]      (300 when not given)
+//   bench_board [--reps N] [--log-entries A,B,...] [--paced-moves M] [--pace-ms P]
+//
+// --reps: moves measured on each store and in each pass (300; a bare number says
+// the same); --log-entries: the lengths of the move log (100,1000,2000); the last
+// two: how many moves, and how far apart, when the game's store is timed until its
+// save is synced to the disk (40 moves 250 ms apart).
+//
+// Three figures for each store, each against the baseline (a preference file
+// rewritten and synced on every save): the main thread's cost of the move with its
+// save; the time from the move until the save is in the file (safe from a killed
+// process); and until it is synced to the disk (safe from a power cut).
 //
 // The files go to a fresh folder under SPIDER_BENCH_TMP (else the system's temporary
 // folder), which should be on the disk the game's data lives on: the figures of the
@@ -20,8 +31,11 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SyncedFile.h"
@@ -156,11 +170,23 @@ public:
 struct Candidate {
     std::string name;
     std::unique_ptr<core::PreferenceStore> store;
-    Store* sqlite = nullptr;  // when it is the SQLite store
-    std::vector<double> move;
-    std::vector<double> moveIdle;         // the same after 2 ms of sleep
-    std::vector<double> moveUntilInFile;  // writer thread only: until the save is in the file
+    Store* sqlite = nullptr;       // when it is the SQLite store
+    std::vector<double> move;      // main thread, warm
+    std::vector<double> moveIdle;  // the same after 2 ms of sleep
+    std::vector<double> inFile;    // from the move until the save is in the file
+    std::vector<double> onDisk;    // from the move until the save is synced to the disk
+    // What the figures after the main thread's are for a store that writes and syncs
+    // on the calling thread; empty when it is measured, or says why there is none.
+    std::string inFileIs, onDiskIs;
     core::SqlitePreferenceStore::WriteCounts before;
+
+    bool Background() const { return sqlite && sqlite->GetOptions().mode == Store::Mode::Background; }
+    // Its writer syncs every commit as it writes it.
+    bool SyncsEachCommit() const { return sqlite && sqlite->GetOptions().syncEveryCommit; }
+    // The game's own: the writer syncs once a second.
+    bool TimedSync() const {
+        return Background() && !SyncsEachCommit() && sqlite->GetOptions().syncInterval.count() > 0;
+    }
 };
 
 fs::path MakeFolder() {
@@ -201,13 +227,98 @@ std::vector<double> Time(int reps, F&& body) {
     return us;
 }
 
+// What to measure (the command line).
+struct Options {
+    int reps = 300;
+    std::vector<int> logEntries{100, 1000, 2000};
+    int pacedMoves = 40;
+    int paceMs = 250;
+};
+
+Options ParseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--reps") {
+            o.reps = std::stoi(value());
+        } else if (arg == "--log-entries") {
+            o.logEntries.clear();
+            std::stringstream list(value());
+            for (std::string item; std::getline(list, item, ',');) o.logEntries.push_back(std::stoi(item));
+        } else if (arg == "--paced-moves") {
+            o.pacedMoves = std::stoi(value());
+        } else if (arg == "--pace-ms") {
+            o.paceMs = std::stoi(value());
+        } else if (!arg.empty() && std::isdigit(static_cast<unsigned char>(arg[0]))) {
+            o.reps = std::stoi(arg);
+        } else {
+            throw std::invalid_argument("unknown option " + arg);
+        }
+    }
+    o.reps = std::max(20, o.reps);
+    o.pacedMoves = std::max(5, o.pacedMoves);
+    o.paceMs = std::max(1, o.paceMs);
+    for (int& n : o.logEntries) n = std::max(2, n);
+    return o;
+}
+
+// The command that makes the figures of one log length again.
+std::string Command(const char* self, const Options& o, int entries) {
+    return std::string(self) + " --reps " + std::to_string(o.reps) + " --log-entries " +
+           std::to_string(entries) + " --paced-moves " + std::to_string(o.pacedMoves) + " --pace-ms " +
+           std::to_string(o.paceMs);
+}
+
+// "median / p95 (ratio)" of figures in microseconds, milliseconds past 10 ms; the
+// ratio is the baseline's median over this one's.
+std::string Cell(const std::vector<double>& us, double baseMedian) {
+    if (us.empty()) return "";
+    const Stats s = Summarize(us);
+    char text[96];
+    const bool ms = s.median >= 10000;
+    const double k = ms ? 1000.0 : 1.0;
+    const double ratio = baseMedian / s.median;
+    std::snprintf(text, sizeof text, ratio >= 0.1 ? "%.*f / %.*f %s (%.1fx)" : "%.*f / %.*f %s (%.3fx)",
+                  ms ? 0 : 1, s.median / k, ms ? 0 : 1, s.p95 / k, ms ? "ms" : "us", ratio);
+    return text;
+}
+
+std::string Thousands(int n) {
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+// The game's store against the baseline at one log length, for the summary.
+struct Summary {
+    int entries = 0;
+    double mainUs = 0, mainIdleUs = 0, inFileUs = 0, onDiskUs = 0, onDiskMaxUs = 0, baseUs = 0,
+           baseIdleUs = 0;
+    std::string command;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
     core::AppSettings::Current().version = "5.10";
+    Options options;
+    try {
+        options = ParseOptions(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_board: %s\n", e.what());
+        return 2;
+    }
+    const int reps = options.reps;
     const fs::path dir = MakeFolder();
-    const int reps = argc > 1 ? std::max(20, std::atoi(argv[1])) : 300;
     std::printf("files in %s\n", dir.c_str());
 
     {
@@ -265,10 +376,6 @@ int main(int argc, char** argv) {
         b->LoadPileWithFlipReplaceSuits(c9, "TC1");
         for (int i = 0; i < 8; ++i) b->LoadPileWithFlipReplaceSuits(b->colomns[i], columns[i]);
         int moveNumber = 0;
-        // The log is kept between 100 and 200 entries, a game well under way.
-        const auto trimLog = [&] {
-            if (b->lastTurn.size() > 200) b->lastTurn.erase(b->lastTurn.begin(), b->lastTurn.begin() + 100);
-        };
         // The player's move (PlayerMove: checked, the point taken, counted, logged and
         // saved), or the same cards moved with nothing of that (MoveCard unsaved).
         const auto oneMove = [&](bool save) {
@@ -281,132 +388,240 @@ int main(int argc, char** argv) {
                 throw std::logic_error("the nine of hearts was refused");
             }
         };
-        for (int i = 0; i < 150; ++i) oneMove(true);  // a log of 150 entries to start with
-        gameStore.Flush();
-
-        // Every candidate starts from the same keys: the game's whole store.
-        std::vector<Candidate> candidates;
-        const auto addSqlite = [&](std::string name, Store::Options options, const char* file) {
-            auto store = std::make_unique<Store>((dir / file).string(), options);
-            Store* raw = store.get();
-            CopyAll(gameStore, *store);
-            store->Flush();
-            candidates.push_back({std::move(name), std::move(store), raw, {}, {}, {}, {}});
+        for (int i = 0; i < 150; ++i) oneMove(true);  // a log of real entries to copy from
+        const std::vector<Spider::Turn> pattern = b->lastTurn;
+        // The log the next move saves holds exactly `entries` entries: one short of
+        // it before the move, trimmed back after it.
+        int entries = 0;
+        const auto setLog = [&](int n) {
+            entries = n;
+            b->lastTurn.clear();
+            while (static_cast<int>(b->lastTurn.size()) < n - 1)
+                b->lastTurn.push_back(pattern[b->lastTurn.size() % pattern.size()]);
         };
-        {
-            auto file = std::make_unique<RewrittenFileStore>(dir / "prefs.txt");
-            CopyAll(gameStore, *file);
-            candidates.push_back({"rewritten key=value file, fsync + rename (baseline)",
-                                  std::move(file),
-                                  nullptr,
-                                  {},
-                                  {},
-                                  {},
-                                  {}});
-        }
-        addSqlite("SQLite FULL, no cache, on the game's thread (old store)",
-                  {.mode = Store::Mode::Uncached, .syncEveryCommit = true}, "old.db");
-        addSqlite("SQLite NORMAL, no cache, on the game's thread",
-                  {.mode = Store::Mode::Uncached, .syncEveryCommit = false}, "normal.db");
-        addSqlite("SQLite NORMAL, cache, on the game's thread", {.mode = Store::Mode::Cached}, "cached.db");
-        addSqlite("SQLite FULL, cache, writer thread",
-                  {.mode = Store::Mode::Background, .syncEveryCommit = true}, "full-writer.db");
-        addSqlite("SQLite NORMAL, cache, writer thread (new store)", {.mode = Store::Mode::Background},
-                  "writer.db");
-        {
-            auto memory = std::make_unique<PlainMapStore>();
-            CopyAll(gameStore, *memory);
-            candidates.push_back({"memory store: the table's own work, nothing stored",
-                                  std::move(memory),
-                                  nullptr,
-                                  {},
-                                  {},
-                                  {},
-                                  {}});
-        }
-        for (Candidate& c : candidates)
-            if (c.sqlite) c.before = c.sqlite->Counts();
+        const auto trimLog = [&] {
+            const auto excess = static_cast<std::ptrdiff_t>(b->lastTurn.size()) - (entries - 1);
+            if (excess > 0) b->lastTurn.erase(b->lastTurn.begin(), b->lastTurn.begin() + excess);
+        };
 
-        // Interleaved rounds, so that whatever the disk does meanwhile falls on all
-        // alike. Two passes: in the first the thread stays busy between two moves (it
-        // spins while the writer thread finishes, and at least 1 ms from one move to
-        // the next), so that every store is measured on a warm processor; in the
-        // second it sleeps 2 ms before each move, as a game idles between frames, and
-        // every store pays for a processor that has gone cold.
-        constexpr int kRounds = 10;
-        const int perRound = std::max(2, reps / kRounds / 2 * 2);
-        for (const bool idle : {false, true}) {
-            for (int round = 0; round < kRounds; ++round) {
-                for (Candidate& c : candidates) {
-                    core::PlayerPrefs::Use(c.store.get());
-                    const bool background =
-                        c.sqlite && c.sqlite->GetOptions().mode == Store::Mode::Background;
-                    for (int i = 0; i < perRound; ++i) {
-                        if (idle) ::usleep(2000);
-                        const long long written = c.sqlite ? c.sqlite->Counts().transactions : 0;
-                        const auto t0 = Clock::now();
-                        oneMove(true);
-                        const auto t1 = Clock::now();
-                        if (background) {
-                            if (idle) {
-                                c.sqlite->Flush();
-                            } else {
-                                while (c.sqlite->Counts().transactions == written) {
+        std::vector<Summary> summaries;
+        std::vector<Candidate> candidates;
+        for (const int logEntries : options.logEntries) {
+            setLog(logEntries);
+            core::PlayerPrefs::Use(&gameStore);
+            oneMove(true);  // the game's store holds a log of this length
+            trimLog();
+            gameStore.Flush();
+
+            // Every candidate starts from the same keys: the game's whole store.
+            candidates.clear();
+            candidates.reserve(8);
+            const std::string suffix = "-" + std::to_string(logEntries);
+            const auto addSqlite = [&](std::string name, Store::Options storeOptions,
+                                       const std::string& file) {
+                const fs::path path = dir / (file + suffix + ".db");
+                auto store = std::make_unique<Store>(path.string(), storeOptions);
+                Store* raw = store.get();
+                CopyAll(gameStore, *store);
+                store->Flush();
+                Candidate c;
+                c.name = std::move(name);
+                c.store = std::move(store);
+                c.sqlite = raw;
+                candidates.push_back(std::move(c));
+                return &candidates.back();
+            };
+            {
+                auto file = std::make_unique<RewrittenFileStore>(dir / ("prefs" + suffix + ".txt"));
+                CopyAll(gameStore, *file);
+                Candidate c;
+                c.name = "rewritten key=value file, fsync + rename (baseline)";
+                c.store = std::move(file);
+                c.inFileIs = c.onDiskIs = "main";
+                candidates.push_back(std::move(c));
+            }
+            addSqlite("SQLite FULL, no cache, on the game's thread (first store)",
+                      {.mode = Store::Mode::Uncached, .syncEveryCommit = true}, "old")
+                ->inFileIs = "main";
+            candidates.back().onDiskIs = "main";
+            addSqlite("SQLite NORMAL, no cache, on the game's thread",
+                      {.mode = Store::Mode::Uncached, .syncEveryCommit = false}, "normal")
+                ->inFileIs = "main";
+            candidates.back().onDiskIs = "at checkpoints";
+            addSqlite("SQLite NORMAL, cache, on the game's thread", {.mode = Store::Mode::Cached}, "cached")
+                ->inFileIs = "main";
+            candidates.back().onDiskIs = "at checkpoints";
+            addSqlite("SQLite FULL, cache, writer thread",
+                      {.mode = Store::Mode::Background, .syncEveryCommit = true}, "full-writer");
+            addSqlite("SQLite NORMAL, writer thread, synced at checkpoints only",
+                      {.mode = Store::Mode::Background, .syncInterval = std::chrono::milliseconds(0)},
+                      "untimed-writer")
+                ->onDiskIs = "at checkpoints";
+            addSqlite("SQLite NORMAL, writer thread, synced each second (game's)",
+                      {.mode = Store::Mode::Background}, "writer");
+            {
+                auto memory = std::make_unique<PlainMapStore>();
+                CopyAll(gameStore, *memory);
+                Candidate c;
+                c.name = "memory store: the table's own work, nothing stored";
+                c.store = std::move(memory);
+                c.inFileIs = c.onDiskIs = "nothing stored";
+                candidates.push_back(std::move(c));
+            }
+            for (Candidate& c : candidates)
+                if (c.sqlite) c.before = c.sqlite->Counts();
+
+            // Interleaved rounds, so that whatever the disk does meanwhile falls on all
+            // alike. Two passes: in the first the thread stays busy between two moves
+            // (it spins while the writer thread puts the save in the file, and at least
+            // 1 ms from one move to the next), so that every store is measured on a
+            // warm processor; in the second it sleeps 2 ms before each move, as a game
+            // idles between frames, and every store pays for a processor gone cold.
+            constexpr int kRounds = 10;
+            const int perRound = std::max(2, reps / kRounds / 2 * 2);
+            for (const bool idle : {false, true}) {
+                for (int round = 0; round < kRounds; ++round) {
+                    for (Candidate& c : candidates) {
+                        core::PlayerPrefs::Use(c.store.get());
+                        for (int i = 0; i < perRound; ++i) {
+                            if (idle) ::usleep(2000);
+                            const auto t0 = Clock::now();
+                            oneMove(true);
+                            const auto t1 = Clock::now();
+                            (idle ? c.moveIdle : c.move).push_back(Us(t0, t1));
+                            if (c.Background()) {
+                                if (idle) {
+                                    c.sqlite->Flush();
+                                } else {
+                                    // Until this move's commit is in the file.
+                                    const std::uint64_t made = c.sqlite->Counts().commitsMade;
+                                    while (c.sqlite->Counts().commitsInFile < made) {
+                                    }
+                                    const auto t2 = Clock::now();
+                                    c.inFile.push_back(Us(t0, t2));
+                                    if (c.SyncsEachCommit()) {
+                                        while (c.sqlite->Counts().commitsSynced < made) {
+                                        }
+                                        c.onDisk.push_back(Us(t0, Clock::now()));
+                                    }
                                 }
                             }
+                            if (!idle)
+                                while (Clock::now() < t0 + std::chrono::milliseconds(1)) {
+                                }
+                            trimLog();
                         }
-                        const auto t2 = Clock::now();
-                        (idle ? c.moveIdle : c.move).push_back(Us(t0, t1));
-                        if (background && !idle) c.moveUntilInFile.push_back(Us(t0, t2));
-                        if (!idle)
-                            while (Clock::now() < t0 + std::chrono::milliseconds(1)) {
-                            }
-                        trimLog();
                     }
                 }
             }
-        }
 
-        const auto report = [&](const char* title, std::vector<double> Candidate::*figures) {
-            Header(title);
-            for (const Candidate& c : candidates) Print(c.name, (c.*figures).size(), Summarize(c.*figures));
-            const Stats base = Summarize(candidates.front().*figures);
-            std::printf("%-66s %10s %10s\n", "  baseline / store (higher is cheaper)", "median", "p95");
-            for (size_t i = 1; i < candidates.size(); ++i) {
-                const Stats s = Summarize(candidates[i].*figures);
-                std::printf("  %-64s %10.1f %10.1f\n", candidates[i].name.c_str(), base.median / s.median,
-                            base.p95 / s.p95);
+            // The game's store played at a pace: each move is timed until the writer's
+            // sync that takes it to the disk, while the next moves come in.
+            for (Candidate& c : candidates) {
+                if (!c.TimedSync()) continue;
+                core::PlayerPrefs::Use(c.store.get());
+                c.sqlite->Flush();
+                struct Pending {
+                    std::uint64_t commit;
+                    Clock::time_point at;
+                };
+                std::vector<Pending> pending;
+                size_t done = 0;
+                const auto collect = [&] {
+                    const std::uint64_t synced = c.sqlite->Counts().commitsSynced;
+                    const auto now = Clock::now();
+                    for (; done < pending.size() && pending[done].commit <= synced; ++done)
+                        c.onDisk.push_back(Us(pending[done].at, now));
+                };
+                auto next = Clock::now();
+                for (int i = 0; i < options.pacedMoves; ++i) {
+                    while (Clock::now() < next) {
+                        collect();
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    }
+                    const auto t0 = Clock::now();
+                    oneMove(true);
+                    pending.push_back({c.sqlite->Counts().commitsMade, t0});
+                    trimLog();
+                    next = t0 + std::chrono::milliseconds(options.paceMs);
+                }
+                const auto give = Clock::now() + std::chrono::seconds(10);
+                while (done < pending.size() && Clock::now() < give) {
+                    collect();
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                }
             }
-        };
-        report("one player move with its save, warm (microseconds, main thread)", &Candidate::move);
-        report("the same after 2 ms idle (microseconds, main thread)", &Candidate::moveIdle);
-        {
-            // The game's own store against the baseline, in one line.
-            const auto game = std::find_if(candidates.begin(), candidates.end(), [](const Candidate& c) {
-                return c.sqlite && c.sqlite->GetOptions().mode == Store::Mode::Background &&
-                       !c.sqlite->GetOptions().syncEveryCommit;
-            });
-            const Candidate& base = candidates.front();
-            std::printf(
-                "\nthe game's store against the baseline, medians: warm %.1f us against %.1f us (%.1fx "
-                "cheaper), idle %.1f us against %.1f us (%.1fx cheaper); the goal is 10x\n",
-                Summarize(game->move).median, Summarize(base.move).median,
-                Summarize(base.move).median / Summarize(game->move).median, Summarize(game->moveIdle).median,
-                Summarize(base.moveIdle).median,
-                Summarize(base.moveIdle).median / Summarize(game->moveIdle).median);
-        }
-        Header("writer thread: from the move until the save is in the file");
-        for (const Candidate& c : candidates)
-            if (!c.moveUntilInFile.empty())
-                Print(c.name, c.moveUntilInFile.size(), Summarize(c.moveUntilInFile));
 
-        std::printf("\n%-66s %10s %10s\n", "what reached the file per save", "commits", "values");
-        for (const Candidate& c : candidates) {
-            if (!c.sqlite) continue;
-            const auto now = c.sqlite->Counts();
-            const double n = static_cast<double>(c.move.size() + c.moveIdle.size());
-            std::printf("%-66s %10.2f %10.2f\n", c.name.c_str(),
-                        (now.transactions - c.before.transactions) / n, (now.values - c.before.values) / n);
+            // The figures a store that writes on the calling thread shares with its
+            // main thread's.
+            for (Candidate& c : candidates) {
+                if (c.inFileIs == "main") c.inFile = c.move;
+                if (c.onDiskIs == "main") c.onDisk = c.move;
+            }
+
+            const Candidate& base = candidates.front();
+            const double baseMain = Summarize(base.move).median;
+            const double baseIdle = Summarize(base.moveIdle).median;
+            std::printf(
+                "\nmove log of %s entries: one player move with its save, median / p95, and in brackets the "
+                "baseline's median over this one's (above 1: cheaper or sooner than the baseline; below 1: "
+                "later)\n  made by: %s\n",
+                Thousands(logEntries).c_str(), Command(argv[0], options, logEntries).c_str());
+            std::printf("%-60s %-29s %-29s %-29s %s\n", "", "main thread, warm",
+                        "main thread, after 2 ms idle", "in the file (kill-safe)",
+                        "on the disk (power-cut-safe)");
+            for (const Candidate& c : candidates) {
+                const std::string inFile = c.inFile.empty() ? c.inFileIs : Cell(c.inFile, baseMain);
+                const std::string onDisk = c.onDisk.empty() ? c.onDiskIs : Cell(c.onDisk, baseMain);
+                std::printf("%-60s %-29s %-29s %-29s %s\n", c.name.c_str(), Cell(c.move, baseMain).c_str(),
+                            Cell(c.moveIdle, baseIdle).c_str(), inFile.c_str(), onDisk.c_str());
+            }
+            std::printf(
+                "  (%d moves on each store in each pass; the game's store on the disk: %zu moves %d ms "
+                "apart)\n",
+                perRound * kRounds, candidates[candidates.size() - 2].onDisk.size(), options.paceMs);
+
+            std::printf("%-60s %10s %10s %10s\n", "  what reached the file per save", "commits", "values",
+                        "syncs");
+            for (const Candidate& c : candidates) {
+                if (!c.sqlite) continue;
+                const auto now = c.sqlite->Counts();
+                const double n = static_cast<double>(c.move.size() + c.moveIdle.size() +
+                                                     (c.TimedSync() ? options.pacedMoves : 0));
+                std::printf("  %-58s %10.2f %10.2f %10.3f\n", c.name.c_str(),
+                            (now.transactions - c.before.transactions) / n,
+                            (now.values - c.before.values) / n, (now.syncs - c.before.syncs) / n);
+            }
+
+            const auto game = std::find_if(candidates.begin(), candidates.end(),
+                                           [](const Candidate& c) { return c.TimedSync(); });
+            Summary sum;
+            sum.entries = logEntries;
+            sum.mainUs = Summarize(game->move).median;
+            sum.mainIdleUs = Summarize(game->moveIdle).median;
+            sum.inFileUs = Summarize(game->inFile).median;
+            sum.onDiskUs = Summarize(game->onDisk).median;
+            sum.onDiskMaxUs =
+                game->onDisk.empty() ? 0 : *std::max_element(game->onDisk.begin(), game->onDisk.end());
+            sum.baseUs = baseMain;
+            sum.baseIdleUs = baseIdle;
+            sum.command = Command(argv[0], options, logEntries);
+            summaries.push_back(sum);
+        }
+
+        std::printf(
+            "\nthe game's store against the baseline (medians; the baseline's save is in the file and on the "
+            "disk when its move returns)\n");
+        for (const Summary& s : summaries) {
+            std::printf(
+                "  %s entries: main thread %.1f us against %.1f us (%.1fx cheaper), after idle %.1f us "
+                "against %.1f us "
+                "(%.1fx); in the file %.1f us after the move (%.1fx sooner); on the disk %.0f ms after it, "
+                "at most %.0f "
+                "ms (%.0fx later)\n    made by: %s\n",
+                Thousands(s.entries).c_str(), s.mainUs, s.baseUs, s.baseUs / s.mainUs, s.mainIdleUs,
+                s.baseIdleUs, s.baseIdleUs / s.mainIdleUs, s.inFileUs, s.baseUs / s.inFileUs,
+                s.onDiskUs / 1000, s.onDiskMaxUs / 1000, s.onDiskUs / s.baseUs, s.command.c_str());
         }
 
         // The reads the table makes every frame.
@@ -425,6 +640,7 @@ int main(int argc, char** argv) {
 
         // The table's own save work, on the memory store (nothing stored).
         core::PlayerPrefs::Use(candidates.back().store.get());
+        setLog(151);
         const size_t logSize = b->lastTurn.size();
         Header("the table's save work (microseconds, memory store)");
         Print("the move without its save (MoveCard, needSave false)", reps,

@@ -31,11 +31,15 @@
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "spider/AutoFinish.h"
+#include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/Demo.h"
+#include "spider/MirrorsControl.h"
 #include "spider/Pile.h"
 #include "spider/SolverHint.h"
+#include "spider/TableFocus.h"
 #include "spider/WinnableCheck.h"
 #include "ui/DialogControl.h"
 
@@ -252,6 +256,10 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         if (!args.empty()) throw CommandError("state takes no arguments");
         return State();
     }
+    if (cmd == "layout") {
+        if (!args.empty()) throw CommandError("layout takes no arguments");
+        return Layout();
+    }
     if (cmd == "quit") {
         quit_ = true;
         // The same quit a window's close button gives: every listener of the
@@ -270,6 +278,30 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         r["path"] = path;
         return r;
     }
+    if (cmd == "texts") {
+        // Every text of the frame on screen as the window lays it out.
+        if (!args.empty()) throw CommandError("texts takes no arguments");
+        const auto laid = rt_.backend().LayOutTexts(rt_.lastDrawList(), rt_.CanvasSize());
+        if (!laid) throw CommandError("texts are laid out in the window only");
+        auto box = [](const engine::Rect& b) {
+            return json::array({b.min.x, b.min.y, b.Width(), b.Height()});
+        };
+        json texts = json::array();
+        for (const engine::LaidText& t : laid->texts)
+            texts.push_back({{"text", t.text},
+                             {"label", t.label},
+                             {"asked", t.askedSize},
+                             {"size", t.size},
+                             {"box", box(t.box)},
+                             {"drawn", box(t.drawn)},
+                             {"inside", t.inside},
+                             {"shown", t.shown},
+                             {"surface", t.surface}});
+        r["scale"] = laid->scale;
+        r["window"] = json::array({laid->window.x, laid->window.y});
+        r["texts"] = std::move(texts);
+        return r;
+    }
     if (cmd == "tap" || cmd == "drag") return BoardPointer(cmd, args);
     if (cmd == "deal") return PressButton({"btnFoundDeal"}, args);
     if (cmd == "undo") return PressButton({"btnUndo", "btnSideBarLeftUndo", "btnSideBarRightUndo"}, args);
@@ -279,6 +311,13 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
     if (cmd == "solver-hint")
         return PressButton({"btnSolverHint", "btnSideBarLeftSolverHint", "btnSideBarRightSolverHint"}, args);
     if (cmd == "finish") return PressButton({"btnFinish"}, args);
+    if (cmd == "demo") {
+        // The board menu's entry, the menu opened first as a hand would.
+        if (!args.empty()) throw CommandError("demo takes no arguments");
+        Spider::BoardSPDR* b = Board();
+        if (!(b->boardMenu && b->boardMenu->IsOpen())) PressButton({"btnBoardMenu"}, "");
+        return PressButton({"btnShowHow"}, "");
+    }
     if (cmd == "solver-wait" || cmd == "daily-date" || cmd == "clipboard") return SolverFeature(cmd, args);
     if (cmd == "key") {
         // A key of the keyboard, as the window delivers it; Escape is the back key.
@@ -287,7 +326,8 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         if (name == "Escape" || name == "Back") {
             e.kind = engine::InputEvent::Kind::Back;
         } else if (name == "Enter" || name == "Return") {
-            e.kind = engine::InputEvent::Kind::Submit;  // ends the edit of a text field
+            // Ends the edit of a text field; otherwise the key of the focus.
+            e.kind = engine::InputEvent::Kind::Submit;
         } else {
             e.kind = engine::InputEvent::Kind::Key;
             e.text = name;
@@ -299,6 +339,7 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         return r;
     }
     if (cmd == "focus") return FocusField(OneWord(args, "field name"));
+    if (cmd == "wheel") return Wheel(args);
     if (cmd == "type") {
         // Typed text goes to the focused field as the keyboard's would; the
         // answer tells only how much, since the field may hold a password.
@@ -401,6 +442,50 @@ std::optional<engine::Vec2> VisiblePoint(engine::View* root, engine::View* view)
 }
 
 }  // namespace
+
+Automation::json Automation::Wheel(const std::string& args) {
+    // "wheel X Y DY" at a point in canvas units, or "wheel NAME DY" over a
+    // visible point of the view of that name.
+    std::istringstream in(args);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.size() != 2 && words.size() != 3)
+        throw CommandError("wheel needs X Y and a turn, or a view's name and a turn");
+    Settle();
+    engine::View* root = rt_.SceneRoot();
+    if (!root) throw CommandError("no scene is loaded");
+    engine::Vec2 at;
+    if (words.size() == 3) {
+        at = {static_cast<float>(ParseFloat(words[0], "x")), static_cast<float>(ParseFloat(words[1], "y"))};
+    } else {
+        engine::View* found = nullptr;
+        std::function<void(engine::View*)> find = [&](engine::View* v) {
+            if (found || !v->activeSelf()) return;
+            if (v->name == words[0] && v->ActiveInHierarchy()) found = v;
+            for (const auto& c : v->children()) find(c.get());
+        };
+        find(root);
+        if (!found) throw CommandError("no active view named " + words[0]);
+        const auto seen = VisiblePoint(root, found);
+        if (!seen) throw CommandError("the view " + words[0] + " is covered: no point of it can be reached");
+        at = *seen;
+    }
+    const double turn = ParseFloat(words.back(), "turn");
+    if (turn == 0 || std::fabs(turn) > 1000) throw CommandError("the turn must be from -1000 to 1000, not 0");
+    engine::InputEvent e;
+    e.kind = engine::InputEvent::Kind::Wheel;
+    e.position = at;
+    e.scroll = {0, static_cast<float>(turn)};
+    rt_.Inject(e);
+    rt_.Frame();
+    engine::View* took = rt_.input().LastScrolled();
+    if (!took) throw CommandError("nothing under the pointer scrolls");
+    Settle();
+    json r = json::object();
+    r["at"] = json::array({at.x, at.y});
+    r["view"] = took->name;
+    return r;
+}
 
 Automation::json Automation::BoardPointer(const std::string& cmd, const std::string& args) {
     Spider::BoardSPDR* b = Board();
@@ -612,9 +697,19 @@ Automation::json Automation::LoadScene(const std::string& name) {
     return r;
 }
 
+Automation::json Automation::FocusState() const {
+    // On the table, the ringed pile and card; elsewhere the focused control's name.
+    const engine::FocusSystem& focus = rt_.focus();
+    if (!focus.Focused()) return nullptr;
+    if (auto* table = dynamic_cast<const Spider::TableFocus*>(focus.FocusedArea()))
+        return json{{"pile", table->PileName()}, {"index", table->PileIndex()}};
+    return focus.FocusName();
+}
+
 Automation::json Automation::State() {
     json r = json::object();
     r["scene"] = rt_.scenes().CurrentName();
+    r["focus"] = FocusState();
     if (rt_.scenes().CurrentName() == "Adventure") return MapState(r);
     Spider::BoardSPDR* b = SceneBoard();
     if (!b) return r;
@@ -642,6 +737,11 @@ Automation::json Automation::State() {
     else
         r["dialog"] = nullptr;
     r["tinted"] = b->TintedCards();
+    if (const Spider::Card* picked = b->KeyPicked())
+        r["picked"] = json{{"pile", "C" + std::to_string(b->ColumnIndex(picked->pile()))},
+                           {"index", picked->pile()->IndexOf(picked)}};
+    else
+        r["picked"] = nullptr;
     if (auto* hint = b->view() ? b->view()->GetComponent<Spider::SolverHint>() : nullptr) {
         r["solverHint"] = Spider::SolverHint::StatusName(hint->status());
         r["solverMove"] = hint->shownMove();
@@ -652,6 +752,64 @@ Automation::json Automation::State() {
         r["winnable"] = Spider::WinnableCheck::MarkName(check->mark());
     if (auto* finish = b->view() ? b->view()->GetComponent<Spider::AutoFinish>() : nullptr)
         r["finishShown"] = finish->button && finish->button->ActiveInHierarchy();
+    if (auto* demo = b->view() ? b->view()->GetComponent<Spider::Demo>() : nullptr)
+        r["demo"] = Spider::Demo::StateName(demo->state());
+    return r;
+}
+
+Automation::json Automation::Layout() {
+    Settle();
+    json r = json::object();
+    const engine::Vec2 window = rt_.backend().WindowSize(), canvas = rt_.CanvasSize();
+    r["window"] = json::array({window.x, window.y});
+    r["canvas"] = json::array({canvas.x, canvas.y});
+    // A rectangle of the canvas as the window shows it: left, top, width and
+    // height in pixels from the window's top left corner.
+    const float scale = canvas.x > 0 && window.x > 0 ? window.x / canvas.x : 1;
+    auto pixels = [&](const engine::Rect& c) {
+        return json::array(
+            {c.min.x * scale, (canvas.y - c.max.y) * scale, c.Width() * scale, c.Height() * scale});
+    };
+    Spider::BoardSPDR* b = Board();
+    json piles = json::object();
+    auto add = [&](const auto& list, char letter) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Spider::Pile* p = list[i];
+            if (!p || !p->view()) continue;
+            json cards = json::array();
+            for (const Spider::Card* c : p->cards)
+                if (c->view() && c->view()->ActiveInHierarchy())
+                    cards.push_back(pixels(c->view()->WorldRect()));
+            piles[std::string(1, letter) + std::to_string(i)] =
+                json{{"place", pixels(p->view()->WorldRect())}, {"cards", cards}};
+        }
+    };
+    add(b->colomns, 'C');
+    add(b->foundations, 'F');
+    add(b->drops, 'D');
+    r["piles"] = piles;
+    // The empty places' markers that show, by name.
+    json markers = json::object();
+    for (const engine::ImageView* m : b->placeHolders)
+        if (m && m->ActiveInHierarchy() && m->color.a > 0) markers[m->name] = pixels(m->WorldRect());
+    r["markers"] = markers;
+    // The touch strips that show.
+    json strips = json::object();
+    if (b->mirrors)
+        for (const Spider::MirrorsControl* m : b->mirrors->mirrors)
+            if (const auto* v = m ? dynamic_cast<const engine::ImageView*>(m->view()) : nullptr;
+                v && v->ActiveInHierarchy() && v->color.a > 0)
+                strips[v->name] = pixels(v->WorldRect());
+    r["strips"] = strips;
+    json buttons = json::object();
+    std::function<void(const engine::View*)> find = [&](const engine::View* v) {
+        if (!v->activeSelf()) return;
+        if (dynamic_cast<const engine::ButtonView*>(v) && v->ActiveInHierarchy())
+            buttons[v->name] = pixels(v->WorldRect());
+        for (const auto& c : v->children()) find(c.get());
+    };
+    if (const engine::View* panel = b->view()) find(panel);
+    r["buttons"] = buttons;
     return r;
 }
 
@@ -734,9 +892,10 @@ Automation::json Automation::SolverFeature(const std::string& cmd, const std::st
         auto* hint = v->GetComponent<Spider::SolverHint>();
         auto* check = v->GetComponent<Spider::WinnableCheck>();
         auto* finish = v->GetComponent<Spider::AutoFinish>();
+        auto* demo = v->GetComponent<Spider::Demo>();
         return (hint && hint->Thinking()) ||
                (check && check->mark() == Spider::WinnableCheck::Mark::Checking) ||
-               (finish && finish->Busy());
+               (finish && finish->Busy()) || (demo && demo->Searching());
     };
     const auto t0 = std::chrono::steady_clock::now();
     bool done = false;

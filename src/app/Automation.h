@@ -43,6 +43,10 @@ private:
     json Start();
     json LoadScene(const std::string& name);
     json State();
+    // The keyboard focus for `state`: {pile, index} on the table, a control's name, or null.
+    json FocusState() const;
+    // Where the table's piles, cards, markers and buttons are in the window, in pixels.
+    json Layout();
     bool WaitForScene(const std::string& name);
     // The table standing in the current scene, or none (without an error).
     Spider::BoardSPDR* SceneBoard() const;
@@ -62,6 +66,8 @@ private:
     std::string WhyNotPressable(const engine::ButtonView* b) const;
     json PressButton(const std::vector<std::string>& names, const std::string& args);
     json FocusField(const std::string& name);
+    // A turn of the mouse wheel at a point or over a named view.
+    json Wheel(const std::string& args);
     // solver-wait, daily-date and clipboard.
     json SolverFeature(const std::string& cmd, const std::string& args);
     engine::Runtime& rt_;

@@ -44,7 +44,7 @@ void Localized(ButtonView* b, const std::string& key) {
     TextView* t = b ? b->Caption() : nullptr;
     if (!t) return;
     t->text = Phrase(key);
-    t->wrap = false;  // a long word shrinks to fit rather than breaking
+    t->wrap = true;  // two words take two lines; a long word shrinks to fit rather than breaking
     t->AddComponent<Spider::LocalizedText>(t, key);
 }
 
@@ -112,7 +112,9 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     box->raycastTarget = false;
     auto* title =
         AddText(box, "Title", 40, {box->rect.sizeDelta.x - 40, 60}, {0, box->rect.sizeDelta.y / 2 - 50});
-    title->text = "<b>Spider</b>";
+    title->bold = true;
+    title->text = Phrase("MainMenu_NameOfGame");
+    title->AddComponent<Spider::LocalizedText>(title, "MainMenu_NameOfGame");
     title->color = kAccent;
     const float w = box->rect.sizeDelta.x - 60;
     const float top = box->rect.sizeDelta.y / 2 - 110;
@@ -133,7 +135,9 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     };
     float y = top;
     for (const Line& l : lines) {
-        auto* t = AddText(box, l.name, portrait ? 24 : 22, {w, row - 8}, {0, y});
+        // The first line's box stops short of the title over it.
+        const bool first = l.field == lines[0].field;
+        auto* t = AddText(box, l.name, portrait ? 24 : 22, {w, portrait && first ? 68.0f : row - 8}, {0, y});
         t->hAlign = HAlign::Left;
         l.h->*l.field = t;
         // The deal-row line is shown in portrait only, so it takes no room in landscape.

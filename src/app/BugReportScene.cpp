@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
 #include "services/BugReport.h"
+#include "ui/LocalizationManager.h"
 
 namespace app {
 
@@ -112,6 +113,55 @@ void BuildBugReport(Scene& scene) {
             panel->btnSend = Button(sheet, "btnSend", size, fontSize, {-200, bottom + 70});
             panel->btnCancel = Button(sheet, "btnCancel", size, fontSize, {200, bottom + 70});
         }
+
+        // ---- the report to copy, over everything, when no mail program takes it
+        auto* copy = panelView->AddChild<ImageView>("ReportToCopy");
+        copy->rect.Stretch();
+        copy->color = Color{0, 0, 0, 0.55f};  // takes the pointer: the screen under it waits
+        const Vec2 copySize = portrait ? Vec2{680, 1120} : Vec2{1180, 680};
+        auto* copySheet = copy->AddChild<ImageView>("CopySheet");
+        copySheet->rect.sizeDelta = copySize;
+        copySheet->color = Color{0.03f, 0.09f, 0.05f, 1};
+        const float copyTop = copySize.y / 2, copyBottom = -copySize.y / 2;
+        const float copyInner = copySize.x - 60;
+        auto* copyHeader =
+            AddText(copySheet, "copyHeader", portrait ? 44 : 40, {copyInner, 64}, {0, copyTop - 50});
+        copyHeader->bold = true;
+        copyHeader->color = kAccent;
+        copyHeader->wrap = false;
+        copyHeader->text = Spider::Phrase("Report_Header");
+        copyHeader->AddComponent<Spider::LocalizedText>(copyHeader, "Report_Header");
+        const float noteHeight = portrait ? 130 : 76;
+        panel->copyNote = AddText(copySheet, "copyNote", portrait ? 28 : 26, {copyInner, noteHeight},
+                                  {0, copyTop - 96 - noteHeight / 2});
+        panel->copyNote->hAlign = HAlign::Left;
+        panel->copyNote->vAlign = VAlign::Top;
+
+        const float buttonsHeight = portrait ? 88 : 72;
+        const float scrollTop = copyTop - 110 - noteHeight;
+        const float scrollHeight = scrollTop - (copyBottom + buttonsHeight + 50);
+        auto* scroll = copySheet->AddChild<ScrollView>("copyScroll");
+        scroll->rect.sizeDelta = {copyInner, scrollHeight};
+        scroll->rect.anchoredPosition = {0, scrollTop - scrollHeight / 2};
+        scroll->color = Color{0, 0, 0, 0.35f};
+        auto* lines = scroll->AddChild<View>("Content");
+        lines->rect.anchorMin = lines->rect.anchorMax = lines->rect.pivot = {0, 1};
+        lines->rect.sizeDelta = {copyInner, 0};
+        scroll->content = lines;
+        panel->copyScroll = scroll;
+        panel->copyContent = lines;
+        panel->copyFontSize = portrait ? 19 : 20;
+        panel->copyLineHeight = portrait ? 27 : 28;
+        panel->copyLineChars = portrait ? 52 : 92;
+
+        const Vec2 copyButton = portrait ? Vec2{300, 88} : Vec2{340, 72};
+        const float y = copyBottom + 25 + buttonsHeight / 2;
+        panel->btnCopy =
+            Button(copySheet, "btnCopyReport", copyButton, fontSize, {portrait ? -165.0f : -200.0f, y});
+        panel->btnCopyBack =
+            Button(copySheet, "btnCopyBack", copyButton, fontSize, {portrait ? 165.0f : 200.0f, y});
+        panel->copyPanel = copy;
+        copy->SetActive(false);
     });
 }
 

@@ -13,6 +13,7 @@
 #include "spider/DealById.h"
 #include "ui/ClickSound.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 
 namespace app {
 
@@ -39,6 +40,9 @@ TextView* Text(View* parent, const std::string& name, float size, Vec2 box, Vec2
     t->raycastTarget = false;
     return t;
 }
+
+// A day of the calendar as the screen shows it.
+Spider::DateTime DayOf(const Spider::CalendarDay& d) { return {d.year, d.month, d.day}; }
 
 std::string WithValue(const std::string& key, const std::string& value) {
     std::string s = Phrase(key);
@@ -108,10 +112,10 @@ public:
                 if (auto* t = rules[r]->Caption())
                     t->color = chosen ? Color{0.08f, 0.12f, 0.09f, 1} : caption_;
             }
-        if (date) date->text = today.ToString();
+        if (date) date->text = Spider::TextForms::LongDate(DayOf(today));
         if (number)
-            number->text =
-                todayId.empty() ? Phrase("DailyDeal_NoDeal") : WithValue("DailyDeal_Number", todayId);
+            number->text = todayId.empty() ? Phrase("DailyDeal_NoDeal")
+                                           : WithValue("DailyDeal_Number", Spider::DealById::Shown(todayId));
         if (streak)
             streak->text =
                 WithValue("DailyDeal_Streak", std::to_string(DealOfTheDay::CurrentStreak(today, rule)));
@@ -129,7 +133,8 @@ public:
         for (size_t i = 0; i < days.size(); ++i) {
             const Spider::CalendarDay d = today.Plus(-static_cast<int>(i));
             const bool won = DealOfTheDay::WonOn(d, rule);
-            days[i]->text = d.ToString() + "   " + Phrase(won ? "DailyDeal_Won" : "DailyDeal_NotWon");
+            days[i]->text = Spider::TextForms::Date(DayOf(d)) + "   " +
+                            Phrase(won ? "DailyDeal_Won" : "DailyDeal_NotWon");
             days[i]->color = won ? kWon : kNotWon;
         }
     }

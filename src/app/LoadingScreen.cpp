@@ -4,6 +4,7 @@
 #include "app/Scenes.h"
 #include "core/GameLoader.h"
 #include "engine/Runtime.h"
+#include "ui/LocalizationManager.h"
 
 namespace app {
 
@@ -17,6 +18,15 @@ void LoadingScreen::Start() {
         manager->Awake();
     }
     SetGameManagerLink();
+    // The texts are read while the game manager starts, just above.
+    if (title && gm && gm->localizationManager) title->text = Spider::Phrase("MainMenu_NameOfGame");
+    // A portrait screen shows the logo three times as large (the loader's
+    // Initialize): there its box and its name are a third as large, so that the
+    // game's name stays on the narrow screen.
+    if (logo && gm && gm->isPortrait) {
+        logo->rect.sizeDelta = {220, 110};
+        if (title) title->fontSize = 30;
+    }
     if (gm && gm->loader) {
         gm->loader->logoPanel = logo;
         gm->loader->Initialize();

@@ -11,6 +11,7 @@ class LoadingScreen : public core::GameComponent {
 public:
     engine::SliderView* bar = nullptr;
     engine::View* logo = nullptr;
+    engine::TextView* title = nullptr;  // the game's name, in the player's language once the texts are read
     void Start() override;
     void Update() override;
 

@@ -24,7 +24,9 @@ namespace {
 
 constexpr Color kInk{0.08f, 0.22f, 0.13f, 1};
 constexpr Color kAccent{0.95f, 0.8f, 0.3f, 1};
-constexpr Color kPanel{0.07f, 0.12f, 0.09f, 0.94f};
+// The greeting's box is solid: the menu must not show through its text.
+constexpr Color kPanel{0.07f, 0.12f, 0.09f, 1};
+constexpr Color kPanelBorder{0.62f, 0.48f, 0.16f, 1};
 constexpr Color kGlass{0, 0, 0, 0.35f};
 
 core::GameManager* Gm() { return core::GameManager::instance; }
@@ -173,9 +175,13 @@ void BuildMainMenu(Scene& scene) {
         Overscan(shade);
         shade->color = Color{0, 0, 0, 0.6f};
         shade->SetActive(false);
-        auto* box = shade->AddChild<ImageView>("GreetingBox");
+        // A gold border round the solid box sets it off from the shaded menu.
+        auto* border = shade->AddChild<ImageView>("GreetingBorder");
+        border->color = kPanelBorder;
+        auto* box = border->AddChild<ImageView>("GreetingBox");
         box->color = kPanel;
         box->rect.sizeDelta = portrait ? Vec2{620, 520} : Vec2{760, 420};
+        border->rect.sizeDelta = box->rect.sizeDelta + Vec2{8, 8};
         auto* greeting = panel->AddComponent<Spider::GreetingControl>();
         greeting->panel = shade;
         greeting->header = AddText(box, "GreetingHeader", 44, {box->rect.sizeDelta.x - 60, 70},

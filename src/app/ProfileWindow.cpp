@@ -54,10 +54,14 @@ ButtonView* AddButton(View* parent, const std::string& name, Vec2 size, float fo
     return b;
 }
 
-// A square button with a sign on it and its name under it. The sign is held
-// one level down, so that it is never taken for the button's caption.
+// Two lines of a square button's 16-pixel name.
+constexpr float kSquareCaptionHeight = 40;
+
+// A square button with a sign on it and its name under it, on up to two lines
+// as wide as the button's place in its row. The sign is held one level down,
+// so that it is never taken for the button's caption.
 ButtonView* AddSquare(View* parent, const std::string& name, const std::string& sign, Color signColor,
-                      const std::string& captionKey, float size) {
+                      const std::string& captionKey, float size, float captionWidth) {
     auto* b = parent->AddChild<ButtonView>(name);
     b->rect.sizeDelta = {size, size};
     b->color = kButton;
@@ -67,9 +71,11 @@ ButtonView* AddSquare(View* parent, const std::string& name, const std::string& 
     glyph->rect.Stretch();
     glyph->text = sign;
     auto* caption = AddLocalized(b, name + "Caption", 16, kInk, captionKey);
+    caption->wrap = true;
+    caption->vAlign = VAlign::Top;
     caption->rect.anchorMin = caption->rect.anchorMax = {0.5f, 0};
     caption->rect.pivot = {0.5f, 1};
-    caption->rect.sizeDelta = {size + 34, 26};
+    caption->rect.sizeDelta = {captionWidth, kSquareCaptionHeight};
     caption->rect.anchoredPosition = {0, -2};
     Spider::ClickSound::AddTo(b);
     return b;
@@ -207,10 +213,12 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
     const float square = portrait ? 84 : 76;
     auto* squares = window->AddChild<LayoutGroup>("SquareButtons", LayoutGroup::Direction::Horizontal);
     squares->rect.sizeDelta = {size.x - 80, square};
-    squares->rect.anchoredPosition = {0, -top + (portrait ? 92 : 86)};
-    squares->spacing = portrait ? 46 : 60;
+    squares->rect.anchoredPosition = {0, -top + (portrait ? 146 : 128)};
+    squares->spacing = portrait ? 46 : 90;
     auto addSquare = [&](const std::string& n, const std::string& sign, Color c, const std::string& key) {
-        auto* b = AddSquare(squares, n, sign, c, key, square);
+        // The names keep clear of each other and, at the ends of the row, of the frame.
+        auto* b =
+            AddSquare(squares, n, sign, c, key, square, square + squares->spacing - (portrait ? 16 : 6));
         w->squareButtons.push_back(b);
         return b;
     };
@@ -219,7 +227,7 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
         addSquare("rate", "\xE2\x98\x85", Color{0.85f, 0.62f, 0.1f, 1}, "MainMenu_AppReview");  // a star
     w->facebook =
         addSquare("facebook", "\xE2\x98\xBA", Color{0.2f, 0.42f, 0.7f, 1}, "_Community");  // a smile
-    w->privacyLink = addSquare("privacyLink", "i", Color{0.3f, 0.3f, 0.3f, 1}, "MainMenu_PrivacyPolicy");
+    w->privacyLink = addSquare("privacyLink", "i", Color{0.3f, 0.3f, 0.3f, 1}, "Profile_Privacy");
     w->bugReport =
         addSquare("bugReport", "\xE2\x9C\x89", Color{0.6f, 0.25f, 0.2f, 1}, "MainMenu_ErrorReport");
     // The sound button's two faces: a note, and the same note struck through.
@@ -240,13 +248,13 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
     w->soundOnSprite = on;
     w->soundOffSprite = off;
 
+    // The version under the names of the square buttons, which take the width.
     w->Version = AddText(window, "Version", 15, Color{0.45f, 0.42f, 0.36f, 1});
-    // Bottom right in landscape; in portrait the square buttons take the width, so under them.
-    w->Version->rect.anchorMin = w->Version->rect.anchorMax =
-        w->Version->rect.pivot = {portrait ? 0.5f : 1, 0};
+    w->Version->rect.anchorMin = w->Version->rect.anchorMax = w->Version->rect.pivot = {0.5f, 0};
     w->Version->rect.sizeDelta = {300, 22};
-    w->Version->rect.anchoredPosition = {portrait ? 0.0f : -52.0f, portrait ? 36.0f : 18.0f};
-    w->Version->hAlign = portrait ? HAlign::Center : HAlign::Right;
+    // Clear of the frame's border along the window's edge.
+    w->Version->rect.anchoredPosition = {0, portrait ? 36.0f : 24.0f};
+    w->Version->hAlign = HAlign::Center;
     w->playerCoinsText = nullptr;  // coins are not shown
 
     // The window is as tall as its columns need: the ribbon over them, the
@@ -263,14 +271,18 @@ Spider::ProfileWindowControl* BuildProfileWindow(View* owner, ImageView* window,
             return h + (n > 1 ? g->spacing * static_cast<float>(n - 1) : 0);
         };
         const float columns = std::max(height(left), height(right));
-        const float under =
-            portrait ? 100 : 70;  // the names of the square buttons, and the version in portrait
+        // Over the columns the ribbon, under them a gap, the square buttons, their
+        // names and the version: tighter in landscape, so that the window with
+        // its level panel and its ribbon stays within the screen's 720 pixels.
+        const float over = portrait ? 72 : 68, gap = portrait ? 36 : 24;
+        const float under = portrait ? 110 : 94;
+        const float squareMiddle = under + squares->rect.sizeDelta.y / 2 - (portrait ? 6 : 4);
         const float h =
-            std::max(portrait ? 720.0f : 480.0f, 72 + columns + 36 + squares->rect.sizeDelta.y + under);
+            std::max(portrait ? 720.0f : 480.0f, over + columns + gap + squares->rect.sizeDelta.y + under);
         window->rect.sizeDelta.y = h;
         ribbon->rect.anchoredPosition.y = h / 2 - 16;
-        left->rect.anchoredPosition.y = right->rect.anchoredPosition.y = h / 2 - 72;
-        squares->rect.anchoredPosition.y = -h / 2 + (portrait ? 136 : 86);
+        left->rect.anchoredPosition.y = right->rect.anchoredPosition.y = h / 2 - over;
+        squares->rect.anchoredPosition.y = -h / 2 + squareMiddle;
     };
     return w;
 }

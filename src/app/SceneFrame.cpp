@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "core/SceneLoader.h"
+#include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "gallery/BackgroundControl.h"
 
@@ -11,7 +12,20 @@ namespace app {
 
 using namespace engine;
 
+bool TakeWindowShape() {
+    auto* gm = core::GameManager::instance;
+    auto* rt = Runtime::Instance();
+    if (!gm || !rt) return false;
+    const Vec2 px = rt->backend().WindowSize();
+    if (px.x <= 0 || px.y <= 0) return false;
+    const bool tall = px.y > px.x;
+    if (gm->isPortrait == tall) return false;
+    gm->isPortrait = tall;
+    return true;
+}
+
 void BuildSceneFrame(Scene& scene, Color background, const std::function<void(View* content)>& fill) {
+    TakeWindowShape();
     auto* gm = core::GameManager::instance;
     // The canvas follows the shape the layout is built for; an unlisted or
     // absent orientation setting leaves it as the scene has it.

@@ -11,8 +11,17 @@
 
 namespace app {
 
+// Builds the frame and lets `fill` lay the scene out for the window's shape
+// (see TakeWindowShape).
 void BuildSceneFrame(engine::Scene& scene, engine::Color background,
                      const std::function<void(engine::View* content)>& fill);
+
+// A window taller than wide gets the portrait layout and a wider one the
+// landscape layout: sets the game manager's `isPortrait` to the shape of the
+// window (or virtual screen) now; answers whether it changed. Every scene takes
+// the shape as it is built, so the first scene of a run is never built for one
+// shape and then again for the other.
+bool TakeWindowShape();
 
 // A button of the table's plain look with its caption, as the board's
 // buttons are made.

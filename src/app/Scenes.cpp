@@ -13,6 +13,7 @@
 #include "app/SettingsScene.h"
 #include "app/SolverControls.h"
 #include "app/StatisticsScene.h"
+#include "app/TableLayout.h"
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
@@ -32,6 +33,7 @@
 #include "spider/CardControl.h"
 #include "spider/MirrorsControl.h"
 #include "spider/Pile.h"
+#include "spider/TableFocus.h"
 #include "ui/ClickSound.h"
 #include "ui/DialogControl.h"
 #include "ui/EndGameAnimation.h"
@@ -49,8 +51,9 @@ bool IsTableScene(const std::string& name) { return name == "Board" || name == "
 
 // Keeps the layout in step with the window: a window taller than wide gets the
 // portrait table and a wider one the landscape table, at start and whenever it
-// is resized across; the window's place, size and full-screen state are kept
-// for the next run.
+// is resized across (a table resized within its shape lays itself out again,
+// TableLayout); the window's place, size and full-screen state are kept for
+// the next run.
 class WindowWatcher : public Behaviour {
 public:
     explicit WindowWatcher(Runtime& rt) : rt_(rt) {}
@@ -62,19 +65,13 @@ public:
             restored_ = true;
             Restore();
         }
-        const Vec2 px = rt_.backend().WindowSize();
-        if (px.x > 0 && px.y > 0) {
-            const bool tall = px.y > px.x;
-            if (gm->isPortrait != tall) {
-                gm->isPortrait = tall;
-                // A screen built for the other shape is built again; the game
-                // itself is saved after every action, so nothing is lost.
-                const std::string name = rt_.scenes().CurrentName();
-                if (!rt_.scenes().IsLoading() && (IsTableScene(name) || name == "MainMenu"))
-                    rt_.scenes().LoadScene(name);
-            }
+        if (TakeWindowShape()) {
+            // A screen built for the other shape is built again; the game
+            // itself is saved after every action, so nothing is lost.
+            const std::string name = rt_.scenes().CurrentName();
+            if (!rt_.scenes().IsLoading() && (IsTableScene(name) || name == "MainMenu"))
+                rt_.scenes().LoadScene(name);
         }
-        Respace();
         Remember();
     }
 
@@ -122,23 +119,7 @@ private:
         }
     }
 
-    // A window resized within its shape keeps the table, so the columns are
-    // spaced again for the room they now have, once no card is on its way.
-    void Respace() {
-        auto* gm = core::GameManager::instance;
-        const Vec2 canvas = rt_.CanvasSize();
-        if (canvas == spacedFor_) return;
-        if (!gm || rt_.scenes().IsLoading() || !IsTableScene(rt_.scenes().CurrentName())) return;
-        Spider::BoardSPDR* board = gm->board;
-        if (!board || !board->boardActions || board->InMove || board->Busy()) return;
-        const bool first = spacedFor_ == Vec2{};
-        spacedFor_ = canvas;
-        if (first) return;  // the table was spaced for this canvas as it was laid out
-        for (Spider::PileSPDR* column : board->colomns) board->boardActions->setNewStepForPile(column);
-    }
-
     Runtime& rt_;
-    Vec2 spacedFor_;
     bool restored_ = false;
     std::optional<WindowState> seen_, saved_;
     double restedSince_ = 0;
@@ -156,7 +137,9 @@ void BuildLoading(Scene& scene) {
         auto* logo = content->AddChild<View>("Logo");
         logo->rect.sizeDelta = {600, 160};
         logo->rect.anchoredPosition = {0, 80};
-        AddText(logo, "Title", "<b>Spider</b>", 96)->rect.Stretch();
+        auto* title = AddText(logo, "Title", "", 96);
+        title->rect.Stretch();
+        title->bold = true;
         auto* bar = content->AddChild<SliderView>("LoadingBar");
         bar->rect.sizeDelta = {520, 24};
         bar->rect.anchoredPosition = {0, -120};
@@ -171,32 +154,37 @@ void BuildLoading(Scene& scene) {
         auto* screen = content->AddComponent<LoadingScreen>();
         screen->bar = bar;
         screen->logo = logo;
+        screen->title = title;
     });
 }
 
-constexpr Vec2 kCardLandscape{74, 104};  // shown at 1.25 on the landscape table
-constexpr Vec2 kCardPortrait{64, 90};
-// Column pitch: ten landscape columns (92.5 wide at 1.25) span 957, which leaves
-// a strip of 141 at each side even when the left-hand margin takes 40 of 1280.
-constexpr float kColumnPitchLandscape = 96;
-constexpr float kColumnPitchPortrait = 70;
 constexpr float kStripCentre = 66;  // centre of a landscape side strip, from its edge
 
 bool Portrait() { return core::GameManager::instance && core::GameManager::instance->isPortrait; }
 
-// A pile's spot on the table, anchored at a point of the table (its top edge
-// or a top corner) so that it keeps its place whatever the screen's shape.
+// An empty place's marker, which the board colours as the settings ask.
+ImageView* AddMarker(View* parent, const std::string& name, Spider::BoardSPDR* board) {
+    auto* marker = parent->AddChild<ImageView>(name);
+    marker->rect.anchorMin = marker->rect.anchorMax = {0.5f, 1};
+    marker->rect.pivot = {0.5f, 1};
+    marker->rect.sizeDelta = Portrait() ? kCardPortrait : kCardLandscape;
+    marker->color = Spider::CardControl::kMarkerNormal;
+    marker->picture = "placeholder";
+    marker->raycastTarget = false;  // a place marker, not something to press
+    board->placeHolders.push_back(marker);
+    return marker;
+}
+
+// A pile's spot on the table, which the table's layout places and sizes
+// (TableLayout). A column's spot is its own marker; the stock's and the
+// completed runs' fans have their markers beneath them.
 template <typename P>
-P* AddPile(View* table, const std::string& name, Vec2 anchor, Vec2 at, Spider::BoardSPDR* board) {
-    auto* spot = table->AddChild<ImageView>(name);
-    spot->rect.anchorMin = spot->rect.anchorMax = anchor;
-    spot->rect.pivot = {0.5f, 1};
-    spot->rect.sizeDelta = Portrait() ? kCardPortrait : kCardLandscape;
-    spot->rect.anchoredPosition = at;
-    spot->color = Spider::CardControl::kMarkerNormal;
-    spot->picture = "placeholder";
-    spot->raycastTarget = false;  // a place marker, not something to press
-    board->placeHolders.push_back(spot);
+P* AddPile(View* table, const std::string& name, Spider::BoardSPDR* board, bool isMarker) {
+    ImageView* spot = AddMarker(table, name, board);
+    if (!isMarker) {
+        board->placeHolders.pop_back();
+        spot->color = Color::Clear();
+    }
     auto* pile = spot->AddComponent<P>();
     // The table is never brought in front of the buttons: a pile only ever
     // comes forward among the other piles.
@@ -222,6 +210,36 @@ Spider::Indicator* AddIndicator(View* group, const std::string& name, const std:
     return ind;
 }
 
+// The keyboard focus on the table: the cards first, then the buttons in the
+// order Menu, Hint, Best move, Undo, Deal, Profile, Finish. Of the two side
+// bars, which carry the same buttons, the one at the playing hand's side
+// takes the focus.
+void SetBoardFocusOrder(View* panel, View* table, Spider::BoardSPDR* board) {
+    auto* focus = table->AddComponent<Spider::TableFocus>();
+    focus->board = board;
+    board->tableFocus = focus;
+    table->focusOrder = 1;
+    const bool leftHand = core::GameManager::instance && core::GameManager::instance->isLeftHand;
+    if (board->sideBar)
+        if (View* other = board->sideBar->FindChild(leftHand ? "SideBarRight" : "SideBarLeft"))
+            other->focusable = false;
+    const std::pair<const char*, int> order[] = {{"btnBoardMenu", 2},
+                                                 {"btnHelp", 3},
+                                                 {"btnSideBarLeftHelp", 3},
+                                                 {"btnSideBarRightHelp", 3},
+                                                 {"btnSolverHint", 4},
+                                                 {"btnSideBarLeftSolverHint", 4},
+                                                 {"btnSideBarRightSolverHint", 4},
+                                                 {"btnUndo", 5},
+                                                 {"btnSideBarLeftUndo", 5},
+                                                 {"btnSideBarRightUndo", 5},
+                                                 {"btnFoundDeal", 6},
+                                                 {"btnProfile", 7},
+                                                 {"btnFinish", 8}};
+    for (const auto& [name, n] : order)
+        if (View* v = panel->Find(name)) v->focusOrder = n;
+}
+
 }  // namespace
 
 void BuildBoardScene(Scene& scene, const BoardParts& parts) {
@@ -244,64 +262,59 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         // the top, between two side strips: completed runs, counters and the
         // left hint and undo buttons at the left; the stock piles, the deal
         // button and the right hint and undo buttons at the right. Portrait:
-        // completed runs and stock piles along the top, the counters under
-        // them, the columns below and the buttons in the footer. A column's
-        // whole length (the longest the spacing allows, plus one card) always
-        // ends above the footer and on the screen, and no column reaches into
-        // a side strip, whatever the shape of the window.
+        // a bar with the menu, the counters and the profile along the top,
+        // the completed runs and the stock piles under it, the columns below
+        // and the buttons in the footer. A column's whole length (the longest
+        // the spacing allows, plus one card) always ends above the footer and
+        // on the screen, and no column reaches into a side strip, whatever the
+        // shape of the window. Where each pile goes for the room the table has
+        // is the table layout's (TableLayout), which places them before the
+        // first card is dealt.
         const bool portrait = Portrait();
-        const Vec2 top{0.5f, 1}, topLeft{0, 1}, topRight{1, 1};
-        const float pitch = portrait ? kColumnPitchPortrait : kColumnPitchLandscape;
-        const float columnsTop = portrait ? -150.0f : -20.0f;
         for (int i = 0; i < 10; ++i)
-            board->colomns.push_back(AddPile<Spider::PileSPDR>(table, "C" + std::to_string(i), top,
-                                                               {pitch * (i - 4.5f), columnsTop}, board));
+            board->colomns.push_back(
+                AddPile<Spider::PileSPDR>(table, "C" + std::to_string(i), board, /*isMarker=*/true));
         board->firstPile = board->colomns.front();
-        // The strip piles lie 12 apart, across in portrait and down the strip in landscape.
-        const float strip = portrait ? kCardPortrait.x / 2 + 10 : kStripCentre;
-        auto stripPlace = [&](int i, float side) {
-            return portrait ? Vec2{side * (strip + 12.0f * i), -10} : Vec2{side * strip, -20 - 12.0f * i};
-        };
+        // The markers of the stock's and the completed runs' places, under
+        // every card of those piles.
+        auto* marks = table->AddChild<View>("FanMarkers");
+        marks->rect.Stretch();
+        std::vector<View*> stockMarks, dropMarks;
+        for (int i = 0; i < 5; ++i)
+            stockMarks.push_back(AddMarker(marks, "F" + std::to_string(i) + "Marker", board));
+        for (int i = 0; i < 8; ++i)
+            dropMarks.push_back(AddMarker(marks, "D" + std::to_string(i) + "Marker", board));
         for (int i = 0; i < 5; ++i) {
-            auto* f =
-                AddPile<Spider::Pile>(table, "F" + std::to_string(i), topRight, stripPlace(i, -1), board);
+            auto* f = AddPile<Spider::Pile>(table, "F" + std::to_string(i), board, /*isMarker=*/false);
             f->isShadowed = true;
             f->denySetAsLastSibling = true;  // the stock keeps its fan in order as it is dealt
             board->foundations.push_back(f);
         }
         for (int i = 0; i < 8; ++i) {
-            auto* d = AddPile<Spider::Pile>(table, "D" + std::to_string(i), topLeft, stripPlace(i, 1), board);
+            auto* d = AddPile<Spider::Pile>(table, "D" + std::to_string(i), board, /*isMarker=*/false);
             d->isFaceUp = true;
+            // A completed run keeps its place in the fan, whatever is taken from it.
+            d->denySetAsLastSibling = true;
             board->drops.push_back(d);
         }
         // The touch strips: a row under the columns, beneath the table so that a
-        // card lying over a strip still takes the pointer itself, and one over
-        // the stock's place.
+        // card lying over a strip still takes the pointer itself, and one under
+        // the stock's cards, which is not seen.
         auto* strips = panel->AddChild<View>("Mirrors");
         strips->rect.Stretch();
         strips->SetAsFirstSibling();
         auto* mirrors = strips->AddComponent<Spider::MirrorsPanelControll>();
-        auto addStrip = [&](const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 at, Vec2 size) {
+        auto addStrip = [&](const std::string& name, Color colour) {
             auto* strip = strips->AddChild<ImageView>(name);
-            strip->rect.anchorMin = strip->rect.anchorMax = anchor;
-            strip->rect.pivot = pivot;
-            strip->rect.anchoredPosition = at;
-            strip->rect.sizeDelta = size;
-            strip->color = Color{1, 1, 1, 0.06f};
+            strip->color = colour;
             auto* m = strip->AddComponent<Spider::MirrorsControl>();
             m->panelControll = mirrors;
             mirrors->mirrors.push_back(m);
             return m;
         };
-        const float stripsBottom = portrait ? 100.0f : 8.0f;
         for (int i = 0; i < 10; ++i)
-            addStrip("Mirror" + std::to_string(i), {0.5f, 0}, {0.5f, 0}, {pitch * (i - 4.5f), stripsBottom},
-                     {pitch - 8, 64})
-                ->sourcePile = board->colomns[i];
-        const Vec2 stockSpot = board->foundations.front()->view()->rect.anchoredPosition;
-        addStrip("MirrorStock", topRight, {0.5f, 1}, stockSpot,
-                 (portrait ? kCardPortrait : kCardLandscape * 1.25f) + Vec2{60, 60})
-            ->isFoundation = true;
+            addStrip("Mirror" + std::to_string(i), Color{1, 1, 1, 0.06f})->sourcePile = board->colomns[i];
+        addStrip("MirrorStock", Color::Clear())->isFoundation = true;
         board->mirrors = mirrors;
 
         auto* holder = table->AddChild<View>("Stock");
@@ -310,13 +323,13 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         board->stock->denySetParentAsLastSiblin = true;
 
         // The indicators: points, time and moves.
-        // Under the completed runs in the left strip, or in a row under the top piles.
+        // Under the completed runs in the left strip, or in the portrait bar.
         auto* group = panel->AddChild<View>("Indicators");
-        group->rect.anchorMin = group->rect.anchorMax = portrait ? top : topLeft;
+        group->rect.anchorMin = group->rect.anchorMax = {0, 1};
         group->rect.pivot = {0.5f, 1};
-        group->rect.sizeDelta = portrait ? Vec2{690, 40} : Vec2{130, 150};
+        group->rect.sizeDelta = {130, 150};
         // In landscape the counters' texts start a little in from the screen's edge.
-        group->rect.anchoredPosition = portrait ? Vec2{0, -105} : Vec2{kStripCentre + 8, -250};
+        group->rect.anchoredPosition = {kStripCentre + 8, -250};
         auto* indicators = group->AddComponent<Spider::GameIndicators>();
         indicators->timer = AddIndicator(group, "Timer", "_time", Spider::KeySPDR::_timerCaption, 0, true);
         indicators->points =
@@ -356,12 +369,11 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         for (auto* b : {board->btnUndo, board->btnSideBarLeftUndo, board->btnSideBarRightUndo})
             Spider::ClickSound::AddTo(b);
         board->sideBar = side;
-        // The test build's button that ends the game at once: between the top
-        // piles in portrait, above the left buttons in landscape.
+        // The test build's button that ends the game at once: low at the left
+        // in portrait, above the left buttons in landscape.
         auto* endGame = AddButton(panel, "btnEndGame", "End", {110, 50});
-        endGame->rect.anchorMin = endGame->rect.anchorMax = portrait ? top : Vec2{0, 0};
-        endGame->rect.pivot = portrait ? Vec2{0.5f, 1} : Vec2{0, 0};
-        endGame->rect.anchoredPosition = portrait ? Vec2{0, -10} : Vec2{10, 215};
+        endGame->rect.anchorMin = endGame->rect.anchorMax = endGame->rect.pivot = {0, 0};
+        endGame->rect.anchoredPosition = {10, 215};
         if (auto* gm = core::GameManager::instance; gm && gm->testManager)
             gm->testManager->Bind(board, endGame);
         else
@@ -384,6 +396,18 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
             if (dynamic_cast<ButtonView*>(child.get())) floors.push_back(child.get());
         // A point of the adventure plays its own deal: no other deal by number there.
         AddSolverControls(panel, board, kStripCentre, /*dealsByNumber=*/!parts.board);
+        SetBoardFocusOrder(panel, table, board);
+
+        auto* layout = content->AddComponent<TableLayout>();
+        layout->board = board;
+        layout->panel = panel;
+        layout->strips = strips;
+        layout->counters = group;
+        layout->menu = panel->FindChild("btnBoardMenu");
+        layout->profile = panel->FindChild("btnProfile");
+        layout->endGame = endGame;
+        layout->stockMarks = stockMarks;
+        layout->dropMarks = dropMarks;
     });
 }
 

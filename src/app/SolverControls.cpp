@@ -7,6 +7,7 @@
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
 #include "spider/DealById.h"
+#include "spider/Demo.h"
 #include "spider/SolverHint.h"
 #include "spider/WinnableCheck.h"
 #include "ui/ClickSound.h"
@@ -27,7 +28,7 @@ void Localized(ButtonView* b, const std::string& key) {
     TextView* t = b ? b->Caption() : nullptr;
     if (!t) return;
     t->text = Phrase(key);
-    t->wrap = false;
+    t->wrap = true;  // two words take two lines; a long word shrinks to fit rather than breaking
     t->AddComponent<Spider::LocalizedText>(t, key);
 }
 
@@ -116,6 +117,52 @@ void DealByNumberPanel(View* panel, Spider::DealByIdControl* control, bool portr
     control->panel = shade;
 }
 
+// "Show me how": its entry in the board menu (under the restart), and the bar
+// over the table while it plays: how far it has come, Pause and Stop. Low in
+// the middle of the table, over the footer in portrait.
+void DemoControls(View* panel, Spider::BoardSPDR* board, Spider::SolverHint* hint, bool portrait) {
+    auto* bar = panel->AddChild<ImageView>("DemoBar");
+    bar->rect.anchorMin = bar->rect.anchorMax = bar->rect.pivot = {0.5f, 0};
+    bar->rect.sizeDelta = portrait ? Vec2{700, 64} : Vec2{760, 60};
+    bar->rect.anchoredPosition = {0, portrait ? 100.0f : 14.0f};
+    bar->color = Color{0, 0, 0, 0.78f};
+    const float w = bar->rect.sizeDelta.x, buttonW = 150;
+    auto* progress = bar->AddChild<TextView>("DemoProgress");
+    progress->rect.anchorMin = {0, 0};
+    progress->rect.anchorMax = {0, 1};
+    progress->rect.pivot = {0, 0.5f};
+    progress->rect.sizeDelta = {w - 2 * buttonW - 56, 0};
+    progress->rect.anchoredPosition = {16, 0};
+    progress->hAlign = HAlign::Left;
+    progress->wrap = false;
+    progress->fontSize = portrait ? 24 : 22;
+    progress->color = Color{1, 0.95f, 0.82f, 1};
+    progress->raycastTarget = false;
+    auto* pause = AddButton(bar, "btnDemoPause", Phrase("Demo_Pause"), {buttonW, 46}, 22);
+    auto* stop = AddButton(bar, "btnDemoStop", Phrase("Demo_Stop"), {buttonW, 46}, 22);
+    for (auto* b : {pause, stop}) {
+        b->rect.anchorMin = b->rect.anchorMax = {1, 0.5f};
+        b->rect.pivot = {1, 0.5f};
+        if (TextView* t = b->Caption()) t->wrap = false;
+        Spider::ClickSound::AddTo(b);
+    }
+    stop->rect.anchoredPosition = {-12, 0};
+    pause->rect.anchoredPosition = {-24 - buttonW, 0};
+    stop->color = Color{0.62f, 0.2f, 0.17f, 1};
+    bar->SetActive(false);
+
+    auto* demo = panel->AddComponent<Spider::Demo>();
+    demo->board = board;
+    demo->hint = hint;
+    demo->bar = bar;
+    demo->pauseButton = pause;
+    demo->stopButton = stop;
+    demo->progress = progress;
+    // One more entry in the menu's column.
+    if (board->boardMenu && board->boardMenu->menuPanel)
+        board->boardMenu->menuPanel->rect.sizeDelta.y += 72 + 12;
+}
+
 }  // namespace
 
 void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre, bool dealsByNumber) {
@@ -145,7 +192,7 @@ void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     // between the top piles over the counters in portrait.
     auto* mark = panel->AddChild<TextView>("WinnableMark");
     mark->fontSize = portrait ? 22 : 18;
-    mark->wrap = false;
+    mark->wrap = !portrait;  // two lines in the narrow strip
     mark->bold = true;
     mark->raycastTarget = false;
     if (portrait) {
@@ -157,7 +204,7 @@ void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
         mark->rect.anchorMin = mark->rect.anchorMax = {0, 1};
         mark->rect.pivot = {0.5f, 1};
         mark->rect.anchoredPosition = {stripCentre + 8, -408};
-        mark->rect.sizeDelta = {130, 30};
+        mark->rect.sizeDelta = {130, 46};
     }
     mark->SetActive(false);
     auto* winnable = panel->AddComponent<Spider::WinnableCheck>();
@@ -180,8 +227,10 @@ void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
         autoFinish->hint = hint;
     }
 
-    // ---- a deal by its number: the question, and the number in the help.
+    // ---- the plain game's table only: the demonstration, and a deal by its
+    // number (the question, and the number in the help).
     if (!dealsByNumber) return;
+    DemoControls(panel, board, hint, portrait);
     auto* byId = panel->AddComponent<Spider::DealByIdControl>();
     byId->board = board;
     byId->hint = hint;

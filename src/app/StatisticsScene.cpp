@@ -8,6 +8,7 @@
 #include "engine/Widgets.h"
 #include "gallery/BackgroundControl.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "progress/StatisticsChart.h"
 #include "progress/StatisticsPanel.h"
 #include "progress/StatsControl.h"
 #include "ui/ClickSound.h"
@@ -99,20 +100,25 @@ void BuildStatistics(Scene& scene) {
         // A shade that keeps the texts readable whatever the background: dark
         // under light texts, light under dark ones.
         sheet->color = dark ? Color{0, 0, 0, 0.42f} : Color{1, 1, 1, 0.55f};
-        sheet->rect.sizeDelta = portrait ? Vec2{660, 840} : Vec2{860, 620};
-        sheet->rect.anchoredPosition = portrait ? Vec2{0, -30} : Vec2{0, 0};
+        // As large as the title, the markers and the buttons leave it: the
+        // rows and the charts of a rule share it.
+        sheet->rect.sizeDelta = portrait ? Vec2{700, 896} : Vec2{920, 660};
+        sheet->rect.anchoredPosition = portrait ? Vec2{0, -20} : Vec2{0, 0};
         sheet->AddComponent<Spider::PageSwipeArea>()->panel = panel;
         auto* pages = sheet->AddChild<View>("Pages");
         pages->rect.Stretch();
         pages->rect.SetOffsetMin({24, 20});
         pages->rect.SetOffsetMax({-24, -20});
         panel->pagesRoot = pages;
-        panel->RULE_HEIGHT_vertical = 80;     // ten rows on a page of 800
-        panel->RULE_HEIGHT_horizontale = 56;  // and of 560
+        // Eleven rows (the heading, ten values) over the charts in portrait,
+        // beside them in landscape.
+        panel->RULE_HEIGHT_vertical = 38;
+        panel->RULE_HEIGHT_horizontale = 52;
+        panel->valuesShare = portrait ? 1.0f : 0.42f;
         panel->swipeSpeed = 4;
         panel->threshold = 0.18f;
 
-        const float headingSize = portrait ? 40 : 34, rowSize = portrait ? 30 : 26;
+        const float headingSize = 32, rowSize = portrait ? 24 : 22;
         const Color headingLine = dark ? kGold : Color{0.55f, 0.42f, 0.12f, 1};
         panel->headerTemplate = [headingSize, headingLine](View* page) -> Spider::StatsControl* {
             auto* row = page->AddChild<View>("StatsHeader");
@@ -151,6 +157,23 @@ void BuildStatistics(Scene& scene) {
             c->caption = caption;
             c->value = value;
             return c;
+        };
+
+        panel->chartTemplate = [dark, portrait](View* page) -> Spider::StatisticsChart* {
+            auto* area = page->AddChild<View>("StatisticsChart");
+            auto* chart = area->AddComponent<Spider::StatisticsChart>();
+            chart->textColor = dark ? Color::White() : kInk;
+            chart->gridColor = dark ? Color{1, 1, 1, 0.3f} : Color{0, 0, 0, 0.3f};
+            if (!dark) {
+                // Deeper colours that keep their contrast on the light sheet.
+                chart->wonColor = Color{0.12f, 0.55f, 0.22f, 1};
+                chart->lostColor = Color{0.78f, 0.2f, 0.16f, 1};
+                chart->shownColor = Color{0.18f, 0.4f, 0.8f, 1};
+                chart->rateColor = Color{0.62f, 0.44f, 0.05f, 1};
+            }
+            chart->captionSize = portrait ? 21 : 20;
+            chart->labelSize = 15;
+            return chart;
         };
 
         // ---- the page markers: a row under the title in portrait, a column

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "app/Automation.h"
+#include "app/DamagedStoreNotice.h"
 #include "app/Host.h"
 #include "app/Scenes.h"
 #include "core/AppSettings.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "core/PreferenceStore.h"
+#include "core/SqlitePreferenceStore.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
@@ -46,9 +48,16 @@ int main(int argc, char** argv) {
         core::PlayerPrefs::Use(store.get());
         // The cloud backup's password goes to the desktop's secret store where there is one.
         Spider::CloudPassword::Use(Spider::MakeDesktopSecretStore(), dataFolder);
+        // A damaged preference file was moved aside: the player is told where it is.
+        const auto* file = dynamic_cast<const core::SqlitePreferenceStore*>(store.get());
+        const std::string keptAs = file ? file->KeptAs() : std::string();
         if (options.seed) engine::SharedRandom().Seed(*options.seed);
         // The deal named on the command line is played as soon as the table is up.
-        if (!options.deal.empty()) Spider::DealById::Ask({options.deal, std::nullopt});
+        if (!options.deal.empty())
+            Spider::DealById::Ask(
+                {options.deal, std::nullopt, [deal = options.deal](const std::string& message) {
+                     std::fprintf(stderr, "spider: --deal %s: %s\n", deal.c_str(), message.c_str());
+                 }});
 
         std::unique_ptr<engine::Backend> backend;
         if (options.headless) {
@@ -73,6 +82,10 @@ int main(int argc, char** argv) {
             engine::Runtime runtime(*backend);
             runtime.onApplicationPause.Add([&paused](bool now) { paused = paused || now; });
             app::RegisterScenes(runtime);
+            if (!keptAs.empty())
+                runtime.persistentRoot()
+                    ->AddChild<engine::View>("DamagedStoreNotice")
+                    ->AddComponent<app::DamagedStoreNotice>(keptAs);
             app::Automation automation(runtime);
             if (!options.script.empty()) {
                 // Headless, the game waits for each line (its time is the script's);

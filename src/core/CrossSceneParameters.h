@@ -1,5 +1,9 @@
 #pragma once
 // Three texts handed from one scene to the next; all start unset.
+//   MainMenuState: the level of the main menu that opened a screen, shown again
+//     when the screen leads back to the menu (and cleared there).
+//   PreviousScene: the scene a screen goes back to; unset, the board.
+//   SubMenuState: "Board" while the bug report was opened from the table.
 #include <optional>
 #include <string>
 

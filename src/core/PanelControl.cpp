@@ -46,16 +46,17 @@ void PanelControl::Update() {
         EscapePressed();
 }
 
-void PanelControl::EscapePressed() {
+void PanelControl::EscapePressed() { ReturnToPreviousScene(); }
+
+void PanelControl::ReturnToPreviousScene() {
     GameManager* g = gm ? gm : GameManager::instance;
     if (!g || !g->loader) return;
-    if (!CrossSceneParameters::PreviousScene) {
-        g->loader->LoadScene("Board");
-    } else {
-        const std::string target = *CrossSceneParameters::PreviousScene;
-        CrossSceneParameters::PreviousScene.reset();
-        g->loader->LoadScene(target);
-    }
+    const std::string target = CrossSceneParameters::PreviousScene.value_or("Board");
+    CrossSceneParameters::PreviousScene.reset();
+    // The level of the main menu to come back to is for the way back to the
+    // menu alone: it is not kept for a later visit.
+    if (target != "MainMenu") CrossSceneParameters::MainMenuState.reset();
+    g->loader->LoadScene(target);
 }
 
 }  // namespace core

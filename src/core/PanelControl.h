@@ -34,6 +34,10 @@ public:
     virtual void OnPanelClose() {}
     virtual void OnPanelOpen() {}
     virtual void EscapePressed();
+    // The way back: to the scene that opened this one (`PreviousScene`, then
+    // unset), or to the board when none did. Any way but the one back to the
+    // main menu forgets the menu level that was to be shown on return.
+    void ReturnToPreviousScene();
 
     void Show() override;
     void Update() override;

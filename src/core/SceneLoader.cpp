@@ -21,16 +21,18 @@ void SceneLoader::Awake() {
     }
     if (!PlayerPrefs::HasKey("_Orientation")) return;  // both tables leave everything as set
     const int o = PlayerPrefs::GetInt("_Orientation");
-    if (scene_) {
-        if (o == 0)
-            scene_->referenceResolution = {720, 1280};
-        else if (o == 1 || o == 2)
-            scene_->referenceResolution = {1280, 720};
-    }
+    if (o < 0 || o > 2) return;  // an unlisted value leaves them too
+    // The screen is laid out for the window's shape, which the setting asks
+    // for but need not have: a window taller than wide gets the portrait
+    // canvas and margins whatever orientation is chosen, a wider one those of
+    // the landscape chosen (left when portrait is chosen).
+    const bool portrait = gm ? gm->isPortrait : o == 0;
+    const int shape = portrait ? 0 : o == 2 ? 2 : 1;
+    if (scene_) scene_->referenceResolution = portrait ? engine::Vec2{720, 1280} : engine::Vec2{1280, 720};
     if (!adaptiveCanvas) return;
     auto& r = adaptiveCanvas->rect;
     engine::Vec2 offMin = r.OffsetMin(), offMax = r.OffsetMax();
-    switch (o) {
+    switch (shape) {
         case 0:
             offMax.y = -50;
             break;
@@ -39,13 +41,11 @@ void SceneLoader::Awake() {
             offMax.x = 0;
             offMax.y = 10;
             break;
-        case 2:
+        default:
             offMin.x = 0;
             offMax.x = -40;
             offMax.y = 10;
             break;
-        default:
-            return;
     }
     r.SetOffsetMin(offMin);
     r.SetOffsetMax(offMax);

@@ -156,7 +156,25 @@ struct FinalizeStmt {
 using DbHandle = std::unique_ptr<sqlite3, CloseDb>;
 using StmtHandle = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
+class SteadyClock final : public WriterClock {
+public:
+    TimePoint Now() override { return std::chrono::steady_clock::now(); }
+    void SleepUntil(std::condition_variable& wake, std::unique_lock<std::mutex>& lock,
+                    TimePoint until) override {
+        if (until == TimePoint::max()) {
+            wake.wait(lock);
+        } else {
+            wake.wait_until(lock, until);
+        }
+    }
+};
+
 }  // namespace
+
+WriterClock& SteadyWriterClock() {
+    static SteadyClock clock;
+    return clock;
+}
 
 void SqlitePreferenceStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
@@ -168,7 +186,9 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& filePath)
     : SqlitePreferenceStore(filePath, Options{}) {}
 
 SqlitePreferenceStore::SqlitePreferenceStore(const std::string& filePath, const Options& options)
-    : path_(filePath), options_(options) {
+    : path_(filePath),
+      options_(options),
+      clock_(options.clock != nullptr ? options.clock : &SteadyWriterClock()) {
     Open();
     if (options_.mode != Mode::Uncached) LoadAll();
     // Last: nothing after it may throw, or the thread would be left running.
@@ -206,9 +226,26 @@ void SqlitePreferenceStore::Open() {
     // leaves a damaged or foreign file exactly as it was found.
     {
         // The first read of the header tells a file that is not a database
-        // (SQLITE_NOTADB). The file is small (a few hundred keys), so a full check
-        // costs little and finds a damaged file at start rather than in a save.
-        StmtPtr check = Prepare("PRAGMA quick_check");
+        // (SQLITE_NOTADB). The file is small (a few hundred keys and the event
+        // queue), so a full check costs little and finds a damaged file at start
+        // rather than in a save: the quick check would pass rows out of key
+        // order, which an update would then not find and write twice.
+        // A file that cannot even be checked (a schema format of a newer SQLite,
+        // a damaged header) is damaged too; a busy or unreadable one is not.
+        const auto checkFailed = [this](const char* what, int code) {
+            const int primary = code & 0xff;
+            if (primary == SQLITE_ERROR || primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA) {
+                throw StoreDamagedError("preference file " + Quoted(path_) + " is damaged: " + what + ": " +
+                                        sqlite3_errmsg(db_.get()) + " (SQLite code " + std::to_string(code) +
+                                        ")");
+            }
+            Fail(what, code);
+        };
+        sqlite3_stmt* rawCheck = nullptr;
+        const int prepared =
+            sqlite3_prepare_v2(db_.get(), "PRAGMA integrity_check(1)", -1, &rawCheck, nullptr);
+        StmtPtr check(rawCheck);
+        if (prepared != SQLITE_OK) checkFailed("cannot check the file", prepared);
         std::string verdict;
         int step = sqlite3_step(check.get());
         if (step == SQLITE_ROW) {
@@ -216,16 +253,34 @@ void SqlitePreferenceStore::Open() {
             verdict = text != nullptr ? text : "";
             step = SQLITE_DONE;
         }
-        if (step != SQLITE_DONE) Fail("cannot check the file", step);
+        if (step != SQLITE_DONE) checkFailed("cannot check the file", step);
         if (verdict != "ok") {
             throw StoreDamagedError("preference file " + Quoted(path_) + " is damaged: " + verdict);
+        }
+        // SQLite opens a file of a newer write format read-only: our saves could
+        // never reach it. A file the player made read-only is not damaged, only
+        // unwritable, and is told as such by the first write.
+        if (sqlite3_db_readonly(db_.get(), "main") == 1 && ::access(path_.c_str(), W_OK) == 0) {
+            throw StoreDamagedError("preference file " + Quoted(path_) +
+                                    " is in a format this game cannot write");
         }
     }
     CheckPrefsShape();
 
     // WAL may be refused on some file systems; the store stays atomic in the
-    // rollback-journal mode SQLite keeps then.
-    Exec("PRAGMA journal_mode=WAL", "cannot set the journal mode");
+    // rollback-journal mode SQLite keeps then, which syncs every commit.
+    std::string journal;
+    {
+        StmtPtr mode = Prepare("PRAGMA journal_mode=WAL");
+        const int rc = sqlite3_step(mode.get());
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
+            journal = text != nullptr ? text : "";
+        } else if (rc != SQLITE_DONE) {
+            Fail("cannot set the journal mode", rc);
+        }
+    }
+    commitsSynced_ = options_.syncEveryCommit || journal != "wal";
     // In WAL mode NORMAL keeps every commit atomic and syncs the log only at
     // checkpoints: a killed process loses nothing committed, a power cut at most the
     // last commits.
@@ -310,6 +365,7 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
                                      writerError_
                                : "[PreferenceStore] the last saves were not written: " + writerError_);
     }
+    if (!syncError_.empty()) engine::Log::Error("[PreferenceStore] " + syncError_);
 }
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenOrRecover(const std::string& path,
@@ -351,6 +407,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenOrRecover(cons
     }
 
     auto store = std::make_unique<SqlitePreferenceStore>(path, options);
+    store->keptAs_ = aside;
     if (warning != nullptr) {
         *warning = "The preference file " + Quoted(path) + " could not be read (" + damage +
                    "). It was kept as " + Quoted(aside) + " and a fresh preference file was started.";
@@ -405,6 +462,25 @@ std::vector<PrefEntry> SqlitePreferenceStore::ReadAllRows() {
     }
     if (rc != SQLITE_DONE) Fail("cannot list the preferences", rc);
     return all;
+}
+
+// The write-ahead log (or the database file when it keeps none open) synced to the
+// disk, as SQLite syncs it at a checkpoint: every commit written to it before is
+// then safe from a power cut. On the writer thread, between two transactions.
+void SqlitePreferenceStore::SyncLog() {
+    const auto usable = [](sqlite3_file* file) { return file != nullptr && file->pMethods != nullptr; };
+    sqlite3_file* file = nullptr;
+    int rc = sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &file);
+    if (rc != SQLITE_OK || !usable(file)) {
+        file = nullptr;
+        rc = sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
+        if (rc == SQLITE_OK && !usable(file)) rc = SQLITE_MISUSE;
+    }
+    if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    if (rc != SQLITE_OK) {
+        throw StoreError("preference file " + Quoted(path_) + ": cannot sync the saves to the disk: " +
+                         sqlite3_errstr(rc) + " (SQLite code " + std::to_string(rc) + ")");
+    }
 }
 
 void SqlitePreferenceStore::StepWrite(sqlite3_stmt* stmt, const std::string& what) {
@@ -513,6 +589,9 @@ void SqlitePreferenceStore::WriteCounted(const Changes& changes) {
     }
     ++counts_.transactions;
     counts_.values += static_cast<long long>(changes.size());
+    writtenUpTo_ = ++queuedUpTo_;
+    if (commitsSynced_) syncedUpTo_ = writtenUpTo_;
+    if (options_.afterWrite) options_.afterWrite();
 }
 
 // A commit of the game: a write outside a batch, or the outermost batch.
@@ -541,6 +620,7 @@ void SqlitePreferenceStore::Commit(Changes changes) {
     if (options_.mode == Mode::Background) {
         for (auto& [key, entry] : changes) queued_.insert_or_assign(key, std::move(entry));
         ++queuedUpTo_;
+        if (!commitsSynced_ && !queuedSince_) queuedSince_ = clock_->Now();
         kick_ = true;
         // A writer at work looks at the queue again before it waits.
         if (writerWaits_) wake_.notify_one();
@@ -551,42 +631,98 @@ void SqlitePreferenceStore::Commit(Changes changes) {
 
 void SqlitePreferenceStore::WriterLoop() {
     std::unique_lock lock(mutex_);
+    const std::chrono::milliseconds interval = options_.syncInterval;
+    bool gaveUp = false;  // the last try when closing failed: what is left stays unwritten
     for (;;) {
         // After a failure the queue waits for the next commit, Flush or the end,
         // rather than hammering a full disk.
+        if (!queued_.empty() && (kick_ || stop_) && !gaveUp) {
+            const bool lastTry = stop_;
+            if (!WriteRound(lock) && lastTry) gaveUp = true;
+            continue;
+        }
+        // Only this thread writes the file, so what it has written is all there is
+        // to sync.
+        const bool unsynced = writtenUpTo_ > syncedUpTo_;
+        std::optional<WriterClock::TimePoint> due;
+        if (unsynced && interval.count() > 0 && unsyncedSince_) due = *unsyncedSince_ + interval;
+        if (unsynced && (stop_ || (due && clock_->Now() >= *due))) {
+            const bool lastTry = stop_;
+            if (!SyncRound(lock) && lastTry) return;  // the destructor logs it
+            continue;
+        }
+        if (stop_) return;
         writerWaits_ = true;
-        wake_.wait(lock, [this] { return stop_ || (kick_ && !queued_.empty()); });
+        clock_->SleepUntil(wake_, lock, due ? *due : WriterClock::TimePoint::max());
         writerWaits_ = false;
-        if (queued_.empty()) return;  // stopping, and everything is written
-        Changes batch = std::move(queued_);
-        queued_.clear();
-        const std::uint64_t upTo = queuedUpTo_;
-        kick_ = false;
-        lock.unlock();
-        std::string error;
-        try {
-            WriteTransaction(batch);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        lock.lock();
-        if (error.empty()) {
-            writtenUpTo_ = upTo;
-            ++counts_.transactions;
-            counts_.values += static_cast<long long>(batch.size());
-        } else {
-            ++counts_.failures;
-            // Back in front of what was queued meanwhile, which is later and wins.
-            for (auto& [key, entry] : queued_) batch.insert_or_assign(key, std::move(entry));
-            queued_ = std::move(batch);
-            writerError_ = "preference file " + Quoted(path_) +
-                           ": the saves made since the last one written (" +
-                           std::to_string(queuedUpTo_ - writtenUpTo_) +
-                           " commits) are kept in memory and will be written again: " + error;
-        }
-        written_.notify_all();
-        if (!error.empty() && stop_) return;  // one last try failed: the destructor logs it
     }
+}
+
+bool SqlitePreferenceStore::WriteRound(std::unique_lock<std::mutex>& lock) {
+    Changes batch = std::move(queued_);
+    queued_.clear();
+    const std::uint64_t upTo = queuedUpTo_;
+    const std::optional<WriterClock::TimePoint> since = queuedSince_;
+    queuedSince_.reset();
+    kick_ = false;
+    lock.unlock();
+    std::string error;
+    try {
+        WriteTransaction(batch);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    lock.lock();
+    if (error.empty()) {
+        writtenUpTo_ = upTo;
+        if (commitsSynced_) {
+            syncedUpTo_ = upTo;
+        } else if (!unsyncedSince_) {
+            unsyncedSince_ = since;
+        }
+        ++counts_.transactions;
+        counts_.values += static_cast<long long>(batch.size());
+        if (options_.afterWrite) {
+            lock.unlock();  // it may take its time: the game goes on committing meanwhile
+            options_.afterWrite();
+            lock.lock();
+        }
+    } else {
+        ++counts_.failures;
+        // Back in front of what was queued meanwhile, which is later and wins.
+        for (auto& [key, entry] : queued_) batch.insert_or_assign(key, std::move(entry));
+        queued_ = std::move(batch);
+        queuedSince_ = since;
+        writerError_ = "preference file " + Quoted(path_) + ": the saves made since the last one written (" +
+                       std::to_string(queuedUpTo_ - writtenUpTo_) +
+                       " commits) are kept in memory and will be written again: " + error;
+    }
+    written_.notify_all();
+    return error.empty();
+}
+
+bool SqlitePreferenceStore::SyncRound(std::unique_lock<std::mutex>& lock) {
+    const std::uint64_t upTo = writtenUpTo_;
+    lock.unlock();
+    std::string error;
+    try {
+        SyncLog();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    lock.lock();
+    if (error.empty()) {
+        syncedUpTo_ = upTo;
+        unsyncedSince_.reset();
+        ++counts_.syncs;
+        return true;
+    }
+    ++counts_.syncFailures;
+    // Tried again an interval later (the saves stay in the file meanwhile).
+    unsyncedSince_ = clock_->Now();
+    syncError_ = error + "; the saves since the last sync (" + std::to_string(upTo - syncedUpTo_) +
+                 " commits) are in the file but a power cut could take them back";
+    return false;
 }
 
 void SqlitePreferenceStore::Flush() {
@@ -594,16 +730,26 @@ void SqlitePreferenceStore::Flush() {
     if (options_.mode != Mode::Background) return;
     ThrowWriterFailure();
     const std::uint64_t target = queuedUpTo_;
-    if (writtenUpTo_ >= target) return;
-    kick_ = true;
-    wake_.notify_one();
-    written_.wait(lock, [&] { return writtenUpTo_ >= target || !writerError_.empty(); });
-    ThrowWriterFailure();
+    if (writtenUpTo_ < target) {
+        kick_ = true;
+        wake_.notify_one();
+        written_.wait(lock, [&] { return writtenUpTo_ >= target || !writerError_.empty(); });
+        ThrowWriterFailure();
+    }
+    if (!syncError_.empty()) {
+        std::string message = std::move(syncError_);
+        syncError_.clear();
+        throw StoreError(message);
+    }
 }
 
 SqlitePreferenceStore::WriteCounts SqlitePreferenceStore::Counts() {
     std::lock_guard lock(mutex_);
-    return counts_;
+    WriteCounts counts = counts_;
+    counts.commitsMade = queuedUpTo_;
+    counts.commitsInFile = writtenUpTo_;
+    counts.commitsSynced = syncedUpTo_;
+    return counts;
 }
 
 // ================================================================== the interface

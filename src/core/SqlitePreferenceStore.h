@@ -21,18 +21,23 @@
 //    as one transaction. Commits queued together go in one transaction, so the file
 //    goes from one commit to a later one with nothing in between. Flush() waits until
 //    the queue is in the file; closing the store flushes. A killed process loses only
-//    the commits still queued (the writer is idle again well under a millisecond after
-//    a save).
+//    the commits still queued (a save is in the file a fraction of a millisecond after
+//    it was made, a few milliseconds when it waits for the writer's sync).
 //  - Cached: the same memory, the changed values written on the calling thread
 //    before the commit returns.
 //  - Uncached: every read asks the file and every value of a commit is written,
 //    changed or not, on the calling thread: the store as it was first made, kept to
 //    measure the others against.
 //
-// Options::syncEveryCommit false (synchronous=NORMAL): a commit is in the file once
-// it is written to the log, so a killed process loses nothing committed; the log is
-// synced at checkpoints only, so a power cut can take back the last commits (whole
-// ones, never a part of one). true (synchronous=FULL) syncs every commit.
+// Options::syncEveryCommit false (synchronous=NORMAL), the game's: a commit is in
+// the file once it is written to the log, so a killed process loses nothing
+// committed. The log reaches the disk when it is synced: in Background mode the
+// writer thread syncs it Options::syncInterval (a second) after the oldest commit
+// not yet synced was made, and when the store closes, so while moves come in the
+// log is synced about once a second and a power cut takes back at most the commits
+// of the last second (whole ones, never a part of one). The main thread never
+// waits for a sync. In the other modes the log is synced at SQLite's checkpoints
+// only. true (synchronous=FULL) syncs every commit as it is written.
 //
 // Reads of a key written with another type answer as PrefEntryAsInt/AsFloat/AsString
 // say (an int read of a float truncates, a text read of a number gives the default).
@@ -42,7 +47,9 @@
 // (disk full, an I/O error, the file locked by another program), what it was writing
 // stays queued in order, and the next write outside a batch, outermost BeginBatch or
 // CommitBatch, or Flush throws StoreError with the writer's message (that call changes
-// nothing); the queue is written again with the next commit or Flush. A failure left
+// nothing); the queue is written again with the next commit or Flush. A sync that
+// fails refuses no save: the commits stay in the file, the sync is tried again an
+// interval later, and the next Flush throws StoreError telling it. A failure left
 // when the store closes is written to the log.
 //
 // Batches nest: only the outermost commit commits. RollbackBatch at any depth discards
@@ -51,8 +58,10 @@
 //
 // One process owns the file: the store reads it whole when it opens (except Uncached)
 // and does not see what another program writes afterwards.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,6 +85,23 @@ public:
     using StoreError::StoreError;
 };
 
+// The time the writer thread keeps its syncs by: the steady clock, or a test's own
+// that it moves on by hand.
+class WriterClock {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    virtual ~WriterClock() = default;
+    virtual TimePoint Now() = 0;
+    // The writer's sleep, called with lock held on the store's mutex: returns once the
+    // clock has reached until (TimePoint::max(): never) or wake is notified, or
+    // earlier (the writer looks again and sleeps anew).
+    virtual void SleepUntil(std::condition_variable& wake, std::unique_lock<std::mutex>& lock,
+                            TimePoint until) = 0;
+};
+
+// The steady clock, the writer's unless Options::clock names another.
+WriterClock& SteadyWriterClock();
+
 class SqlitePreferenceStore : public PreferenceStore {
 public:
     enum class Mode { Background, Cached, Uncached };
@@ -85,6 +111,15 @@ public:
         bool syncEveryCommit = false;
         // How long a write waits for another program holding the file before it fails.
         int busyTimeoutMs = 5000;
+        // Background mode, syncEveryCommit false: the longest a commit waits in the
+        // file before the writer syncs the log. Zero: synced only at SQLite's
+        // checkpoints and when the store closes.
+        std::chrono::milliseconds syncInterval{1000};
+        // The writer's clock (it must outlive the store); nullptr: the steady clock.
+        WriterClock* clock = nullptr;
+        // Called on the writing thread after each transaction that reached the file
+        // (the web build copies the file to the browser's storage then).
+        std::function<void()> afterWrite;
     };
 
     // What has reached the file since the store opened.
@@ -92,6 +127,15 @@ public:
         long long transactions = 0;  // committed SQLite transactions
         long long values = 0;        // rows written or deleted by them
         long long failures = 0;      // transactions that failed and were rolled back
+        long long syncs = 0;         // syncs of the log by the writer thread
+        long long syncFailures = 0;  // syncs that failed (tried again an interval later)
+        // Commits that changed something, counted from the store's opening: made, in
+        // the file (safe from a killed process), known synced to the disk (safe from a
+        // power cut; in Cached and Uncached modes with syncEveryCommit false nothing
+        // is known synced, the log being synced at SQLite's checkpoints).
+        std::uint64_t commitsMade = 0;
+        std::uint64_t commitsInFile = 0;
+        std::uint64_t commitsSynced = 0;
     };
 
     // Opens the file, creating it and its folders when missing. Throws
@@ -117,6 +161,8 @@ public:
                                                                 const Options& options);
 
     const std::string& FilePath() const { return path_; }
+    // Where OpenOrRecover kept the damaged file it moved aside ("" when none was).
+    const std::string& KeptAs() const { return keptAs_; }
     const Options& GetOptions() const { return options_; }
 
     int GetInt(const std::string& key, int defaultValue = 0) override;
@@ -140,7 +186,9 @@ public:
     void RollbackBatch() override;
 
     // Returns once every commit made so far is in the file (at once outside Background
-    // mode). Throws StoreError when the writer cannot write them; they stay queued.
+    // mode); it does not wait for a sync. Throws StoreError when the writer cannot
+    // write them (they stay queued), or when a sync of the log failed since the last
+    // call that told so.
     void Flush() override;
 
     WriteCounts Counts();
@@ -173,6 +221,7 @@ private:
     std::vector<PrefEntry> ReadAllRows();
     void WriteTransaction(const Changes& changes);
     void WriteCounted(const Changes& changes);  // on the caller's thread, under mutex_
+    void SyncLog();                             // the write-ahead log to the disk
     void StepWrite(sqlite3_stmt* stmt, const std::string& what);
 
     // The memory side, under mutex_.
@@ -182,9 +231,18 @@ private:
     void ThrowWriterFailure();
 
     void WriterLoop();
+    // One transaction of everything queued; one sync of the log. Each answers false
+    // when it failed, and is entered and left with lock held.
+    bool WriteRound(std::unique_lock<std::mutex>& lock);
+    bool SyncRound(std::unique_lock<std::mutex>& lock);
 
     std::string path_;
+    std::string keptAs_;
     Options options_;
+    WriterClock* clock_;
+    // Every commit is synced as SQLite writes it: synchronous=FULL, or a file
+    // without a write-ahead log (a file system that refuses one).
+    bool commitsSynced_ = false;
     DbPtr db_;  // declared before the statements: they are finalized first
     StmtPtr get_;
     StmtPtr put_;
@@ -207,10 +265,16 @@ private:
     Changes queued_;                   // every queued commit merged, later values winning
     std::uint64_t queuedUpTo_ = 0;     // number of commits queued so far
     std::uint64_t writtenUpTo_ = 0;    // number of them in the file
-    bool kick_ = false;                // something new to write, or a failure reported
-    bool writerWaits_ = false;         // the writer sleeps until woken
+    std::uint64_t syncedUpTo_ = 0;     // number of them synced to the disk
+    // When the oldest commit still queued, and the oldest one in the file not yet
+    // synced, were made: the next sync is due syncInterval after the latter.
+    std::optional<WriterClock::TimePoint> queuedSince_;
+    std::optional<WriterClock::TimePoint> unsyncedSince_;
+    bool kick_ = false;         // something new to write, or a failure reported
+    bool writerWaits_ = false;  // the writer sleeps until woken
     bool stop_ = false;
     std::string writerError_;  // the last failure, not yet thrown to the game
+    std::string syncError_;    // the last failed sync, not yet told by Flush
     std::thread writer_;
 };
 

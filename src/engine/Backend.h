@@ -43,6 +43,11 @@ public:
     virtual std::optional<WindowState> GetWindowState() const { return std::nullopt; }
     // Puts the window back where it was (kept on a screen that still exists).
     virtual void SetWindowState(const WindowState&) {}
+    // How this backend lays out the texts of a drawing list; none where texts
+    // are not laid out (headless).
+    virtual std::optional<LaidTexts> LayOutTexts(const DrawList&, Vec2 /*canvasSize*/) {
+        return std::nullopt;
+    }
     virtual Platform& platform() = 0;
     virtual Audio& audio() = 0;
 };

@@ -40,7 +40,46 @@ bool IsWithin(const View* v, const View* ancestor) {
 }
 }  // namespace
 
+int WheelSteps::Add(Vec2 scrollDelta) {
+    rest_ += scrollDelta.x - scrollDelta.y;
+    if (rest_ >= 1) {
+        rest_ = 0;
+        return 1;
+    }
+    if (rest_ <= -1) {
+        rest_ = 0;
+        return -1;
+    }
+    return 0;
+}
+
 View* InputSystem::Raycast(View* root, Vec2 point) { return root ? RaycastRec(root, point) : nullptr; }
+
+void InputSystem::MouseAt(const InputEvent& e, View* root) {
+    if (e.touch) {
+        mouseIn_ = false;
+        hovered_ = nullptr;
+        return;
+    }
+    mouseIn_ = true;
+    mousePos_ = e.position;
+    UpdateHover(root);
+}
+
+void InputSystem::UpdateHover(View* root) {
+    hovered_ = nullptr;
+    if (!mouseIn_ || dragHandler_) return;
+    // The first control above the view under the pointer decides, as it would
+    // take a press: a button hovers, any other control (a toggle, a slider, a
+    // scroll view) keeps the pointer for itself.
+    for (View* v = Raycast(root, mousePos_); v; v = v->parent()) {
+        if (auto* b = dynamic_cast<ButtonView*>(v)) {
+            if (b->ShowsHover()) hovered_ = b;
+            return;
+        }
+        if (v->SelfHandler()) return;
+    }
+}
 
 template <typename F>
 InputSystem::Found InputSystem::Deliver(View* from, const char* what, F&& call) {
@@ -70,13 +109,25 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             backPressed_ = true;
             return;
         case InputEvent::Kind::Key:
+            if (focused_ && (e.text == "Tab" || e.text == "Shift+Tab")) {
+                // Tab leaves the field for the next control.
+                if (auto* field = dynamic_cast<InputFieldView*>(focused_))
+                    Call(field, field, "OnEndEdit", [&] { field->EndEdit(); });
+                focused_ = nullptr;
+            }
             if (!focused_) keys_.push_back(e.text);
             return;
+        case InputEvent::Kind::PointerLeave:
+            mouseIn_ = false;
+            hovered_ = nullptr;
+            return;
         case InputEvent::Kind::PointerDown: {
+            MouseAt(e, root);
             pressed_ = true;
+            pointerPressed_ = true;
             pressPos_ = lastPos_ = e.position;
             pressHit_ = Raycast(root, e.position);
-            PointerEventData d{e.position, e.position, {0, 0}, pressHit_, nullptr};
+            PointerEventData d{e.position, e.position, {0, 0}, pressHit_, nullptr, {}};
             pressHandler_ = Deliver(pressHit_, "OnPointerDown", [&](PointerHandler* h, View* v) {
                 d.target = v;
                 return h->OnPointerDown(d);
@@ -90,11 +141,12 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             return;
         }
         case InputEvent::Kind::PointerMove: {
+            MouseAt(e, root);
             if (!pressed_) return;
             const Vec2 delta = e.position - lastPos_;
             lastPos_ = e.position;
             if (!dragHandler_ && (e.position - pressPos_).Length() > dragThreshold && pressHit_) {
-                PointerEventData d{e.position, pressPos_, delta, pressHit_, nullptr};
+                PointerEventData d{e.position, pressPos_, delta, pressHit_, nullptr, {}};
                 Found f = Deliver(pressHit_, "OnBeginDrag", [&](PointerHandler* h, View* v) {
                     d.target = v;
                     return h->OnBeginDrag(d);
@@ -104,9 +156,10 @@ void InputSystem::Process(const InputEvent& e, View* root) {
                 mayClick_ = false;  // a drag is never a click
             }
             if (dragHandler_) {
-                PointerEventData d{e.position, pressPos_, delta, Raycast(root, e.position), dragView_};
+                PointerEventData d{e.position, pressPos_, delta, Raycast(root, e.position), dragView_, {}};
                 PointerHandler* h = dragHandler_;
                 Call(h, dragView_, "OnDrag", [&] { h->OnDrag(d); });
+                hovered_ = nullptr;  // a drag under way highlights no button
             }
             return;
         }
@@ -116,7 +169,7 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             const Vec2 delta = e.position - lastPos_;
             View* hit = Raycast(root, e.position);
             if (dragHandler_) {
-                PointerEventData d{e.position, pressPos_, delta, hit, dragView_};
+                PointerEventData d{e.position, pressPos_, delta, hit, dragView_, {}};
                 PointerHandler* h = dragHandler_;
                 dragHandler_ = nullptr;
                 dragView_ = nullptr;
@@ -124,7 +177,7 @@ void InputSystem::Process(const InputEvent& e, View* root) {
             } else if (mayClick_ && hit && pressHit_) {
                 // A click goes to the first handler above the pressed view that
                 // also lies above the view the pointer was released over.
-                PointerEventData d{e.position, pressPos_, delta, hit, nullptr};
+                PointerEventData d{e.position, pressPos_, delta, hit, nullptr, {}};
                 const Found clicked = Deliver(pressHit_, "OnPointerClick", [&](PointerHandler* h, View* v) {
                     if (!IsWithin(hit, v)) return false;
                     d.target = v;
@@ -135,13 +188,24 @@ void InputSystem::Process(const InputEvent& e, View* root) {
                     focused_ = field;
             }
             if (pressHandler_.handler && pressHandler_.view) {
-                PointerEventData d{e.position, pressPos_, delta, hit, pressHandler_.view};
+                PointerEventData d{e.position, pressPos_, delta, hit, pressHandler_.view, {}};
                 PointerHandler* h = pressHandler_.handler;
                 Call(h, pressHandler_.view, "OnPointerUp", [&] { h->OnPointerUp(d); });
             }
             pressHandler_ = {};
             mayClick_ = false;
             pressHit_ = nullptr;
+            MouseAt(e, root);  // the end of a drag: what lies under the pointer now
+            return;
+        }
+        case InputEvent::Kind::Wheel: {
+            MouseAt(e, root);  // the wheel turns where the mouse is
+            View* hit = Raycast(root, e.position);
+            PointerEventData d{e.position, e.position, {0, 0}, hit, nullptr, e.scroll};
+            scrolled_ = Deliver(hit, "OnScroll", [&](PointerHandler* h, View* v) {
+                            d.target = v;
+                            return h->OnScroll(d);
+                        }).view;
             return;
         }
         case InputEvent::Kind::TextInput:
@@ -159,6 +223,8 @@ void InputSystem::Process(const InputEvent& e, View* root) {
                     field->onSubmit.Invoke(field->text());
                     field->EndEdit();
                 });
+            else
+                keys_.push_back("Enter");  // no field is being typed into: the key of the focus
             focused_ = nullptr;
             return;
         default:
@@ -175,6 +241,8 @@ void InputSystem::Forget(const View* v) {
         dragHandler_ = nullptr;
     }
     if (clears(focused_)) focused_ = nullptr;
+    if (clears(scrolled_)) scrolled_ = nullptr;
+    if (clears(hovered_)) hovered_ = nullptr;
 }
 
 }  // namespace engine

@@ -1,7 +1,11 @@
 #include "engine/Platform.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 #include <cctype>
 #include <cstdlib>
@@ -27,6 +31,10 @@ std::string Platform::SystemLanguage() const {
 
 bool Platform::IsNetworkReachable() const {
     if (forcedNetwork >= 0) return forcedNetwork == 1;
+#ifdef __EMSCRIPTEN__
+    // A page sees no interfaces: the browser tells whether it is online.
+    return EM_ASM_INT({ return (typeof navigator == 'undefined' || navigator.onLine) ? 1 : 0; }) != 0;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool up = false;
@@ -37,6 +45,7 @@ bool Platform::IsNetworkReachable() const {
     }
     freeifaddrs(list);
     return up;
+#endif
 }
 
 bool Platform::OpenURL(const std::string& url) {

@@ -28,18 +28,25 @@ public:
     virtual bool IsNetworkReachable() const;
     // Opens an address in the browser or the mail program.
     virtual bool OpenURL(const std::string& url);
+    // Whether a "mailto:" address would open in a mail program. Here (no
+    // window) every address counts as opened; the window backend asks the desktop.
+    virtual bool CanOpenMail() const { return forcedMailProgram != 0; }
     virtual void Quit() { quitRequested = true; }
     // Puts a text on the clipboard. The window backend hands it to the desktop;
     // here it is only kept, where tests read it.
     virtual void SetClipboardText(const std::string& text) { clipboardText = text; }
     std::string clipboardText;  // the last text put on the clipboard
+    // What the player copies to hand a deal on: its number, or in a browser the
+    // page's address that opens it (?deal=ID).
+    virtual std::string DealLink(const std::string& shownId) const { return shownId; }
     virtual void SetOrientation(ScreenOrientation o) { orientation = o; }
 
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     bool quitRequested = false;
     std::vector<std::string> openedUrls;  // every address asked to be opened, in order
     // Tests and the automation interface can pin the answers.
-    int forcedNetwork = -1;  // -1: ask the system; 0: offline; 1: online
+    int forcedNetwork = -1;      // -1: ask the system; 0: offline; 1: online
+    int forcedMailProgram = -1;  // -1: ask the system; 0: no mail program; 1: one
     std::string forcedLanguage;
     // The game's date and time; it follows the device's clock unless set.
     Clock clock;

@@ -91,14 +91,20 @@ void Runtime::Frame() {
 
     persistent_->UpdateTree();
     if (View* root = SceneRoot()) root->UpdateTree();
+    // The keys the screens left go to the keyboard focus.
+    focus_.HandleKeys(input_, SceneRoot());
     scheduler_.Tick(time_.deltaTime, time_.unscaledDeltaTime);
 
     persistent_->LayoutTree();
     if (View* root = SceneRoot()) root->LayoutTree();
     FlushDestroyed();
+    // Views may have come, gone or moved under a mouse that did not move.
+    input_.UpdateHover(SceneRoot());
+    focus_.Refresh(SceneRoot());
 
     drawList_.Clear();
     if (View* root = SceneRoot()) root->DrawTree(drawList_);
+    focus_.Draw(drawList_);
     persistent_->DrawTree(drawList_);
     backend_.Present(drawList_, CanvasSize());
     backend_.WaitForNextFrame(time_.targetFrameRate);
@@ -124,6 +130,7 @@ void Runtime::QueueDestroy(View* v) {
 
 void Runtime::OnViewDestroyed(const View* v) {
     input_.Forget(v);
+    focus_.Forget(v);
     toDestroy_.erase(std::remove(toDestroy_.begin(), toDestroy_.end(), v), toDestroy_.end());
 }
 

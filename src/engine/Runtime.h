@@ -7,6 +7,7 @@
 #include "engine/Backend.h"
 #include "engine/Draw.h"
 #include "engine/Event.h"
+#include "engine/Focus.h"
 #include "engine/Input.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
@@ -27,6 +28,7 @@ public:
 
     Scheduler& scheduler() { return scheduler_; }
     InputSystem& input() { return input_; }
+    FocusSystem& focus() { return focus_; }
     SceneManager& scenes() { return scenes_; }
     Time& time() { return time_; }
     Backend& backend() { return backend_; }
@@ -66,6 +68,7 @@ private:
     Backend& backend_;
     Scheduler scheduler_;
     InputSystem input_;
+    FocusSystem focus_;
     SceneManager scenes_;
     Time time_;
     std::unique_ptr<View> persistent_;

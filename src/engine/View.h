@@ -28,6 +28,8 @@ public:
     virtual bool OnBeginDrag(const PointerEventData&) { return false; }
     virtual void OnDrag(const PointerEventData&) {}
     virtual void OnEndDrag(const PointerEventData&) {}
+    // A turn of the wheel over the view; true when taken.
+    virtual bool OnScroll(const PointerEventData&) { return false; }
 };
 
 // Game logic attached to a view. Its routines are stopped when it is destroyed.
@@ -80,6 +82,11 @@ public:
     // The views of this subtree drawn above are drawn at the end of this view,
     // not of the whole tree (a card in flight stays under the dialogs).
     bool layer = false;
+    // Keyboard focus (engine/Focus.h): a view that is not focusable keeps
+    // itself and its subtree out of the focus stops; a focusOrder above 0
+    // puts the view's stops before the others, in that order, for Tab.
+    bool focusable = true;
+    int focusOrder = 0;
 
     // ---- tree ----
     View* parent() const { return parent_; }

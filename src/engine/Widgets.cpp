@@ -68,6 +68,7 @@ void TextView::Draw(DrawList& list) const {
     c.hAlign = hAlign;
     c.vAlign = vAlign;
     c.wrap = wrap;
+    c.label = parent() ? parent()->name + "/" + name : name;
     list.commands.push_back(std::move(c));
 }
 
@@ -90,11 +91,40 @@ bool ButtonView::Press() {
 
 bool ButtonView::OnPointerClick(const PointerEventData&) { return Press(); }
 
+bool ButtonView::IsBackdrop() const {
+    const View* top = this;
+    while (top->parent()) top = top->parent();
+    const Rect r = WorldRect(), screen = top->WorldRect();
+    return r.min.x <= screen.min.x && r.min.y <= screen.min.y && r.max.x >= screen.max.x &&
+           r.max.y >= screen.max.y;
+}
+
+bool ButtonView::ShowsHover() const { return highlightOnHover && CanPress() && !IsBackdrop(); }
+
+bool ButtonView::Focused() const {
+    auto* rt = Runtime::Instance();
+    return rt && rt->focus().IsFocused(this) && CanPress();
+}
+
+bool ButtonView::Hovered() const {
+    auto* rt = Runtime::Instance();
+    return rt && rt->input().Hovered() == this && ShowsHover();
+}
+
 void ButtonView::Draw(DrawList& list) const {
     const size_t before = list.commands.size();
     ImageView::Draw(list);
+    if (list.commands.size() == before) return;
     // A button that cannot be pressed is drawn dimmed.
-    if (!interactable && list.commands.size() > before) list.commands.back().color.a *= 0.5f;
+    if (!interactable) list.commands.back().color.a *= 0.5f;
+    if (Hovered() || Focused()) {
+        // The glow takes the button's own shape: its picture's outline, or its fill.
+        DrawCommand glow = list.commands.back();
+        glow.silhouette = glow.kind == DrawCommand::Kind::Image;
+        glow.color = kHoverGlow;
+        glow.color.a *= WorldAlpha();
+        list.commands.push_back(std::move(glow));
+    }
 }
 
 // ---------------------------------------------------------------- toggle
@@ -289,6 +319,45 @@ void ScrollView::OnDrag(const PointerEventData& d) {
     if (vertical) content->rect.anchoredPosition.y += d.delta.y / (s.y == 0 ? 1 : s.y);
     Clamp();
     onValueChanged.Invoke(NormalizedPosition());
+}
+
+bool ScrollView::ScrollIntoView(const Rect& r) {
+    if (!content) return false;
+    const Rect window = WorldRect();
+    const Vec2 s = WorldScale();
+    Vec2 shift{0, 0};  // in canvas units, how far the content moves
+    if (horizontal) {
+        if (r.min.x < window.min.x)
+            shift.x = window.min.x - r.min.x;
+        else if (r.max.x > window.max.x)
+            shift.x = std::max(window.max.x - r.max.x, window.min.x - r.min.x);
+    }
+    if (vertical) {
+        if (r.max.y > window.max.y)
+            shift.y = window.max.y - r.max.y;
+        else if (r.min.y < window.min.y)
+            shift.y = std::min(window.min.y - r.min.y, window.max.y - r.max.y);
+    }
+    if (shift.x == 0 && shift.y == 0) return false;
+    const Vec2 before = content->rect.anchoredPosition;
+    content->rect.anchoredPosition.x += shift.x / (s.x == 0 ? 1 : s.x);
+    content->rect.anchoredPosition.y += shift.y / (s.y == 0 ? 1 : s.y);
+    Clamp();
+    if (content->rect.anchoredPosition == before) return false;
+    onValueChanged.Invoke(NormalizedPosition());
+    return true;
+}
+
+bool ScrollView::OnScroll(const PointerEventData& d) {
+    if (!content || !InteractableInHierarchy()) return false;
+    // The wheel turned up (away from the player) goes back towards the start.
+    Vec2 turn = d.scrollDelta;
+    if (horizontal && !vertical && turn.x == 0) turn.x = -turn.y;
+    if (vertical) content->rect.anchoredPosition.y -= turn.y * wheelStep;
+    if (horizontal) content->rect.anchoredPosition.x -= turn.x * wheelStep;
+    Clamp();
+    onValueChanged.Invoke(NormalizedPosition());
+    return true;
 }
 
 void ScrollView::Clamp() {

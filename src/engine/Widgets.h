@@ -57,6 +57,20 @@ public:
     TextView* Caption() const;
     // Presses the button as the pointer would; false when it cannot be pressed.
     bool Press();
+    // A mouse resting over a button that can be pressed lights it up (drawn
+    // over its picture, under its caption). A backdrop that covers the whole
+    // screen, where a press beside a panel closes it, never lights up; nor a
+    // button that turns it off.
+    bool highlightOnHover = true;
+    static constexpr Color kHoverGlow{1.0f, 0.9f, 0.55f, 0.3f};
+    // Whether the button would light up under the mouse now.
+    bool ShowsHover() const;
+    // Whether the mouse pointer rests over it and it lights up.
+    bool Hovered() const;
+    // A backdrop: it covers the whole screen (a press beside a panel closes it).
+    bool IsBackdrop() const;
+    // Whether it has the keyboard focus: it lights up as under the mouse.
+    bool Focused() const;
     PointerHandler* SelfHandler() override { return this; }
     bool OnPointerDown(const PointerEventData&) override { return CanPress(); }
     bool OnPointerClick(const PointerEventData&) override;
@@ -190,20 +204,28 @@ public:
     void LateLayout() override;
 };
 
-// A window onto a larger content view, moved by dragging.
+// A window onto a larger content view, moved by dragging and by the wheel: a
+// notch moves the content `wheelStep` canvas units (a view that scrolls only
+// sideways takes the wheel's turn sideways too).
 class ScrollView : public ImageView, public PointerHandler {
 public:
     explicit ScrollView(std::string name = "Scroll") : ImageView(std::move(name)) {}
     View* content = nullptr;
     bool horizontal = false, vertical = true;
+    float wheelStep = 60;
     Event<Vec2> onValueChanged;
     PointerHandler* SelfHandler() override { return this; }
     bool OnPointerDown(const PointerEventData&) override { return true; }
     bool OnBeginDrag(const PointerEventData&) override { return content != nullptr; }
     void OnDrag(const PointerEventData& d) override;
+    bool OnScroll(const PointerEventData& d) override;
     // Scroll position 0..1 on each axis (0 = start).
     Vec2 NormalizedPosition() const;
     void SetNormalizedPosition(Vec2 p);
+    // Moves the content the least that brings a rectangle of it (in canvas
+    // units) into the window, as far as the content reaches; false when it
+    // was there already.
+    bool ScrollIntoView(const Rect& r);
     void LateLayout() override { Clamp(); }
 
 private:

@@ -338,7 +338,9 @@ void GallaryPanel::Update() {
         const float page = scroll ? std::max(rowHeight, scroll->rect.sizeDelta.y - rowHeight / 2) : rowHeight;
         if (input.KeyPressed("Down")) ScrollBy(rowHeight / 2);
         if (input.KeyPressed("Up")) ScrollBy(-rowHeight / 2);
-        if (input.KeyPressed("PageDown") || input.KeyPressed("Space")) ScrollBy(page);
+        // Space turns a page unless the keyboard focus is on a picture, which it chooses.
+        if (input.KeyPressed("PageDown") || (!rt->focus().Focused() && input.KeyPressed("Space")))
+            ScrollBy(page);
         if (input.KeyPressed("PageUp")) ScrollBy(-page);
         if (input.KeyPressed("Home")) ScrollBy(-contentHeight);
         if (input.KeyPressed("End")) ScrollBy(contentHeight);

@@ -86,7 +86,8 @@ void GameIndicators::SetPosition() {
         const engine::Vec2 anchor = portrait ? engine::Vec2{a, 0.5f} : engine::Vec2{0.5f, a};
         v->rect.anchorMin = v->rect.anchorMax = anchor;
         v->rect.anchoredPosition = {0, 0};
-        v->rect.sizeDelta.x = portrait ? 230.0f : 130.0f;
+        // Side by side, each takes its share of the row, a little apart.
+        v->rect.sizeDelta.x = portrait && view() ? view()->rect.sizeDelta.x / n - 4 : 130.0f;
         if (engine::TextView* text = activeIndicators[i]->displayFiled) {
             text->hAlign = portrait ? engine::HAlign::Center : engine::HAlign::Left;
             text->vAlign = engine::VAlign::Middle;

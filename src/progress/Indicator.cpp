@@ -12,6 +12,7 @@
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -29,7 +30,7 @@ std::string Indicator::DisplayText() const { return shown_; }
 void Indicator::Init() {
     core::GuardLog(" [Indicator.Init] error: ", [&] {
         if (!gm) SetGameManagerLink();
-        caption = Label() + ": ";
+        caption = Label() + TextForms::LabelSeparator();
         intValue = initValue;
         stop = false;
         secondsP = 0;

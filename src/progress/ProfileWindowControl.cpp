@@ -18,6 +18,7 @@
 #include "ui/DialogControl.h"
 #include "ui/LocalizationManager.h"
 #include "ui/SoundManager.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -90,6 +91,15 @@ void ProfileWindowControl::Initialize() {
                                                                    {bugReport, "BugReport"}};
     for (const auto& [button, scene] : screens)
         if (button) button->SetActive(SceneExists(scene));
+    // Nor is a link that is not set; the leaderboard has none yet.
+    const core::AppReviewManager* links = gm ? gm->appReviewManager : nullptr;
+    const std::pair<engine::ButtonView*, bool> targets[] = {
+        {rate, links && !links->reviewLink.empty()},
+        {facebook, links && !links->socialLink.empty()},
+        {privacyLink, links && !links->privacyLink.empty()},
+        {leaderboard, false}};
+    for (const auto& [button, set] : targets)
+        if (button) button->SetActive(set);
     FitRow();
 
     auto listen = [this](engine::Event<>& e, void (ProfileWindowControl::*handler)()) {
@@ -102,13 +112,6 @@ void ProfileWindowControl::Initialize() {
     if (gm && gm->remoteConfig)
         listen(gm->remoteConfig->LoadEvent, &ProfileWindowControl::OnApplyRemoteConfig);
     if (gm && gm->eventManager) listen(gm->eventManager->languageChanged, &ProfileWindowControl::Localize);
-
-    if (Version) {
-        auto* rt = engine::Runtime::Instance();
-        const std::string version = rt ? rt->platform().versionText : "";
-        Version->text =
-            "ver. " + version + "." + (gm ? gm->build : "") + (gm && gm->isTest ? " TEST VERSION" : "");
-    }
 
     if (gm && gm->contentManager) {
         const ContentDeliveryManager* content = gm->contentManager;
@@ -160,14 +163,21 @@ void ProfileWindowControl::Localize() {
         {newGame, "_StartNew"},
     };
     for (const auto& [button, key] : labels) SetCaption(button, Phrase(key));
+    if (Version) {
+        auto* rt = engine::Runtime::Instance();
+        const std::string version = rt ? rt->platform().versionText : "";
+        Version->text = Phrase("MainMenu_Version") + " " + version + "." + (gm ? gm->build : "") +
+                        (gm && gm->isTest ? " TEST VERSION" : "");
+    }
 }
 
 void ProfileWindowControl::UpdatePlayerRewards() {
     const Player* player = gm ? gm->player : nullptr;
     if (playerLevelText)
-        playerLevelText->text = Phrase("_Level") + ": " + std::to_string(player ? player->Level() : 1);
+        playerLevelText->text =
+            TextForms::Labelled(Phrase("_Level"), std::to_string(player ? player->Level() : 1));
     if (playerExpText)
-        playerExpText->text = Phrase("_Exp") + ": " + std::to_string(player ? player->XP() : 0);
+        playerExpText->text = TextForms::Labelled(Phrase("_Exp"), std::to_string(player ? player->XP() : 0));
 }
 
 // ---- the level progress ----
@@ -250,9 +260,8 @@ void ProfileWindowControl::OnAdventureClick() {
 }
 
 void ProfileWindowControl::OnBugReportClick() {
-    if (board) board->SaveGame();
     core::CrossSceneParameters::SubMenuState = "Board";
-    if (gm && gm->loader) gm->loader->LoadScene("BugReport");
+    LeaveFor("BugReport");  // its way back leads to the table
 }
 
 void ProfileWindowControl::OnLeaderboardClick() {

@@ -17,6 +17,9 @@ struct StatisticKey {
     // Sums over the won games behind the averages; never listed or shown.
     static constexpr const char* _StatisticsTotalTime = "_StatisticsTotalTime";
     static constexpr const char* _StatisticsTotalMoves = "_StatisticsTotalMoves";
+    // Games finished by the demonstration: played, not won. Shown on the
+    // statistics screen, not part of the statistics text.
+    static constexpr const char* _StatisticsGamesShown = "_StatisticsGamesShown";
     // Heading of a rule's block; its stored value is not used.
     static constexpr const char* _StatisticsRule = "_StatisticsRule";
     static constexpr const char* _StatisticMainHeader = "_StatisticMainHeader";

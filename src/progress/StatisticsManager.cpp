@@ -9,6 +9,7 @@
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "engine/Log.h"
 #include "engine/Strings.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
@@ -120,6 +121,44 @@ void StatisticsManager::SaveStatistics(const std::string& rule, int moves, int s
     batch.Commit();
 }
 
+void StatisticsManager::SaveShownGame(const std::string& rule) {
+    core::PreferenceBatch batch(PlayerPrefs::Store());
+    IncrStatistic(K::_StatisticsGamesShown, rule, 1);
+    PlayerPrefs::SetInt(K::_StatisticsCurrentWinningStreak + rule, 0);
+    batch.Commit();
+}
+
+void StatisticsManager::RecordGame(const std::string& rule, GameResult result,
+                                   const GameIndicators* indicators) {
+    GameRecord g;
+    g.result = result;
+    g.moves = indicators && indicators->moves ? std::max(0, indicators->moves->getIntValue()) : 0;
+    g.seconds = indicators && indicators->timer ? std::max(0, indicators->timer->secondsP) : 0;
+    g.points = indicators && indicators->points ? std::max(0, indicators->points->getIntValue()) : 0;
+    RecordGame(rule, g);
+}
+
+void StatisticsManager::RecordGame(const std::string& rule, const GameRecord& game) {
+    std::string damage;
+    StatisticsHistory::Append(rule, game, &damage);
+    ReportDamage(damage);
+}
+
+std::vector<GameRecord> StatisticsManager::History(const std::string& rule) {
+    std::string damage;
+    auto games = StatisticsHistory::Read(rule, &damage);
+    ReportDamage(damage);
+    return games;
+}
+
+void StatisticsManager::ReportDamage(const std::string& damage) {
+    if (damage.empty()) return;
+    if (gm)
+        gm->Report("[StatisticsHistory]", damage, core::LogWarning);
+    else
+        engine::Log::Warning("[StatisticsHistory] " + damage);
+}
+
 void StatisticsManager::IncrStatistic(const std::string& key, const std::string& rule, int asset) {
     PlayerPrefs::SetInt(key + rule,
                         Saturate(static_cast<int64_t>(PlayerPrefs::GetInt(key + rule, 0)) + asset));
@@ -164,6 +203,8 @@ void StatisticsManager::ResetStatistics(const std::string& rule) {
     // The averages of the next win start afresh.
     PlayerPrefs::SetInt(K::_StatisticsTotalTime + rule, 0);
     PlayerPrefs::SetInt(K::_StatisticsTotalMoves + rule, 0);
+    PlayerPrefs::SetInt(K::_StatisticsGamesShown + rule, 0);
+    StatisticsHistory::Clear(rule);
     batch.Commit();
 }
 
@@ -173,6 +214,8 @@ void StatisticsManager::ResetStatisticsAll() {
     for (const std::string& r : ruleList) {
         PlayerPrefs::SetInt(K::_StatisticsTotalTime + r, 0);
         PlayerPrefs::SetInt(K::_StatisticsTotalMoves + r, 0);
+        PlayerPrefs::SetInt(K::_StatisticsGamesShown + r, 0);
+        StatisticsHistory::Clear(r);
     }
     batch.Commit();
 }

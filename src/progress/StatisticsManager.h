@@ -13,6 +13,7 @@
 
 #include "core/GameComponent.h"
 #include "progress/StatisticOption.h"
+#include "progress/StatisticsHistory.h"
 
 namespace Spider {
 
@@ -44,6 +45,15 @@ public:
     // Records a won game with the final counters (moves, whole seconds, points).
     virtual void SaveStatistics(const std::string& rule, const GameIndicators* indicators);
     void SaveStatistics(const std::string& rule, int moves, int seconds, int points);
+    // Records a game the demonstration finished: one more game shown, and the
+    // winning streak ends, as with any game the player did not win.
+    void SaveShownGame(const std::string& rule);
+    // Adds a finished game to the rule's history (the charts' source).
+    void RecordGame(const std::string& rule, GameResult result, const GameIndicators* indicators);
+    void RecordGame(const std::string& rule, const GameRecord& game);
+    // The rule's history, oldest first. A damaged stored history is given up
+    // with a warning; the statistics themselves are not touched.
+    std::vector<GameRecord> History(const std::string& rule);
 
     void IncrStatistic(const std::string& key, const std::string& rule, int asset);
     int GetStatisticInt(const std::string& key, const std::string& rule, int defaultValue) const;
@@ -56,9 +66,11 @@ public:
 
     // Zeroes the line and its stored value.
     void ResetOption(StatisticOption& option);
-    // Zeroes one rule's listed statistics and both its totals.
+    // Zeroes one rule's listed statistics, both its totals, its games shown
+    // and its history.
     void ResetStatistics(const std::string& rule);
-    // Zeroes every line of the current list and the totals of every rule of ruleList.
+    // Zeroes every line of the current list, and the totals, games shown and
+    // history of every rule of ruleList.
     void ResetStatisticsAll();
 
     // The statistics text of the list, values read from the store. Throws
@@ -71,6 +83,7 @@ public:
 
 private:
     void AdvanceLoadingBar();
+    void ReportDamage(const std::string& damage);
 };
 
 }  // namespace Spider

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "progress/StatisticKey.h"
+#include "progress/StatisticsChart.h"
 #include "progress/StatisticsManager.h"
 #include "progress/StatsControl.h"
 #include "services/AnalyticsManager.h"
@@ -45,12 +46,19 @@ void StatisticsPanel::Show(bool isStayOnPage) {
     ClearPages();
     if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_StatisticsOpen);
     RULE_HEIGHT = gm && gm->isPortrait ? RULE_HEIGHT_vertical : RULE_HEIGHT_horizontale;
+    charts_.clear();
     AddPage();
     bool first = true;
+    std::string rule;
+    float rowsTop = 0;  // where the value rows of the page begin, under its heading
     for (const StatisticOption& item : statisticsItems) {
         const bool isHeader = item.type == StatisticOptionType::Header;
         // Each rule's block, from its heading on, is a page of its own.
-        if (isHeader && !first) AddPage();
+        if (isHeader && !first) {
+            EndBlock(rule, rowsTop);
+            AddPage();
+        }
+        if (isHeader) rule = item.nOption;
         first = false;
         auto& make = isHeader ? headerTemplate : valueTemplate;
         if (!make || !currentPage) continue;
@@ -58,7 +66,12 @@ void StatisticsPanel::Show(bool isStayOnPage) {
         if (!row) continue;
         row->Set(item);
         SetObject(row->view());
+        if (isHeader)
+            rowsTop = contentHeight;
+        else
+            row->view()->rect.anchorMax.x = valuesShare;
     }
+    if (!first) EndBlock(rule, rowsTop);
     // The page index is the rule code: the statistics list runs "0", "1", "2".
     ShowPage(isStayOnPage ? curentPageNo : core::PlayerPrefs::GetInt(KeySPDR::_Rule, 0));
     if (gm && gm->fonts && pagesRoot) gm->fonts->SetMainFontForAllObjects(pagesRoot);
@@ -73,6 +86,36 @@ void StatisticsPanel::SetObject(engine::View* row) {
     row->rect.sizeDelta = {0, RULE_HEIGHT};
     row->rect.anchoredPosition = {0, -contentHeight};
     contentHeight += RULE_HEIGHT;
+}
+
+void StatisticsPanel::EndBlock(const std::string& rule, float rowsTop) {
+    if (!currentPage) return;
+    // The games the demonstration finished, with the rule's other values.
+    if (valueTemplate)
+        if (StatsControl* row = valueTemplate(currentPage)) {
+            row->Set(StatisticOption(StatisticKey::_StatisticsGamesShown, StatisticOptionType::Chars, rule));
+            SetObject(row->view());
+            row->view()->rect.anchorMax.x = valuesShare;
+        }
+    if (!chartTemplate || !pagesRoot) return;
+    StatisticsChart* chart = chartTemplate(currentPage);
+    if (!chart || !chart->view()) return;
+    // The page's size in its own units, as the pages are stretched over their root.
+    const float scale = pagesRoot->WorldScale().x > 0.01f ? pagesRoot->WorldScale().x : 1.0f;
+    const engine::Rect area = pagesRoot->WorldRect();
+    const float w = area.Width() / scale, h = area.Height() / scale;
+    engine::RectTransform& r = chart->view()->rect;
+    r.anchorMin = r.anchorMax = r.pivot = {0, 1};
+    if (valuesShare < 1) {
+        r.anchoredPosition = {w * valuesShare + chartGap, -rowsTop};
+        r.sizeDelta = {w * (1 - valuesShare) - chartGap, h - rowsTop};
+    } else {
+        r.anchoredPosition = {0, -contentHeight - chartGap};
+        r.sizeDelta = {w, h - contentHeight - chartGap};
+    }
+    chart->Set(gm && gm->statisticsManager ? gm->statisticsManager->History(rule)
+                                           : std::vector<GameRecord>{});
+    charts_.push_back(chart);
 }
 
 void StatisticsPanel::ResetPressed() {

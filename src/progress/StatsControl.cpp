@@ -7,6 +7,7 @@
 #include "progress/StatisticKey.h"
 #include "settings/ColorManager.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -58,14 +59,14 @@ std::string StatsControl_Char::ValueText(const std::string& key, int v, int play
     if (s.empty() || s == "0") return ColorManager::Wrap(off, "0");
     std::string suffix;
     if (key == StatisticKey::_StatisticsGamesWon)
-        suffix = " (" + std::to_string(WinPercent(played, v)) + "%)";
+        suffix = " (" + TextForms::Percent(WinPercent(played, v)) + ")";
     return ColorManager::Wrap(on, s + suffix);
 }
 
 void StatsControl_Char::Show() {
     if (caption) {
         caption->color = OptionColor();
-        caption->text = "   " + Phrase(option.key) + ": ";
+        caption->text = "   " + Phrase(option.key) + TextForms::LabelSeparator();
     }
     if (!value) return;
     const int played =

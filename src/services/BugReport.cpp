@@ -19,6 +19,7 @@
 #include "ui/FontsManager.h"
 #include "ui/LocalizationManager.h"
 #include "ui/MainMenu.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -29,6 +30,9 @@ namespace {
 // Settings the report leaves out: names the player typed and the pictures chosen.
 constexpr std::array<const char*, 6> kLeftOut = {"_YourName", "_Background",  "_Back",
                                                  "_Deck",     "_NamesOfBots", "_CardSorting"};
+
+// The report's lines keep this far from the sides of their view.
+constexpr float kCopyInset = 12;
 
 bool LeftOut(const std::string& key) {
     return std::find(kLeftOut.begin(), kLeftOut.end(), key) != kLeftOut.end();
@@ -56,7 +60,7 @@ std::string BugReport::Body(core::GameManager* gm) {
     body += "\n\n\n";
     body += "\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91---" + Phrase("BugReport_Description") +
             "---\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91\n";
-    body += Phrase("BugReport_DebugInfo") + ": \n";
+    body += Phrase("BugReport_DebugInfo") + TextForms::LabelSeparator() + "\n";
     body += "App version: " + (rt ? rt->platform().versionText : std::string()) + "_" +
             (gm ? gm->build : std::string()) + "\n\n";
     body += "Error Date: " + PlayerPrefs::GetString(ErrorKey::LastDate, "") + "\n";
@@ -128,6 +132,11 @@ ReportPanel::~ReportPanel() {
 
 void ReportPanel::Start() { Enable(); }
 
+void ReportPanel::Update() {
+    core::PanelControl::Update();
+    if (IsReportToCopyShown()) ShowVisibleLines();
+}
+
 void ReportPanel::Enable() {
     core::PanelControl::Enable();
     if (!gm) SetGameManagerLink();
@@ -145,6 +154,14 @@ void ReportPanel::Enable() {
             agreement->onClick.Add([this] { SetAgreed(!agreed_); });
             ClickSound::AddTo(agreement);
         }
+        if (btnCopy) {
+            btnCopy->onClick.Add([this] { CopyReport(); });
+            ClickSound::AddTo(btnCopy);
+        }
+        if (btnCopyBack) {
+            btnCopyBack->onClick.Add([this] { CloseReportToCopy(); });
+            ClickSound::AddTo(btnCopyBack);
+        }
         if (gm && gm->eventManager) {
             listened_ = gm;
             languageHandle_ = gm->eventManager->languageChanged.Add([this] { LocalizeText(); });
@@ -152,7 +169,7 @@ void ReportPanel::Enable() {
     }
     if (gm && gm->contentManager) {
         const std::string& picture = gm->contentManager->GetMidBtnSprite();
-        for (engine::ButtonView* b : {btnSend, btnCancel})
+        for (engine::ButtonView* b : {btnSend, btnCancel, btnCopy, btnCopyBack})
             if (b && !picture.empty()) b->picture = picture;
     }
     SetAgreed(agreed_);
@@ -170,10 +187,22 @@ void ReportPanel::LocalizeText() {
     if (agreementCaption) agreementCaption->text = Phrase("Report_Agreement");
     if (lastError) {
         const std::string date = PlayerPrefs::GetString(ErrorKey::LastDate, "");
-        lastError->text = date.empty() ? Phrase("Report_NoError") : Phrase("Report_LastError") + " " + date;
+        lastError->text = date.empty()
+                              ? Phrase("Report_NoError")
+                              : TextForms::Labelled(Phrase("Report_LastError"), TextForms::ShownStamp(date));
     }
     caption(btnSend, "Report_Send");
     caption(btnCancel, "Report_Cancel");
+    caption(btnCopyBack, "MainMenu_Back");
+    if (IsReportToCopyShown()) {
+        if (copyNote) {
+            std::string note = Phrase(copyAddress_.empty() ? "Report_CopyOnly" : "Report_NoMailProgram");
+            if (const size_t at = note.find("{0}"); at != std::string::npos)
+                note.replace(at, 3, copyAddress_);
+            copyNote->text = note;
+        }
+    }
+    caption(btnCopy, copied_ ? "Report_Copied" : "Report_Copy");
 }
 
 void ReportPanel::SetAgreed(bool agreed) {
@@ -197,15 +226,116 @@ void ReportPanel::SendReport() {
 void ReportPanel::SendEmail(const std::string& subject, const std::string& body) {
     auto* rt = engine::Runtime::Instance();
     if (!rt) return;
-    rt->platform().OpenURL(
-        BugReport::MailtoAddress(core::AppSettings::Current().supportEmail, subject, body));
-    ++sent;
+    const std::string address = core::AppSettings::Current().supportEmail;
+    // An address the desktop cannot hand to a mail program would go nowhere
+    // without a word: the player gets the report to send in their own way.
+    if (!address.empty() && rt->platform().CanOpenMail() &&
+        rt->platform().OpenURL(BugReport::MailtoAddress(address, subject, body))) {
+        ++sent;
+        return;
+    }
+    ShowReportToCopy(body, address);
 }
 
+void ReportPanel::EscapePressed() {
+    if (IsReportToCopyShown())
+        CloseReportToCopy();
+    else
+        OnExitClick();
+}
+
+// ---- the report to copy
+
+std::vector<std::string> ReportPanel::ShownLines(const std::string& text, size_t maxChars) {
+    if (maxChars == 0) maxChars = 1;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        // Cut between characters, never inside one.
+        std::string piece;
+        size_t chars = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const bool lead = (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+            if (lead && chars == maxChars) {
+                lines.push_back(piece);
+                piece.clear();
+                chars = 0;
+            }
+            if (lead) ++chars;
+            piece += line[i];
+        }
+        lines.push_back(piece);
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+void ReportPanel::ShowReportToCopy(const std::string& body, const std::string& address) {
+    copyText_ = body;
+    copyAddress_ = address;
+    if (!copyPanel) return;
+    if (copyContent) {
+        while (!copyContent->children().empty()) copyContent->children().back()->Destroy();
+        // The room left above the arrows for the player's words is of no use here.
+        const size_t first = body.find_first_not_of('\n');
+        const std::vector<std::string> lines =
+            ShownLines(first == std::string::npos ? std::string() : body.substr(first), copyLineChars);
+        float y = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            auto* t = copyContent->AddChild<engine::TextView>("Line" + std::to_string(i));
+            t->rect.anchorMin = {0, 1};
+            t->rect.anchorMax = {1, 1};
+            t->rect.pivot = {0, 1};
+            t->rect.sizeDelta = {-2 * kCopyInset, copyLineHeight};
+            t->rect.anchoredPosition = {kCopyInset, -y};
+            t->text = lines[i];
+            t->fontSize = copyFontSize;
+            t->hAlign = engine::HAlign::Left;
+            t->wrap = false;
+            t->raycastTarget = false;
+            y += copyLineHeight;
+        }
+        copyContent->rect.sizeDelta.y = y;
+        copyContent->rect.anchoredPosition.y = 0;
+    }
+    copied_ = false;
+    ShowVisibleLines();
+    copyPanel->SetActive(true);
+    copyPanel->SetAsLastSibling();
+    LocalizeText();
+    if (gm && gm->fonts) gm->fonts->SetMainFontForAllObjects(copyPanel);
+}
+
+void ReportPanel::ShowVisibleLines() {
+    if (!copyContent || !copyScroll) return;
+    const float from = copyContent->rect.anchoredPosition.y;
+    const float to = from + copyScroll->rect.sizeDelta.y;
+    for (const auto& line : copyContent->children()) {
+        const float top = -line->rect.anchoredPosition.y;
+        line->SetActive(top >= from - 0.5f && top + line->rect.sizeDelta.y <= to + 0.5f);
+    }
+}
+
+void ReportPanel::CopyReport() {
+    auto* rt = engine::Runtime::Instance();
+    if (!rt || copyText_.empty()) return;
+    rt->platform().SetClipboardText(copyText_);
+    copied_ = true;
+    LocalizeText();
+}
+
+void ReportPanel::CloseReportToCopy() {
+    if (copyPanel) copyPanel->SetActive(false);
+}
+
+bool ReportPanel::IsReportToCopyShown() const { return copyPanel && copyPanel->activeSelf(); }
+
 void ReportPanel::OnExitClick() {
-    core::GameManager* g = gm ? gm : core::GameManager::instance;
-    core::CrossSceneParameters::MainMenuState = MainMenu::kHelpState;
-    if (g && g->loader) g->loader->LoadScene("Board");
+    // Back where the player came from: the menu's help level, or the table.
+    ReturnToPreviousScene();
 }
 
 }  // namespace Spider

@@ -4,6 +4,7 @@
 // opened in the device's mail program, where the player adds their own words
 // above the arrows and sends it themselves: nothing leaves without them.
 #include <string>
+#include <vector>
 
 #include "core/PanelControl.h"
 #include "engine/Widgets.h"
@@ -42,8 +43,22 @@ public:
     engine::ButtonView* btnSend = nullptr;
     engine::ButtonView* btnCancel = nullptr;
 
+    // The report to copy, shown when no mail program takes it (or no address
+    // is set to send it to): a note that says where to send it, the report in
+    // a scrolling view, and the copy and back buttons.
+    engine::View* copyPanel = nullptr;
+    engine::TextView* copyNote = nullptr;
+    engine::ScrollView* copyScroll = nullptr;
+    engine::View* copyContent = nullptr;  // the lines of the report are made in it, from its top
+    engine::ButtonView* btnCopy = nullptr;
+    engine::ButtonView* btnCopyBack = nullptr;
+    float copyFontSize = 20;
+    float copyLineHeight = 28;
+    size_t copyLineChars = 80;  // a longer line goes on over several
+
     ~ReportPanel() override;
     void Start() override;
+    void Update() override;
     // Fills the texts and binds the buttons (when the screen starts).
     void Enable() override;
     bool IsAgreed() const { return agreed_; }
@@ -51,15 +66,33 @@ public:
     // Sends only once the agreement is ticked.
     void SendClick();
     void SendReport();
+    // Opens the mail in the mail program; with none (or no address set),
+    // shows the report to copy.
     void SendEmail(const std::string& subject, const std::string& body);
-    // Back to the main menu, on its help level.
+    // Back to the screen that opened the report: the main menu on the level
+    // it was on, or the table.
     void OnExitClick();
-    void EscapePressed() override { OnExitClick(); }
+    // The back key lets the report to copy go first.
+    void EscapePressed() override;
+
+    // ---- the report to copy
+    void ShowReportToCopy(const std::string& body, const std::string& address);
+    void CopyReport();
+    void CloseReportToCopy();
+    bool IsReportToCopyShown() const;
+    const std::string& reportToCopy() const { return copyText_; }
+    // The report's text cut into the lines shown, none longer than maxChars
+    // characters (UTF-8 characters, not bytes).
+    static std::vector<std::string> ShownLines(const std::string& text, size_t maxChars);
 
     int sent = 0;  // mails opened from this screen
 
 private:
     void LocalizeText();
+    // Only the lines wholly inside the scrolling view are drawn.
+    void ShowVisibleLines();
+    std::string copyText_, copyAddress_;
+    bool copied_ = false;
     bool agreed_ = false;
     bool bound_ = false;
     core::GameManager* listened_ = nullptr;

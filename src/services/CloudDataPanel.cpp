@@ -15,6 +15,7 @@
 #include "services/LoginManager.h"
 #include "ui/DialogControl.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -135,7 +136,7 @@ void CloudDataPanel::SetResult(const std::string& text) {
 void CloudDataPanel::Append(const std::string& line) { SetResult(result_ + line); }
 
 std::string CloudDataPanel::IdLine(const std::string& id) const {
-    return Phrase(CloudDataKeys::ID) + ": " + id + "\n \n";
+    return TextForms::Labelled(Phrase(CloudDataKeys::ID), id) + "\n \n";
 }
 
 void CloudDataPanel::SetCloudButtons(bool save, bool restore) {
@@ -152,8 +153,12 @@ void CloudDataPanel::InitServerData() {
         SetResult(IdLine(storageService->PlayerId()));
         // A backup that was never confirmed is not left untold.
         if (CloudDataService::TakeUnconfirmedSave()) Append(Phrase(CloudDataKeys::LastSaveFailed) + "\n");
-        // With the backup switched off only the identifier is shown.
-        if (gm && gm->cloudManager && gm->cloudManager->isEnable) storageService->GetUserData();
+        // With the backup switched off only the identifier is shown, and why
+        // the buttons wait.
+        if (!gm || !gm->cloudManager || !gm->cloudManager->isEnable)
+            return Append(Phrase(CloudDataKeys::SwitchedOff) + "\n");
+        Append(Phrase(CloudDataKeys::Reading) + "\n");
+        storageService->GetUserData();
     });
 }
 
@@ -186,6 +191,7 @@ void CloudDataPanel::OnSaveClick() {
             gm && gm->statisticsManager ? gm->statisticsManager->GetStatisticsString() : std::string();
         // Save and restore wait for the cloud's answer; it tells through the notifications.
         SetCloudButtons(false, false);
+        Append(Phrase(CloudDataKeys::Saving) + "\n");
         storageService->SaveDataToServer();
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("[OnSaveClick] ") + e.what());
@@ -206,7 +212,7 @@ void CloudDataPanel::OnRestoreClick() {
             return Append(Phrase(CloudDataKeys::Unreadable) + "\n");
         }
         std::string line = Phrase(CloudDataKeys::isRestored);
-        Replace(line, "{a}", record.lastUpdate);
+        Replace(line, "{a}", TextForms::ShownRecordDate(record.lastUpdate));
         Append(line + "\n");
     };
     if (storageService->dataIsLoaded) {
@@ -229,7 +235,8 @@ void CloudDataPanel::OnExitClick() {
 void CloudDataPanel::OnCloudReadEvent() {
     std::string line = Phrase(CloudDataKeys::isLastSaved);
     Replace(line, "{a}",
-            storageService && storageService->userData ? storageService->userData->lastUpdate : "");
+            TextForms::ShownRecordDate(
+                storageService && storageService->userData ? storageService->userData->lastUpdate : ""));
     Append(line + "\n");
     _inProcess = false;
     SetCloudButtons(true, true);
@@ -248,8 +255,10 @@ void CloudDataPanel::OnCloudUnreadableEvent() {
 
 void CloudDataPanel::OnCloudSaveEvent() {
     // Told once both keys are stored (the analytics hear of it from the backup itself).
-    Append(Phrase(CloudDataKeys::isSaved) + ": " + (storageService ? storageService->lastSavedDate : "") +
-           "\n");
+    Append(
+        TextForms::Labelled(Phrase(CloudDataKeys::isSaved),
+                            TextForms::ShownRecordDate(storageService ? storageService->lastSavedDate : "")) +
+        "\n");
     _inProcess = false;
     SetCloudButtons(true, true);
 }
@@ -298,7 +307,7 @@ void CloudDataPanel::OnRestoreOtherClick() {
             pending_ = std::move(record);
             pendingId_ = id;
             std::string question = Phrase(CloudDataKeys::ConfirmOther);
-            Replace(question, "{a}", pending_->lastUpdate);
+            Replace(question, "{a}", TextForms::ShownRecordDate(pending_->lastUpdate));
             // Nothing is replaced without the player's yes.
             if (dialog)
                 dialog->ShowHeader(question, Phrase(CloudDataKeys::ConfirmHeader), true, false, this, true);
@@ -325,7 +334,7 @@ void CloudDataPanel::ReturnDialogResult(bool isOk) {
     storageService->dataIsLoaded = true;
     if (inputOtherId) inputOtherId->SetText("");
     std::string restored = Phrase(CloudDataKeys::isRestored);
-    Replace(restored, "{a}", record.lastUpdate);
+    Replace(restored, "{a}", TextForms::ShownRecordDate(record.lastUpdate));
     SetResult(IdLine(id) + restored + "\n" + Phrase(CloudDataKeys::IdTaken) + "\n");
     SetCloudButtons(true, true);
 }

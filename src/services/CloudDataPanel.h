@@ -52,6 +52,11 @@ struct CloudDataKeys {
     static constexpr const char* Unreadable = "_CloudData_Unreadable";
     // The last backup was never confirmed (the screen or the game closed first, or it failed then).
     static constexpr const char* LastSaveFailed = "_CloudData_LastSaveFailed";
+    // Why Back up and Restore wait: the backup is switched off, or the cloud's
+    // answer is on its way.
+    static constexpr const char* SwitchedOff = "_CloudData_SwitchedOff";
+    static constexpr const char* Reading = "_CloudData_Reading";
+    static constexpr const char* Saving = "_CloudData_Saving";
 };
 
 class CloudDataPanel : public core::PanelControl, public IDialogResult {

@@ -38,7 +38,8 @@ std::string ErrorsHandlerManager::LogTypeName(int type) {
     }
 }
 
-std::string ErrorsHandlerManager::NowText() { return engine::GameClock().LocalText("%m/%d/%Y %I:%M:%S %p"); }
+// The stored form of a time stamp, read back by the screens (TextForms::ReadStamp).
+std::string ErrorsHandlerManager::NowText() { return engine::GameClock().LocalText("%Y-%m-%d %H:%M:%S"); }
 
 std::string ErrorsHandlerManager::ErrorText(const std::string& logString) const {
     core::GameManager* g = gm ? gm : core::GameManager::instance;

@@ -42,7 +42,8 @@ public:
     DialogControl* ErrorDialog() const;
     // The name of a log type ("Error", "Assert", "Warning", "Log", "Exception").
     static std::string LogTypeName(int type);
-    // The local date and time in the general form ("12/22/2026 11:05:09 PM").
+    // The local date and time as it is stored, in a form that does not follow
+    // the language ("2026-12-22 23:05:09"); the screens show it in the player's.
     static std::string NowText();
 
     int reported = 0;     // reports of this run

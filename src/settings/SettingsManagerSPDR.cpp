@@ -31,6 +31,7 @@ std::vector<SettingsManagerSPDR::Setting> SettingsManagerSPDR::Settings() const 
         {{K::_Projection, T::Boolean}, 0, on},
         {{K::_AnimationSpeed, T::Options}, 3, 1},
         {{K::_Animatioin, T::Options, !save, ext}, 5, 1},
+        {{kReduceMotion, T::Boolean}, 0, off},
         {{K::_ShowIndicators, T::Boolean}, 0, on},
         {{K::_IsTimerEnablied, T::Boolean, save}, 0, on},
         {{K::_IsPointsEnablied, T::Boolean, save}, 0, on},
@@ -96,6 +97,7 @@ void SettingsManagerSPDR::SetToDefaultSettings() {
     SetValue(K::_IsMovesEnabled, true);
     CheckValue(K::_IsExpEnabled, true);
     SetValue(K::_Animatioin, 1);
+    SetValue(kReduceMotion, false);
     SetValue(K::_AutoMove, true);
     SetValue(kAutoHint, true);
     SetValue(kWinnableMark, false);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/SettingsManager.h"
+#include "spider/Motion.h"
 
 namespace Spider {
 
@@ -18,6 +19,8 @@ public:
     // button once every card lies face up (on).
     static constexpr const char* kWinnableMark = "_WinnableMark";
     static constexpr const char* kFinishButton = "_FinishButton";
+    // Calmer motion: cuts and fades for glides, a tint for a shake, no show at the end (spider/Motion.h).
+    static constexpr const char* kReduceMotion = Motion::kReduceMotion;
 
     void CheckDefaultSettings() override;
     void SetToDefaultSettings() override;

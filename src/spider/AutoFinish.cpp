@@ -6,6 +6,7 @@
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/Motion.h"
 #include "spider/Pile.h"
 #include "spider/SolverHint.h"
 
@@ -103,6 +104,8 @@ engine::Routine AutoFinish::Play(std::vector<solver::Move> line) {
         ++played_;
         co_await engine::NextFrame();
         co_await engine::WaitUntil(settled);
+        // A beat between two moves: the animation speed sets the finish's pace too.
+        co_await engine::Seconds(Motion::StepSeconds(Motion::Speed()));
         expected = MarkOf(*board);
     }
     playing_ = false;

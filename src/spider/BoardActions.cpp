@@ -210,12 +210,11 @@ float BoardActions::StepFor(float available, int faceUp, int faceDown) {
 std::optional<float> BoardActions::MeasuredLength(const Pile* column) const {
     const engine::View* v = column ? column->view() : nullptr;
     if (!v || !v->parent() || !v->ActiveInHierarchy() || !engine::Runtime::Instance()) return std::nullopt;
-    // The cards' size: the column's place is one card of the table's own size,
-    // shown at the column's scale.
-    const engine::Vec2 unscaled = column->cards.empty() || !column->cards.front()->view()
-                                      ? v->rect.sizeDelta
-                                      : column->cards.front()->view()->rect.sizeDelta;
-    const engine::Vec2 card = unscaled * column->scale;
+    // The cards' size: a card of the table shown at the column's scale, or,
+    // with none there, the column's place, which is the size of one.
+    const engine::Vec2 card = column->cards.empty() || !column->cards.front()->view()
+                                  ? v->rect.sizeDelta
+                                  : column->cards.front()->view()->rect.sizeDelta * column->scale;
     const engine::Rect place = v->WorldRect();
     const float top = place.max.y;
     const float left = place.Center().x - card.x / 2, right = place.Center().x + card.x / 2;

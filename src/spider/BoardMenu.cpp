@@ -96,18 +96,20 @@ void BoardMenuSPDR::Initialize() {
     if (isInitialized) return;
     BoardMenu::Initialize();
     if (menuPanel && buttonTemplate) {
-        // In the menu's order: start new game, restart this deal, settings,
-        // statistics, show help, quit.
+        // In the menu's order: start new game, deal by number, restart this
+        // deal, show me how, settings, statistics, show help, quit.
         startnewgame = buttonTemplate(menuPanel, "btnStartNew");
         dealbynumber = buttonTemplate(menuPanel, "btnDealByNumber");
         redeal = buttonTemplate(menuPanel, "btnRestartThis");
+        showhow = buttonTemplate(menuPanel, "btnShowHow");
+        if (showhow) showhow->SetActive(false);
         settings = buttonTemplate(menuPanel, "btnSettings");
         statistics = buttonTemplate(menuPanel, "btnStatistics");
         showhelp = buttonTemplate(menuPanel, "btnShowHelp");
         exit = buttonTemplate(menuPanel, "btnQuit");
     }
     // Every entry clicks but the first two, which deal cards with their own sounds.
-    for (auto* b : {dealbynumber, settings, statistics, showhelp, exit}) ClickSound::AddTo(b);
+    for (auto* b : {dealbynumber, showhow, settings, statistics, showhelp, exit}) ClickSound::AddTo(b);
     if (startnewgame) startnewgame->onClick.Add([this] { OnStartNewGame(); });
     if (redeal) redeal->onClick.Add([this] { OnRedealClick(); });
     if (settings) settings->onClick.Add([this] { OnShowSettingsClick(); });
@@ -131,6 +133,7 @@ void BoardMenuSPDR::Localize() {
     SetCaption(startnewgame, Phrase("_StartNew"));
     SetCaption(dealbynumber, Phrase("DealById_MenuEntry"));
     SetCaption(redeal, Phrase("_RestartThis"));
+    SetCaption(showhow, Phrase("Demo_MenuEntry"));
     SetCaption(settings, Phrase("_Settings"));
     SetCaption(statistics, Phrase("_StatisticMainHeader"));
     SetCaption(showhelp, Phrase("BoardMenu_ShowHelp"));
@@ -192,6 +195,8 @@ void BoardHelp::Show() {
     phrase(getPromText, "BoardHelpPanel_getPromt");
     phrase(dealPostponedCards, "BoardHelpPanel_DealPostponedCards");
     phrase(keys, "BoardHelpPanel_Keys");
+    // The keys of the keyboard focus follow on a line of their own.
+    if (keys) keys->text += "\n" + Spider::Phrase("BoardHelpPanel_KeysFocus");
     const bool portrait = gm && gm->isPortrait;
     if (postedCardsBoarder)
         postedCardsBoarder->rect.rotation = !portrait ? -90.0f : (gm && gm->isLeftHand) ? 180.0f : 0.0f;

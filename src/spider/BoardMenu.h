@@ -57,6 +57,9 @@ public:
     engine::ButtonView* dealbynumber = nullptr;
     engine::ButtonView* showhelp = nullptr;
     engine::ButtonView* settings = nullptr;
+    // Under the restart: the demonstration of a winning line, offered (shown
+    // and connected) by the table's demonstration where it has one.
+    engine::ButtonView* showhow = nullptr;
 
     ~BoardMenuSPDR() override;
     void Initialize() override;

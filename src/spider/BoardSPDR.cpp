@@ -27,6 +27,7 @@
 #include "spider/CardControl.h"
 #include "spider/Const.h"
 #include "spider/MirrorsControl.h"
+#include "spider/Motion.h"
 #include "spider/ParametersSPDR.h"
 #include "spider/Pile.h"
 #include "ui/DialogControl.h"
@@ -70,6 +71,8 @@ void BoardSPDR::Start() {
     if (gm) sceneHandle_ = gm->sceneLoadReported.Add([this](const std::string&) { SaveGame(); });
     if (gm && gm->eventManager)
         settingsHandle_ = gm->eventManager->settingsClosed.Add([this] { ReadAutoHintSetting(); });
+    // The pauses of removals and undo follow the animation speed from the first game on.
+    SetPauseTime();
     PrepareBoard();
 }
 
@@ -95,10 +98,7 @@ void BoardSPDR::Initialize() {
     });
 }
 
-void BoardSPDR::SetPauseTime() {
-    const int speed = PlayerPrefs::GetInt("_AnimationSpeed");
-    pauseTime = speed == 0 ? 0.9f : speed == 1 ? 0.6f : 0.3f;
-}
+void BoardSPDR::SetPauseTime() { pauseTime = Motion::PauseSeconds(Motion::Speed()); }
 
 void BoardSPDR::Enable() {
     PanelControl::Enable();
@@ -117,8 +117,8 @@ void BoardSPDR::Update() {
 
 void BoardSPDR::EscapePressed() {
     if (CloseOverlay()) return;
-    if (keyColumn_ >= 0) {
-        SelectColumn(-1);  // a column picked by its key is let go first
+    if (KeyPicked()) {
+        SelectColumn(-1);  // a run picked by the keys is let go first
         return;
     }
     SaveGame();
@@ -157,8 +157,9 @@ bool BoardSPDR::CloseOverlay() {
     return false;
 }
 
-void BoardSPDR::HandleKeys(const std::vector<std::string>& keys) {
+void BoardSPDR::HandleKeys(std::vector<std::string> keys) {
     if (OverlayOpen()) return;  // the keys are the table's only while nothing lies over it
+    auto* rt = engine::Runtime::Instance();
     for (const std::string& k : keys) {
         if (k.size() == 1 && k[0] >= '0' && k[0] <= '9') {
             ColumnKey(k[0] == '0' ? 9 : k[0] - '1');
@@ -167,6 +168,10 @@ void BoardSPDR::HandleKeys(const std::vector<std::string>& keys) {
         } else if (k == "H") {
             OnHelpButton();
         } else if (k == "D" || k == "Space") {
+            // Space on the table's focus picks up and puts down; anywhere else
+            // on the table it deals, even with a button focused.
+            if (k == "Space" && TableHasFocus()) continue;
+            if (rt) rt->input().TakeKey(k);
             if (dealEnabled()) DealFoundation();
         } else if (k == "N") {
             AskNewGame();
@@ -176,44 +181,77 @@ void BoardSPDR::HandleKeys(const std::vector<std::string>& keys) {
     }
 }
 
-void BoardSPDR::SelectColumn(int column) {
-    auto tint = [&](int col, int color) {
-        if (col < 0 || col >= static_cast<int>(colomns.size())) return;
-        Pile* p = colomns[col];
-        Card* from = BoardActions::getHigherCardSeq(p);
+bool BoardSPDR::TableHasFocus() const {
+    auto* rt = engine::Runtime::Instance();
+    return tableFocus && rt && rt->focus().FocusedArea() == tableFocus;
+}
+
+Card* BoardSPDR::KeyPicked() const {
+    if (keyColumn_ < 0 || keyColumn_ >= static_cast<int>(colomns.size())) return nullptr;
+    const Pile* p = colomns[keyColumn_];
+    if (keyIndex_ < 0 || keyIndex_ >= static_cast<int>(p->cards.size())) return nullptr;
+    return p->cards[keyIndex_];
+}
+
+void BoardSPDR::SelectRun(int column, int index) {
+    auto tint = [&](int color) {
+        Card* from = KeyPicked();
         if (!from) return;
+        Pile* p = from->pile();
         for (size_t i = p->IndexOf(from); i < p->cards.size(); ++i)
             if (p->cards[i]->cardControl) p->cards[i]->cardControl->setCardColor(color);
     };
-    tint(keyColumn_, 0);
+    tint(0);
+    keyColumn_ = -1;
+    keyIndex_ = -1;
+    if (column < 0 || column >= static_cast<int>(colomns.size())) return;
+    Pile* p = colomns[column];
+    Card* from = index < 0                                   ? BoardActions::getHigherCardSeq(p)
+                 : index < static_cast<int>(p->cards.size()) ? p->cards[index]
+                                                             : nullptr;
+    if (!from) return;
     keyColumn_ = column;
-    tint(keyColumn_, 1);
+    keyIndex_ = p->IndexOf(from);
+    tint(1);
 }
 
-void BoardSPDR::ColumnKey(int column) {
-    if (Busy() || column < 0 || column >= static_cast<int>(colomns.size())) return;
+bool BoardSPDR::PickRun(Card* card) {
+    if (Busy() || !card || !IsCardAvailable(card)) return false;
     ResetAutoHintCounter();
-    if (keyColumn_ < 0) {
-        // The first key picks the column whose run is to go.
-        if (BoardActions::getHigherCardSeq(colomns[column])) SelectColumn(column);
-        return;
-    }
-    Pile* from = colomns[keyColumn_];
-    SelectColumn(-1);
-    Card* lowest = BoardActions::getHigherCardSeq(from);
-    if (!lowest) return;
+    SelectRun(ColumnIndex(card->pile()), card->pile()->IndexOf(card));
+    return KeyPicked() == card;
+}
+
+void BoardSPDR::DropPicked(int column) {
+    if (column < 0 || column >= static_cast<int>(colomns.size())) return;
+    Card* lowest = KeyPicked();
+    SelectRun(-1, -1);
+    if (Busy() || !lowest || !IsCardAvailable(lowest)) return;
+    ResetAutoHintCounter();
+    Pile* from = lowest->pile();
     if (from == colomns[column]) {
-        AutoMove(from, lowest);  // the same key again: the run goes where a tap sends it
+        AutoMove(from, lowest);  // put down where it was picked: the run goes where a tap sends it
         return;
     }
-    // The second key names the column it goes to: the longest part of the run
-    // that fits there moves.
+    // Another column: the longest part of the run that fits there moves.
     for (size_t i = from->IndexOf(lowest); i < from->cards.size(); ++i)
         if (CanPlayerMove(from->cards[i], colomns[column])) {
             PlayerMove(from->cards[i], colomns[column]);
             return;
         }
     Shake(from->TopCard());
+}
+
+void BoardSPDR::ColumnKey(int column) {
+    if (Busy() || column < 0 || column >= static_cast<int>(colomns.size())) return;
+    ResetAutoHintCounter();
+    if (!KeyPicked()) {
+        // The first key picks the column whose run is to go.
+        if (Card* lowest = BoardActions::getHigherCardSeq(colomns[column])) PickRun(lowest);
+        return;
+    }
+    // The second key names the column it goes to (the same key: where a tap sends it).
+    DropPicked(column);
 }
 
 void BoardSPDR::AskNewGame() {
@@ -437,7 +475,7 @@ void BoardSPDR::CreateDeck() {
 
 void BoardSPDR::ClearVariables() {
     Guarded("[ClearVariables]", [&] {
-        keyColumn_ = -1;
+        keyColumn_ = keyIndex_ = -1;
         RemovePack();
         if (stock) stock->cards.clear();
         if (indicators) indicators->ResetAll();
@@ -446,6 +484,7 @@ void BoardSPDR::ClearVariables() {
         AutoHintTrashHold = 0;
         isMagicTouchIsUsed = 0;
         WIN = false;
+        demonstrated = false;
         inDrop = false;
         inUndo = false;
         undoDepth_ = 0;
@@ -462,17 +501,23 @@ void BoardSPDR::ClearVariables() {
     });
 }
 
+engine::Color BoardSPDR::PlaceHolderColor() {
+    switch (PlayerPrefs::GetInt("_CardSpots")) {
+        case 0:
+            return engine::Color{1, 1, 1, 0};
+        case 2:
+            return engine::Color::Black();
+        default:
+            return engine::Color::White();
+    }
+}
+
 void BoardSPDR::SetPlaceHolders() {
-    const int spots = PlayerPrefs::GetInt("_CardSpots");
+    const engine::Color colour = PlaceHolderColor();
     for (engine::ImageView* m : placeHolders) {
         if (!m) continue;
         m->SetActive(true);
-        if (spots == 0)
-            m->color = engine::Color{1, 1, 1, 0};
-        else if (spots == 2)
-            m->color = engine::Color::Black();
-        else
-            m->color = engine::Color::White();
+        m->color = colour;
         m->picture = "placeholder";
     }
 }
@@ -503,7 +548,7 @@ void BoardSPDR::PrepareBoard() {
         !(gm ? gm->isPortrait : core::GameManager::instance && core::GameManager::instance->isPortrait);
     if (sideBar) sideBar->SetActive(landscape);
     if (fotterPanel) fotterPanel->SetActive(!landscape);
-    const float scale = landscape ? 1.25f : 1.0f;
+    const float scale = cardScale > 0 ? cardScale : landscape ? 1.25f : 1.0f;
     for (PileSPDR* c : colomns) {
         c->step = defaultStep;
         c->scale = scale;
@@ -958,7 +1003,14 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         // The victory panel shows the rule's best results with this game among
         // them, so it opens once the game is recorded (after the animation, or
         // at the end of this step).
-        const bool animated = isWin && PlayerPrefs::GetInt("_Animatioin") != 0 && animation;
+        // A table the demonstration played on is won, but not by the player: it
+        // counts as played and shown, ends the winning streak as a lost game
+        // does, and brings no victory panel and no experience. With "Reduce
+        // motion" there is no show: the still victory panel opens at once.
+        const bool shown = isWin && demonstrated;
+        const bool playerWon = isWin && !shown;
+        const bool animated =
+            playerWon && PlayerPrefs::GetInt("_Animatioin") != 0 && animation && !Motion::Reduced();
         if (animated)
             animation->Play([this] {
                 if (dialog) dialog->ShowWinGame(indicators, rule);
@@ -966,18 +1018,24 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         if (indicators && indicators->timer) indicators->timer->Stop();
         WIN = isWin;
         if (isWin) setUndoDisable();
-        if (setInStatistics && gm && gm->statisticsManager) gm->statisticsManager->AddGamePlayed(rule);
-        if (isWin) {
-            if (gm && gm->statisticsManager) gm->statisticsManager->SaveStatistics(rule, indicators);
+        StatisticsManager* stats = gm ? gm->statisticsManager : nullptr;
+        if (setInStatistics && stats) stats->AddGamePlayed(rule);
+        if (shown) {
+            if (stats) stats->SaveShownGame(rule);
+        } else if (isWin) {
+            if (stats) stats->SaveStatistics(rule, indicators);
             AwardExperience();
         } else {
             PlayerPrefs::SetInt("_StatisticsCurrentWinningStreak" + rule, 0);
         }
-        if (isWin && !animated && dialog) dialog->ShowWinGame(indicators, rule);
+        GameResult result = GameResult::Lost;
+        if (isWin) result = shown ? GameResult::Shown : GameResult::Won;
+        if (setInStatistics && stats) stats->RecordGame(rule, result, indicators);
+        if (playerWon && !animated && dialog) dialog->ShowWinGame(indicators, rule);
         if (auto* a = AnalyticsManager::Of(gm); a && !deal.id.empty())
-            a->SingleGameEnd(rule, std::to_string(dfclt), isWin, indicators, false);
+            a->SingleGameEnd(rule, std::to_string(dfclt), playerWon, indicators, false);
         DeleteSaves();
-        gameEnded.Invoke(isWin);
+        gameEnded.Invoke(playerWon);
     });
 }
 
@@ -1227,6 +1285,7 @@ void BoardSPDR::SaveGame() {
         SaveTurnsToPref();
         PlayerPrefs::SetString("_saveDealId_" + slot, deal.id);
         if (indicators) indicators->SaveAllIndicatorsToPrefs(slot);
+        PlayerPrefs::SetInt("_demonstrated_" + slot, demonstrated ? 1 : 0);
         deal.SaveToPrefs(slot);
         if (WIN) {
             PlayerPrefs::SetInt("isSave" + slot, 0);
@@ -1248,6 +1307,7 @@ void BoardSPDR::LoadDeal(const Deal& deal1) {
     if (indicators) indicators->LoadAllIndicatorsfromPrefs(SaveSlot());
     LayPiles(deal1.CurrentFoundations, deal1.CurrentColomns, &deal1.CurrentDrops);
     LoadTurnsFromString(PlayerPrefs::GetString("_currentTurns_" + SaveSlot()));
+    demonstrated = PlayerPrefs::GetInt("_demonstrated_" + SaveSlot(), 0) == 1;
     if (!lastTurn.empty()) setUndoEnable();
     SetButtons({btnFoundDeal}, false);
     SetButtons({btnFoundDeal}, getNotEmtyFoundation() != nullptr);

@@ -14,6 +14,7 @@
 #include "core/PanelControl.h"
 #include "deals/Deal.h"
 #include "engine/Event.h"
+#include "engine/Focus.h"
 #include "engine/Routine.h"
 #include "engine/Widgets.h"
 #include "spider/Turn.h"
@@ -71,6 +72,10 @@ public:
     engine::View* fotterPanel = nullptr;
     bool debugMode = false;
     bool WIN = false;
+    // The demonstration has moved a card in this game: won, it is a game
+    // shown, not a win of the player's. Kept with the saved game; a new game
+    // or a restart of the deal clears it.
+    bool demonstrated = false;
     std::vector<Pile*> AutoMovePiles;
     Card* AutoMoveLastCard = nullptr;
     Pile* firstPile = nullptr;
@@ -79,6 +84,10 @@ public:
     MirrorsPanelControll* mirrors = nullptr;  // the touch strips
     EndGameAnimation* animation = nullptr;
     std::vector<engine::ImageView*> placeHolders;
+    // The display scale of every card on the table, set by the screen's layout
+    // for the room the table has; 0 leaves that of the shape (1.25 in
+    // landscape, 1 in portrait).
+    float cardScale = 0;
     float AutoHintTrashHold = 0;
     bool AutoHintStop = false;
     DialogControl* dialog = nullptr;
@@ -95,7 +104,8 @@ public:
     std::vector<Overlay> overlays;
     // Keys of those features, by the name the window gives them ("Shift+H").
     std::map<std::string, std::function<void()>> extraKeys;
-    // Raised at the end of every game (true for a win), once it is recorded.
+    // Raised at the end of every game (true for a win of the player's own, not
+    // one the demonstration finished), once it is recorded.
     engine::Event<bool> gameEnded;
 
     ~BoardSPDR() override;
@@ -109,17 +119,35 @@ public:
     // otherwise the game is saved and the board left.
     void EscapePressed() override;
     void SetPauseTime();
+    // The colour of an empty spot's marker as "_CardSpots" asks: clear, white or black.
+    static engine::Color PlaceHolderColor();
     // Something lies over the table: a dialog, the menu, the help or the profile panel.
     bool OverlayOpen() const;
     // Closes the top-most of them; false when none was open.
     bool CloseOverlay();
-    // The desktop keys: Ctrl+Z or Backspace undo, H hint, D or Space deal a
-    // row, N a new game after its question.
+    // The desktop keys: Ctrl+Z or Backspace undo, H hint, D deal a row, Space
+    // deal a row unless the keyboard focus is on the table (where it picks up
+    // and puts down, as Enter does), N a new game after its question,
     // and the column keys 1 to 9 and 0: the first picks a column's run, the
     // second the column it goes to (the same key again: where a tap sends it).
-    void HandleKeys(const std::vector<std::string>& keys);
+    void HandleKeys(std::vector<std::string> keys);
     void ColumnKey(int column);
     int KeyColumn() const { return keyColumn_; }
+    // ---- a run picked up by the keys (a column key, or Enter on the table's focus) ----
+    // Its lowest card, or null.
+    Card* KeyPicked() const;
+    // Picks up the run from card (face up, in order to the top of its column),
+    // tinted; false when it cannot be picked. A run picked before is let go.
+    bool PickRun(Card* card);
+    // Lets the picked run go where it lies.
+    void LetGoRun() { SelectRun(-1, -1); }
+    // Puts the picked run down on a column: the same column sends it where a
+    // tap would, another takes the longest part of it that fits there, or the
+    // top card shakes. The run is let go either way.
+    void DropPicked(int column);
+    // The table's keyboard focus (set by the board screen), and whether it has the focus now.
+    engine::FocusArea* tableFocus = nullptr;
+    bool TableHasFocus() const;
     virtual void AskNewGame();
 
     // ---- set-up and dealing ----
@@ -256,8 +284,12 @@ private:
     int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0, settingsHandle_ = 0;
     bool autoHintOn_ = false;  // the "_AutoHint" setting
     int undoDepth_ = 0;
-    int keyColumn_ = -1;  // the column picked by its key, -1 none
-    void SelectColumn(int column);
+    int keyColumn_ = -1;  // the column of the run picked by the keys, -1 none
+    int keyIndex_ = -1;   // the position of its lowest card
+    void SelectColumn(int column) { SelectRun(column, -1); }
+    // Picks the run of a column from a position (-1: the whole movable run),
+    // or lets go (column -1).
+    void SelectRun(int column, int index);
     std::unique_ptr<IDialogResult> newGameAnswer_;  // answers the new-game question  // nesting of the undo
                                                     // routine (a run removal takes back two entries)
     core::ErrorReporter* Reporter() const;

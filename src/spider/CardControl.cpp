@@ -13,6 +13,7 @@
 #include "gallery/ContentDeliveryManager.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
+#include "spider/Motion.h"
 #include "spider/Pile.h"
 
 namespace Spider {
@@ -54,7 +55,7 @@ constexpr float kNoSpeedLimit = 1e9f;
 }  // namespace
 
 float CardControl::SmoothForSpeedSetting(int animationSpeed) {
-    return animationSpeed == 0 ? 1500.0f : animationSpeed == 1 ? 2000.0f : 2500.0f;
+    return Motion::GlideSpeedLimit(animationSpeed == 0 || animationSpeed == 1 ? animationSpeed : 2);
 }
 
 BoardSPDR* CardControl::Board() const {
@@ -70,12 +71,9 @@ void CardControl::PlaceInPile(Pile* p, engine::Vec2 localPosition, bool showFace
     engine::View* v = view();
     if (!v) return;
     if (isSet) {
-        // The card is being set up: the glide speed follows the setting.
-        try {
-            cardSmooth = SmoothForSpeedSetting(core::PlayerPrefs::GetInt("_AnimationSpeed", 1));
-        } catch (const std::exception&) {
-            cardSmooth = SmoothForSpeedSetting(1);
-        }
+        // The card is being set up: its glide follows the settings.
+        cardSmooth = Motion::GlideSpeedLimit(Motion::Speed());
+        reduceMotion = Motion::Reduced();
     }
     if (p && p->view() && v->parent() && v->parent() != p->view()) {
         // Keep the card where it is on screen while it changes parent, so it glides from there.
@@ -95,6 +93,12 @@ void CardControl::PlaceInPile(Pile* p, engine::Vec2 localPosition, bool showFace
         v->rect.anchoredPosition = target;
         buttonVelocity = {0, 0};
         isMove = false;
+    } else if (reduceMotion) {
+        // No glide and no turn: the card is at its place with its new face at once.
+        isFaceUp = showFace;
+        isRotation = false;
+        turnAngle = targetTurn = 0;
+        Cut();
     } else {
         // A change of face is a half turn; the picture changes when the card is edge on.
         isRotation = showFace != isFaceUp;
@@ -107,6 +111,28 @@ void CardControl::PlaceInPile(Pile* p, engine::Vec2 localPosition, bool showFace
         ShowSide();
     ApplyScale();
     v->drawAbove = InFlight();
+}
+
+void CardControl::Cut() {
+    engine::View* v = view();
+    if (!v) return;
+    const bool moved = v->rect.anchoredPosition != target || currentScale != targetScale;
+    v->rect.anchoredPosition = target;
+    currentScale = targetScale;
+    buttonVelocity = {0, 0};
+    isMove = false;
+    ApplyScale();
+    // A card that changed its place fades in there, so the eye finds it.
+    if (moved) {
+        fadeLeft_ = Motion::kReducedFadeSeconds;
+        ApplyColor();
+    }
+}
+
+float CardControl::FadeOpacity() const {
+    if (fadeLeft_ <= 0) return 1;
+    const float t = 1 - fadeLeft_ / Motion::kReducedFadeSeconds;
+    return Motion::kReducedFadeFrom + (1 - Motion::kReducedFadeFrom) * t;
 }
 
 void CardControl::ApplyScale() {
@@ -245,14 +271,21 @@ void CardControl::ApplyColor() {
     engine::View* v = view();
     if (!v) return;
     // The hint tint greys what shows of the card: its picture, or the plain stand-in.
-    const engine::Color tint = tinted ? kTint : engine::Color::White();
+    // A refused card (with "Reduce motion") tints instead of shaking.
+    engine::Color tint = refused_ ? kRefusalTint : tinted ? kTint : engine::Color::White();
+    const float opacity = FadeOpacity();
+    tint.a *= opacity;
     if (auto* face = dynamic_cast<engine::ImageView*>(v->FindChild("Face"))) face->color = tint;
     if (auto* plain = dynamic_cast<engine::ImageView*>(v->FindChild("Background")))
         plain->color = isFaceUp ? tint
                                 : engine::Color{kPlainBack.r * tint.r, kPlainBack.g * tint.g,
-                                                kPlainBack.b * tint.b, kPlainBack.a};
+                                                kPlainBack.b * tint.b, kPlainBack.a * opacity};
+    if (auto* border = dynamic_cast<engine::ImageView*>(v->FindChild("Border")))
+        border->color = {kBorderTint.r, kBorderTint.g, kBorderTint.b, kBorderTint.a * opacity};
     if (auto* image = dynamic_cast<engine::ImageView*>(v))
-        image->color = shadow ? kShadowTint : engine::Color{0, 0, 0, 0};
+        image->color =
+            shadow ? engine::Color{kShadowTint.r, kShadowTint.g, kShadowTint.b, kShadowTint.a * opacity}
+                   : engine::Color{0, 0, 0, 0};
 }
 
 void CardControl::FollowCard(CardControl* leader) {
@@ -276,6 +309,21 @@ void CardControl::MoveBackToPosition() { isMove = true; }
 
 void CardControl::Shake() {
     if (shaking_ || !view()) return;
+    if (reduceMotion || Motion::Reduced()) {
+        // No movement: the card tints for a moment, a new refusal starting it afresh.
+        refused_ = true;
+        ApplyColor();
+        auto tint = [](CardControl* self) -> engine::Routine {
+            co_await engine::Seconds(Motion::kRefusalSeconds);
+            self->refusal_ = 0;
+            self->refused_ = false;
+            self->ApplyColor();
+        };
+        if (refusal_ != 0)
+            if (auto* rt = engine::Runtime::Instance()) rt->scheduler().Stop(refusal_);
+        refusal_ = StartCoroutine(tint(this));
+        return;
+    }
     shaking_ = true;
     if (pile && pile->view()) pile->view()->SetAsLastSibling();
     isMove = false;
@@ -315,6 +363,10 @@ void CardControl::Update() {
     auto* rt = engine::Runtime::Instance();
     if (!v || !rt) return;
     const float dt = static_cast<float>(rt->time().deltaTime);
+    if (fadeLeft_ > 0) {
+        fadeLeft_ = std::max(0.0f, fadeLeft_ - dt);
+        ApplyColor();
+    }
     if (followedCard && followedCard->view()) {
         v->SetWorldPosition(followedCard->view()->WorldPosition() - followerMargin);
     } else if (isPlayerDrag) {
@@ -322,6 +374,11 @@ void CardControl::Update() {
         v->SetWorldPosition(
             SmoothDamp(v->WorldPosition(), newPos, buttonVelocity, smoothTime, kNoSpeedLimit, dt));
         TrackDropTargets(v->WorldRect());
+    } else if (isMove && !shaking_ && reduceMotion) {
+        // Back from a drag, or let go by a leader: no glide either.
+        turnAngle = targetTurn = 0;
+        isRotation = false;
+        Cut();
     } else if (isMove && !shaking_) {
         v->rect.anchoredPosition =
             SmoothDamp(v->rect.anchoredPosition, target, buttonVelocity, kGlideSmoothTime, cardSmooth, dt);
@@ -411,7 +468,8 @@ void CardControl::MarkColumn(Pile* column, bool marked) {
     if (!column) return;
     if (column->cards.empty()) {
         if (auto* marker = dynamic_cast<engine::ImageView*>(column->view()))
-            marker->color = marked ? kMarkerTarget : kMarkerNormal;
+            // Let go, the marker takes the look of every other empty spot again.
+            marker->color = marked ? kMarkerTarget : BoardSPDR::PlaceHolderColor();
     } else if (Card* top = column->TopCard(); top && top->cardControl) {
         top->cardControl->setCardColor(marked ? 1 : 0);
     }

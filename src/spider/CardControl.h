@@ -43,8 +43,12 @@ public:
     bool isRotation = false;  // a turn-over is under way
     bool shadow = false;
     bool drawnBeneath = false;
-    // Glide speed limit in units per second, from "_AnimationSpeed".
+    // Glide speed limit in units per second, from "_AnimationSpeed"; with
+    // "Reduce motion" the card does not glide but cuts to its place and fades
+    // in there (Motion.h).
     float cardSmooth = 2000;
+    bool reduceMotion = false;
+    static constexpr engine::Color kRefusalTint{1.0f, 0.62f, 0.58f, 1};
     // The turn about the card's vertical axis, in degrees: 0 is flat, 90 edge on.
     float turnAngle = 0;
     float targetTurn = 0;
@@ -94,6 +98,10 @@ public:
     // a shake is ignored.
     void Shake();
     bool isShaked() const { return shaking_; }
+    // With "Reduce motion" a refused card tints for a moment instead of shaking.
+    bool isRefused() const { return refused_; }
+    // The opacity of a card that fades in where it has just landed (1 otherwise).
+    float FadeOpacity() const;
     // The card is on its way somewhere (gliding, turning, dragged, following or
     // shaking), and so drawn above every pile.
     bool InFlight() const { return isMove || isPlayerDrag || followedCard || shaking_; }
@@ -127,7 +135,13 @@ private:
     void TurnOverCheck();
     std::set<Pile*> inside_;  // columns whose drop area the dragged card overlaps
     bool shaking_ = false;
-    int flick_ = 0;  // the running hint tint's routine, 0 when none
+    bool refused_ = false;
+    float fadeLeft_ = 0;  // seconds of the fade-in still to run
+    // Places the card at its target at once: the glide of "Reduce motion".
+    void Cut();
+    int flick_ = 0;
+    int refusal_ = 0;  // the running refusal tint's routine, 0 when none  // the running hint tint's routine,
+                       // 0 when none
 };
 
 }  // namespace Spider

@@ -17,6 +17,7 @@
 #include "spider/BoardSPDR.h"
 #include "spider/SolverHint.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -223,7 +224,10 @@ void DealByIdControl::Confirm() {
         board->NewGameConfirm();  // no number: a new deal, as the menu's new game gives
         return;
     }
-    if (StartId(typed)) Close();
+    if (StartId(typed))
+        Close();
+    else
+        refocus_ = true;  // the player types again: the field takes the keys once the press is over
 }
 
 bool DealByIdControl::StartId(const std::string& typed, const std::optional<std::string>& day) {
@@ -249,24 +253,39 @@ bool DealByIdControl::StartId(const std::string& typed, const std::optional<std:
 void DealByIdControl::CopyId() {
     if (!board || board->deal.id.empty()) return;
     const std::string shown = DealById::Shown(board->deal.id);
-    if (auto* rt = engine::Runtime::Instance()) rt->platform().SetClipboardText(shown);
+    if (auto* rt = engine::Runtime::Instance())
+        rt->platform().SetClipboardText(rt->platform().DealLink(shown));
     DealById::Keep(board->deal);
-    if (helpId) helpId->text = Phrase("DealById_Copied") + " " + shown;
+    if (helpId) helpId->text = TextForms::Labelled(Phrase("DealById_Copied"), shown);
     shownId_ = board->deal.id + "*";
 }
 
 void DealByIdControl::Update() {
     if (!board) return;
+    // After a number that names no deal (the press of OK or Enter has ended the
+    // edit by now), the field has the typing focus again.
+    if (refocus_) {
+        refocus_ = false;
+        if (IsOpen() && field) field->Focus();
+    }
     // A deal asked for before the table opened starts once the table is ready.
     if (DealById::HasRequest() && !board->Busy()) {
         const auto request = DealById::TakeRequest();
-        if (!StartId(request->id, request->day) && hint) hint->SayText(lastMessage_);
+        if (!StartId(request->id, request->day)) {
+            if (request->refused) request->refused(lastMessage_);
+            notice_ = lastMessage_;
+        }
+    }
+    // Said on the table where the player sees it: not under the first run's help.
+    if (!notice_.empty() && hint && !(board->help && board->help->IsShown())) {
+        hint->SayText(notice_);
+        notice_.clear();
     }
     // The help shows the id of the deal on the table.
     if (helpId && helpId->ActiveInHierarchy() && shownId_ != board->deal.id &&
         shownId_ != board->deal.id + "*") {
         shownId_ = board->deal.id;
-        helpId->text = Phrase("DealById_Number") + " " + DealById::Shown(board->deal.id);
+        helpId->text = TextForms::Labelled(Phrase("DealById_Number"), DealById::Shown(board->deal.id));
     }
 }
 

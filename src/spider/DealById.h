@@ -6,6 +6,7 @@
 // starts that deal: from the shipped table, from a record the player kept, or
 // from a saved game. An id that names no deal gets a clear message, and the
 // game in progress goes on untouched.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ void StartOnBoard(BoardSPDR& board, const Deal& deal);
 struct Request {
     std::string id;
     std::optional<std::string> day;  // the deal of the day of that day
+    // Hears why the deal cannot start (the command line prints it); the table
+    // says it on its notice line too.
+    std::function<void(const std::string& message)> refused = {};
 };
 void Ask(Request request);
 std::optional<Request> TakeRequest();
@@ -92,6 +96,9 @@ private:
     void Say(const std::string& text, bool fault);
     std::string lastMessage_;
     std::string shownId_;
+    bool refocus_ = false;
+    // What the notice line is to say once the table's help is out of the way.
+    std::string notice_;
     // The board holds this link, which dies with this component.
     std::shared_ptr<DealByIdControl*> alive_ = std::make_shared<DealByIdControl*>(this);
 };

@@ -42,6 +42,9 @@ public:
     void Set(Card* card, bool isFlip);
     void Flip();
     void UpdateCardCounter();
+    // Lays every card out again, as an added card does: after the pile's
+    // place or scale has changed.
+    void Relayout() { Layout(false, false, false); }
 
     Card* TopCard() const { return cards.empty() ? nullptr : cards.back(); }
     int IndexOf(const Card* card) const noexcept;

@@ -87,14 +87,14 @@ void SolverHint::Request() {
     const double walk = backSeconds;
     search_.Start([table, back = std::move(back), startWins, first, each, walk,
                    memory = memory](const std::atomic<bool>& cancel) {
-        return Search(table, back, startWins, first, each, walk, memory.get(), cancel);
+        return Search(table, back, startWins, first, each, walk, cancel, memory.get());
     });
 }
 
 SolverHint::Answer SolverHint::Search(const SolverTable& table, const std::vector<UndoTable>& back,
                                       bool startWins, SearchBudget budget, SearchBudget backBudget,
-                                      double backSeconds, solver::SearchMemory* memory,
-                                      const std::atomic<bool>& cancel) {
+                                      double backSeconds, const std::atomic<bool>& cancel,
+                                      solver::SearchMemory* memory) {
     Answer a;
     const auto pos = table.ToPosition();
     if (!pos) return a;  // a table the solver cannot read: nothing is known
@@ -154,15 +154,22 @@ void SolverHint::Show(const Answer& a) {
             if (!line_.empty()) ShowMove(line_.front());
             break;
         case solver::SolveStatus::Unwinnable:
-            status_ = Status::Lost;
-            undoSteps_ = a.presses;
-            ShowLost(a.presses);
+            ShowLostTable(a.presses);
             break;
         default:
             status_ = Status::NotFound;
             SayNotice("SolverHint_NotFound");
             break;
     }
+}
+
+void SolverHint::ShowLostTable(int presses) {
+    HideNoticeNow();
+    status_ = Status::Lost;
+    shownMove_.clear();
+    line_.clear();
+    undoSteps_ = presses;
+    ShowLost(presses);
 }
 
 void SolverHint::ShowMove(const solver::Move& m) {

@@ -68,7 +68,9 @@ public:
     void SayText(const std::string& text, bool stays = false);
     void HideNoticeNow();
 
-private:
+    // The search behind the hint, on a worker thread: a winning line from the
+    // table, or, for a table proved lost, the undo presses back to the nearest
+    // table that wins (the demonstration asks the same question).
     struct Answer {
         solver::SolveStatus status = solver::SolveStatus::NoWinFound;
         std::vector<solver::Move> line;
@@ -77,7 +79,12 @@ private:
     };
     static Answer Search(const SolverTable& table, const std::vector<UndoTable>& back, bool startWins,
                          SearchBudget budget, SearchBudget backBudget, double backSeconds,
-                         solver::SearchMemory* memory, const std::atomic<bool>& cancel);
+                         const std::atomic<bool>& cancel, solver::SearchMemory* memory = nullptr);
+    // Says that the table is lost, with its offer of the undo steps back, as
+    // the hint's own lost answer does.
+    void ShowLostTable(int presses);
+
+private:
     void Show(const Answer& a);
     void ShowMove(const solver::Move& m);
     void ShowLost(int presses);

@@ -19,6 +19,7 @@
 #include "ui/FontsManager.h"
 #include "ui/LocalizationManager.h"
 #include "ui/SoundManager.h"
+#include "ui/TextForms.h"
 #include "ui/VictoryDialogControl.h"
 #include "ui/VictoryRecords.h"
 
@@ -268,9 +269,10 @@ std::string DialogControl::ResultText(const Counters& shown, int points, const s
                                       int moves) const {
     std::string s;
     if (shown.points)
-        s += Phrase(DialogKey::Dialog_pointsCountCaption) + ": " + std::to_string(points) + "\n";
-    if (shown.time) s += Phrase(DialogKey::Dialog_timerCaption) + ": " + time + "\n";
-    if (shown.moves) s += Phrase(DialogKey::Dialog_movesCountCaption) + ": " + std::to_string(moves);
+        s += TextForms::Labelled(Phrase(DialogKey::Dialog_pointsCountCaption), std::to_string(points)) + "\n";
+    if (shown.time) s += TextForms::Labelled(Phrase(DialogKey::Dialog_timerCaption), time) + "\n";
+    if (shown.moves)
+        s += TextForms::Labelled(Phrase(DialogKey::Dialog_movesCountCaption), std::to_string(moves));
     return s;
 }
 
@@ -294,14 +296,17 @@ void DialogControl::ShowWinGame(const GameIndicators* indicators, const std::str
     const bool xp = records.IsXpEnabled();
     if (vict_coins) {
         vict_coins->SetActive(xp);
-        if (xp) vict_coins->text = "XP: +" + records.GetExperiencePerGame(rule);
+        if (xp)
+            vict_coins->text = TextForms::Filled(Phrase(DialogKey::Dialog_ExperienceGained),
+                                                 records.GetExperiencePerGame(rule));
     }
 
     // The invitation to rate the game: once, on the eleventh victory.
     const int wins = PlayerPrefs::GetInt(kTotalWins, 0);
     bool invite = false;
     if (wins == kInvitationAt) {
-        invite = true;
+        // Only where there is a store page to rate the game on.
+        invite = gm && gm->appReviewManager && !gm->appReviewManager->reviewLink.empty();
         PlayerPrefs::SetInt(kTotalWins, kInvitationAt + 1);
     } else if (wins <= kLastCounted) {
         PlayerPrefs::SetInt(kTotalWins, wins + 1);

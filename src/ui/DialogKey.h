@@ -25,6 +25,8 @@ struct DialogKey {
     static constexpr const char* Dialog_No = "Dialog_No";
     static constexpr const char* Dialog_Yes = "Dialog_Yes";
     static constexpr const char* Dialog_LeaderBoardAnnounce = "Dialog_LeaderBoardAnnounce";
+    // The experience a won game brings, "{0}" standing for the amount.
+    static constexpr const char* Dialog_ExperienceGained = "Dialog_ExperienceGained";
     // The victory panel's plain message, shown when no counter is.
     static constexpr const char* VictoryMessage = "_VictoryMessage";
 };

@@ -9,6 +9,7 @@
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/Motion.h"
 #include "ui/AnimationPathPiles.h"
 #include "ui/CascadeAnimationWorld.h"
 #include "ui/DialogControl.h"
@@ -183,10 +184,12 @@ void EndGameAnimation::PlaceLayer() {
 void EndGameAnimation::LayoutPiles() {
     auto* g = gm ? gm : core::GameManager::instance;
     const bool portrait = g && g->isPortrait;
+    // A completed run's spot is the size of a card as the table shows it.
     float scale = 1;
     engine::Vec2 card{74, 104};
     if (!drops.empty() && drops.front()) {
         scale = drops.front()->scale;
+        card = card * scale;
         if (drops.front()->view()) card = drops.front()->view()->rect.sizeDelta;
     }
     // A path pile is a card's spot at the middle of the screen; its path is
@@ -199,7 +202,7 @@ void EndGameAnimation::LayoutPiles() {
         if (engine::View* v = p->view()) {
             v->rect.anchorMin = v->rect.anchorMax = v->rect.pivot = {0.5f, 0.5f};
             v->rect.anchoredPosition = {0, 0};
-            v->rect.sizeDelta = card * scale;
+            v->rect.sizeDelta = card;
         }
         p->Initialize();
     }
@@ -216,6 +219,16 @@ void EndGameAnimation::Play(std::function<void()> done) {
     }
     ResetAnimation();
     done_ = std::move(done);
+    if (Motion::Reduced()) {
+        // No show for a player who asked for less motion: the victory panel
+        // opens, still, on the next frame.
+        auto still = [](EndGameAnimation* self) -> engine::Routine {
+            co_await engine::NextFrame();
+            self->OpenVictory();
+        };
+        StartCoroutine(still(this));
+        return;
+    }
     playing_ = true;
     StartCoroutine(AnimateEndGame());
 }

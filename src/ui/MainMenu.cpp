@@ -154,11 +154,15 @@ void MainMenu::Build() {
     LocalizeText();
     if (gm && gm->fonts && view()) gm->fonts->SetMainFontForAllObjects(view());
 
-    // Back from the help screen: straight to the help level, once.
-    if (core::CrossSceneParameters::MainMenuState == kHelpState) {
+    // Back from a screen opened on a level: straight to that level, once.
+    if (const auto state = core::CrossSceneParameters::MainMenuState; state && !state->empty()) {
         core::CrossSceneParameters::MainMenuState = std::string();
-        OnHelpClick();
+        ReturnToLevel(*state);
     }
+}
+
+void MainMenu::ReturnToLevel(const std::string& state) {
+    if (state == kHelpState) OnHelpClick();
 }
 
 void MainMenu::FirstRunConsent() {
@@ -218,7 +222,7 @@ void MainMenu::LocalizeText() {
 void MainMenu::DisableAllButtons() {
     for (const ButtonRow& row : Rows())
         if (auto* b = this->*row.field) b->SetActive(false);
-    if (btnPrivacyPolicy) btnPrivacyPolicy->SetActive(true);
+    if (btnPrivacyPolicy) btnPrivacyPolicy->SetActive(IsOffered(btnPrivacyPolicy));
 }
 
 void MainMenu::ShowLevel(Level level, const std::vector<engine::ButtonView*>& buttons) {
@@ -229,7 +233,7 @@ void MainMenu::ShowLevel(Level level, const std::vector<engine::ButtonView*>& bu
         bool shown = true;
         for (const ButtonRow& row : Rows())
             if (this->*row.field == b && row.scene) shown = SceneExists(row.scene);
-        b->SetActive(shown);
+        b->SetActive(shown && IsOffered(b));
     }
     if (playLayout && btnPlay) playLayout->SetActive(btnPlay->activeSelf());
     if (onLevelChanged) onLevelChanged();
@@ -266,8 +270,19 @@ void MainMenu::OnQuitClick() {
 void MainMenu::OpenScene(const std::string& scene) {
     core::GameManager* g = gm ? gm : core::GameManager::instance;
     if (!g || !g->loader || scene.empty()) return;
-    // The back key of the screen opened from here leads back here.
+    // The way back from the screen opened from here leads back here, to this level.
     core::CrossSceneParameters::PreviousScene = "MainMenu";
+    switch (level_) {
+        case Level::Help:
+            core::CrossSceneParameters::MainMenuState = std::string(kHelpState);
+            break;
+        case Level::Statistics:
+            core::CrossSceneParameters::MainMenuState = std::string(kStatisticsState);
+            break;
+        case Level::Root:
+            core::CrossSceneParameters::MainMenuState.reset();
+            break;
+    }
     g->loader->LoadScene(scene);
 }
 

@@ -25,8 +25,10 @@ public:
     // advertising, so there is nothing to ask and it is settled at once; it
     // answers nothing for the analytics, which ask their own question.
     static constexpr const char* kConsentKey = "_HasConsented";
-    // The cross-scene state that opens the help level on arrival.
+    // The cross-scene states that open a level on arrival: the level a screen
+    // was opened from, on the way back from it.
     static constexpr const char* kHelpState = "Help";
+    static constexpr const char* kStatisticsState = "Statistics";
 
     enum class Level { Root, Help, Statistics };
 
@@ -73,7 +75,7 @@ public:
     void Update() override;
     void Enable() override;
     virtual void LocalizeText();
-    // Hides every button but the privacy button.
+    // Hides every button but the privacy button (when it is offered).
     void DisableAllButtons();
     virtual void EnableRootButtons();
     // The back key: the back button's action when it is shown, else quit.
@@ -89,7 +91,8 @@ public:
     virtual void OnPrivacyPolicyClick() {}
     void OnQuitClick();
 
-    // Opens a screen; the screens that have a way back return here.
+    // Opens a screen; the screens that have a way back return here, to the
+    // level the menu is on now.
     void OpenScene(const std::string& scene);
     // Settles the advertising's consent once per installation, and puts the
     // analytics' question to the player until it is answered (yes or no, or the
@@ -105,8 +108,13 @@ public:
     static bool SceneExists(const std::string& scene);
 
 protected:
-    // Shows the buttons of a level, leaving out those whose screen is missing.
+    // Shows the buttons of a level, leaving out those whose screen is missing
+    // and those the game does not offer.
     void ShowLevel(Level level, const std::vector<engine::ButtonView*>& buttons);
+    // Whether the game offers what a button leads to (a link that is set).
+    virtual bool IsOffered(const engine::ButtonView*) const { return true; }
+    // Arriving back from a screen opened on a level: shows that level again.
+    virtual void ReturnToLevel(const std::string& state);
 
 private:
     struct ButtonRow;

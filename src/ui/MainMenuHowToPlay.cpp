@@ -47,6 +47,13 @@ void HowToPlaySwipeArea::OnEndDrag(const engine::PointerEventData&) {
     if (panel->currentPage() != before) offset = -offset;
 }
 
+bool HowToPlaySwipeArea::OnScroll(const engine::PointerEventData& d) {
+    if (!panel) return false;
+    if (const int step = wheel_.Add(d.scrollDelta); step != 0 && !dragging_)
+        panel->ShowPage(panel->currentPage() + step);
+    return true;
+}
+
 void HowToPlaySwipeArea::LateLayout() {
     ImageView::LateLayout();
     if (!dragging_ && offset != 0) {
@@ -210,15 +217,20 @@ void HowToPlayPanel::Update() {
     core::PanelControl::Update();
     auto* rt = engine::Runtime::Instance();
     if (!rt) return;
-    const auto& in = rt->input();
-    if (in.KeyPressed("Right") || in.KeyPressed("Down") || in.KeyPressed("PageDown")) ShowPage(current_ + 1);
-    if (in.KeyPressed("Left") || in.KeyPressed("Up") || in.KeyPressed("PageUp")) ShowPage(current_ - 1);
+    // The arrows turn the pages, not the keyboard focus (Tab moves it).
+    auto& in = rt->input();
+    auto any = [&](std::initializer_list<const char*> keys) {
+        bool pressed = false;
+        for (const char* k : keys) pressed = in.TakeKey(k) || pressed;
+        return pressed;
+    };
+    if (any({"Right", "Down", "PageDown"})) ShowPage(current_ + 1);
+    if (any({"Left", "Up", "PageUp"})) ShowPage(current_ - 1);
 }
 
 void HowToPlayPanel::OnExitClick() {
-    core::GameManager* g = gm ? gm : core::GameManager::instance;
-    core::CrossSceneParameters::MainMenuState = MainMenu::kHelpState;
-    if (g && g->loader) g->loader->LoadScene("Board");
+    // Back where the player came from: the menu's help level, from the menu.
+    ReturnToPreviousScene();
 }
 
 }  // namespace Spider

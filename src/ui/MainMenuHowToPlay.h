@@ -31,9 +31,12 @@ public:
     bool OnBeginDrag(const engine::PointerEventData&) override;
     void OnDrag(const engine::PointerEventData& d) override;
     void OnEndDrag(const engine::PointerEventData& d) override;
+    // A notch of the wheel turns one page.
+    bool OnScroll(const engine::PointerEventData& d) override;
     void LateLayout() override;
 
 private:
+    engine::WheelSteps wheel_;
     bool dragging_ = false;
     float dragged_ = 0;  // along the swipe, since this drag began
 };

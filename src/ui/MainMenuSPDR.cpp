@@ -36,6 +36,25 @@ void MainMenuSPDR::OnStatisticsMenuClick() {
         OpenScene("Statistics");
 }
 
+void MainMenuSPDR::ReturnToLevel(const std::string& state) {
+    // The statistics level is there only while the backup is offered.
+    if (state == kStatisticsState && IsCloudBackupOffered())
+        ShowLevel(Level::Statistics, {btnStatistics, btnCloudUserData, btnBack});
+    else
+        MainMenu::ReturnToLevel(state);
+}
+
+bool MainMenuSPDR::IsOffered(const engine::ButtonView* b) const {
+    if (!b) return false;
+    if (b == btnOtherGames) return !ourGamesURL_Google.empty();
+    if (b == btnPrivacyPolicy) return !privacyURL.empty();
+    if (b == btnAppReview) {
+        const core::GameManager* g = gm ? gm : core::GameManager::instance;
+        return g && g->appReviewManager && !g->appReviewManager->reviewLink.empty();
+    }
+    return true;
+}
+
 void MainMenuSPDR::OnHelpClick() {
     ShowLevel(Level::Help, {btnHowToPlay, btnOtherGames, btnAppReview, btnErrorReport, btnBack});
 }

@@ -28,6 +28,11 @@ public:
     void OnOtherGamesClick() override;
     void OnPrivacyPolicyClick() override;
 
+protected:
+    void ReturnToLevel(const std::string& state) override;
+    // The link buttons are offered only when their link is set.
+    bool IsOffered(const engine::ButtonView* b) const override;
+
     // The cloud backup is offered: switched on remotely, and its screen is there.
     bool IsCloudBackupOffered() const;
 

@@ -132,8 +132,9 @@ void PagedPanel::Update() {
     if (!rt) return;
     const bool dialogOpen = dialogControl && dialogControl->IsOpen();
     if (!dialogOpen && !dragging_) {
-        if (rt->input().KeyPressed("Left")) SlideToPage(curentPageNo - 1);
-        if (rt->input().KeyPressed("Right")) SlideToPage(curentPageNo + 1);
+        // Left and Right turn the pages, not the keyboard focus.
+        if (rt->input().TakeKey("Left")) SlideToPage(curentPageNo - 1);
+        if (rt->input().TakeKey("Right")) SlideToPage(curentPageNo + 1);
     }
     if (dragging_ || offset_ == target_) return;
     const float step = swipeSpeed * PageWidth() * static_cast<float>(rt->time().unscaledDeltaTime);
@@ -157,6 +158,12 @@ void PageSwipeArea::OnDrag(const engine::PointerEventData& d) {
 
 void PageSwipeArea::OnEndDrag(const engine::PointerEventData&) {
     if (panel) panel->EndSwipe();
+}
+
+bool PageSwipeArea::OnScroll(const engine::PointerEventData& d) {
+    if (!panel) return false;
+    if (const int step = wheel_.Add(d.scrollDelta); step != 0) panel->SlideToPage(panel->curentPageNo + step);
+    return true;
 }
 
 }  // namespace Spider

@@ -72,6 +72,11 @@ public:
     bool OnBeginDrag(const engine::PointerEventData&) override;
     void OnDrag(const engine::PointerEventData& d) override;
     void OnEndDrag(const engine::PointerEventData&) override;
+    // A notch of the wheel slides in the next or the previous page.
+    bool OnScroll(const engine::PointerEventData& d) override;
+
+private:
+    engine::WheelSteps wheel_;
 };
 
 }  // namespace Spider

@@ -69,6 +69,10 @@ void SettingsOptionPanel::ShowList(const Option& o) {
             }
             v.toggle->SetGroup(group);
             v.toggle->SetIsOn(i == stored, false);
+            if (o.key == KeySPDR::_Language)
+                v.toggle->onValueChanged.Add([this, i](bool on) {
+                    if (on) PickLanguage(i);
+                });
             if (v.button) v.button->onClick.Add([t = v.toggle] { t->SetIsOn(true); });
             toggles.push_back(v.toggle);
             last = v;
@@ -86,6 +90,13 @@ void SettingsOptionPanel::ShowList(const Option& o) {
     contentTransform->rect.sizeDelta.y = contentHeight;
     if (gm && gm->fonts) gm->fonts->SetMainFontForAllObjects(view());
     if (gm && gm->GetCurAnimation()) gm->GetCurAnimation()->SetTrigger("FromBlack");
+}
+
+void SettingsOptionPanel::PickLanguage(int choice) {
+    if (leaving || PlayerPrefs::GetInt(KeySPDR::_Language) == choice) return;
+    PlayerPrefs::SetInt(KeySPDR::_Language, choice);
+    if (auto* rt = engine::Runtime::Instance(); rt && gm)
+        rt->scheduler().Start(gm, gm->LanguageChangeCorutine());
 }
 
 void SettingsOptionPanel::Disable() {

@@ -49,6 +49,9 @@ public:
 
 private:
     engine::Routine Leave(bool orientationChanged);
+    // A language picked on the language page is taken at once, so the page
+    // itself (its title) speaks it before the player leaves.
+    void PickLanguage(int choice);
     void Connect();
     bool connected_ = false;
 };

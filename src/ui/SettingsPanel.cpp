@@ -445,8 +445,7 @@ void SettingsPanel::Update() {
     if (!rt || closed_ || (dialog && dialog->IsOpen())) return;
     const auto& input = rt->input();
     const float page = scrollRect ? scrollRect->rect.sizeDelta.y - RULE_HEIGHT : 0;
-    if (input.KeyPressed("Down")) ScrollBy(RULE_HEIGHT);
-    if (input.KeyPressed("Up")) ScrollBy(-RULE_HEIGHT);
+    // Up and Down move the keyboard focus over the rows, which scrolls them into sight.
     if (input.KeyPressed("PageDown")) ScrollBy(page);
     if (input.KeyPressed("PageUp")) ScrollBy(-page);
     if (input.KeyPressed("End")) ScrollBy(contentHeight);

@@ -14,6 +14,7 @@
 #include "ui/SettingsOptionPanel.h"
 #include "ui/SettingsPanel.h"
 #include "ui/SoundManager.h"
+#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -86,7 +87,7 @@ void RuleControl_Boolean::ShowRule() {
     std::string mark = on ? kOnMark : kOffMark;
     if (gm && gm->colorManager)
         mark = on ? gm->colorManager->GetTrueTextWrap(mark) : gm->colorManager->GetFalseTextWrap(mark);
-    text->text = Phrase(option.key) + ": " + mark;
+    text->text = TextForms::Labelled(Phrase(option.key), mark);
 }
 
 void RuleControl_Boolean::OnClick() {
@@ -134,7 +135,7 @@ std::string RuleControl_Option::ValueText() const {
 void RuleControl_Option::ShowRule() {
     if (!text) return;
     text->color = OptionColor();
-    text->text = Phrase(option.key) + ": <b>" + ValueText() + "</b>";
+    text->text = TextForms::Labelled(Phrase(option.key), "<b>" + ValueText() + "</b>");
 }
 
 void RuleControl_Option::OnClick() {

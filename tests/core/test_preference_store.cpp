@@ -12,6 +12,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,9 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -28,6 +31,7 @@
 
 #include "core/MemoryPreferenceStore.h"
 #include "core/PlayerPrefs.h"
+#include "core/PowerCutVfs.h"
 #include "core/PreferenceStore.h"
 #include "core/Prefs.h"
 #include "core/SqlitePreferenceStore.h"
@@ -948,6 +952,317 @@ TEST(SqliteKillTest, AGameKilledAtAnyMomentHoldsOneWholeSave) {
     }
 }
 
+// A save of SaveNumber(n) as the board makes one: one batch.
+void WriteSave(PreferenceStore& store, int n) {
+    PreferenceBatch save(store);
+    for (const PrefEntry& e : SaveNumber(n)) {
+        if (e.type == PrefType::Int) {
+            store.SetInt(e.key, e.intValue);
+        } else {
+            store.SetString(e.key, e.stringValue);
+        }
+    }
+    save.Commit();
+}
+
+// The save a store holds: the number of a save whose every value it holds, and
+// nothing else; -1 when it holds a mix.
+int WholeSave(PreferenceStore& store) {
+    const int n = store.GetInt("_movesCount0", -1);
+    const std::vector<PrefEntry> expected = SaveNumber(n);
+    if (store.All().size() != expected.size()) return -1;
+    for (const PrefEntry& e : expected) {
+        const auto found = store.Get(e.key);
+        if (!found || found->intValue != e.intValue || found->stringValue != e.stringValue) return -1;
+    }
+    return n;
+}
+
+// ---- the writer's syncs, on a clock the test moves on ----
+
+// The writer's clock, moved on by the test only. It knows when the writer sleeps and
+// until when, so that a test can wait for the writer to have done all it had to.
+class ManualClock : public core::WriterClock {
+public:
+    TimePoint Now() override {
+        std::lock_guard guard(mutex_);
+        return now_;
+    }
+    void SleepUntil(std::condition_variable& wake, std::unique_lock<std::mutex>& lock,
+                    TimePoint until) override {
+        {
+            std::lock_guard guard(mutex_);
+            wake_ = &wake;
+            store_ = lock.mutex();
+            if (now_ >= until) return;
+            asleep_ = true;
+            until_ = until;
+        }
+        changed_.notify_all();
+        wake.wait(lock);
+        std::lock_guard guard(mutex_);
+        asleep_ = false;
+    }
+
+    // Moves the clock on and wakes the writer.
+    void Advance(std::chrono::milliseconds by) {
+        std::mutex* store = nullptr;
+        std::condition_variable* wake = nullptr;
+        {
+            std::lock_guard guard(mutex_);
+            now_ += by;
+            asleep_ = false;
+            store = store_;
+            wake = wake_;
+        }
+        // The writer is either at work (it reads the clock before it sleeps) or
+        // waiting: taking its mutex makes sure it is not in between.
+        if (store != nullptr) std::lock_guard guard(*store);
+        if (wake != nullptr) wake->notify_all();
+    }
+    // Waits until the writer sleeps with nothing left to do at this time: call it
+    // after Advance, or after a commit and Flush (which wake the writer first).
+    // False when it never does (a guard against a hang, not a measure of time).
+    [[nodiscard]] bool WaitAsleep() {
+        std::unique_lock guard(mutex_);
+        return changed_.wait_for(guard, std::chrono::seconds(30), [&] { return asleep_; });
+    }
+    // How long since the start the clock shows, and when the writer asked to be woken
+    // (-1: only by a commit).
+    long long Ms() {
+        std::lock_guard guard(mutex_);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now_ - kStart).count();
+    }
+    long long WakeMs() {
+        std::lock_guard guard(mutex_);
+        if (until_ == TimePoint::max()) return -1;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(until_ - kStart).count();
+    }
+
+private:
+    static constexpr TimePoint kStart = TimePoint{} + std::chrono::hours(1);
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    TimePoint now_ = kStart;
+    TimePoint until_ = TimePoint::max();
+    bool asleep_ = false;
+    std::mutex* store_ = nullptr;
+    std::condition_variable* wake_ = nullptr;
+};
+
+struct SyncCase {
+    std::string name;
+    std::vector<int> movesAtMs;  // when the player moves (each move one save)
+    int untilMs;                 // how long the clock runs
+    std::vector<int> syncsAtMs;  // when the writer must sync
+};
+
+std::vector<SyncCase> SyncCases() {
+    std::vector<SyncCase> cases{
+        {"OneMoveIsSyncedASecondAfterIt", {0}, 5000, {1000}},
+        {"ABurstOfMovesIsSyncedOnce", {0, 1, 2, 3, 500, 999}, 5000, {1000}},
+        {"MovesFarApartAreSyncedASecondAfterEach", {0, 1500, 3000}, 6000, {1000, 2500, 4000}},
+        {"NoMoveNoSync", {}, 5000, {}},
+        {"MovesEvery100MsForThreeSeconds", {}, 5000, {1000, 2000, 3000}},
+        {"AMinuteOfPlayOneSyncEachSecond", {}, 62000, {}},
+    };
+    for (int t = 0; t < 3000; t += 100) cases[4].movesAtMs.push_back(t);
+    for (int t = 0; t < 60000; t += 250) cases[5].movesAtMs.push_back(t);
+    for (int s = 1; s <= 60; ++s) cases[5].syncsAtMs.push_back(s * 1000);
+    return cases;
+}
+
+class SqliteSyncTest : public SqliteFileTest, public ::testing::WithParamInterface<SyncCase> {};
+
+TEST_P(SqliteSyncTest, TheWriterSyncsASecondAfterTheOldestUnsyncedMove) {
+    const SyncCase& c = GetParam();
+    ManualClock clock;
+    SqlitePreferenceStore store(path_, SqlitePreferenceStore::Options{.clock = &clock});
+    std::vector<int> syncs;
+    long long seen = 0;
+    size_t made = 0;
+    // After every step: the syncs the writer made at this moment, and every move of a
+    // second ago or more synced.
+    const auto settle = [&] {
+        ASSERT_TRUE(clock.WaitAsleep()) << "the writer never went back to sleep";
+        const auto counts = store.Counts();
+        for (; seen < counts.syncs; ++seen) syncs.push_back(static_cast<int>(clock.Ms()));
+        size_t due = 0;
+        while (due < made && c.movesAtMs[due] + 1000 <= clock.Ms()) ++due;
+        ASSERT_GE(counts.commitsSynced, due)
+            << "a move of a second ago is not synced at " << clock.Ms() << " ms";
+        // Never a sync with nothing new to sync.
+        ASSERT_LE(counts.commitsSynced, counts.commitsInFile);
+    };
+    settle();
+    for (;;) {
+        long long next = c.untilMs;
+        if (made < c.movesAtMs.size()) next = std::min<long long>(next, c.movesAtMs[made]);
+        if (clock.WakeMs() >= 0) next = std::min(next, clock.WakeMs());
+        if (next > clock.Ms()) {
+            clock.Advance(std::chrono::milliseconds(next - clock.Ms()));
+            settle();
+        }
+        if (clock.Ms() >= c.untilMs) break;
+        while (made < c.movesAtMs.size() && c.movesAtMs[made] == clock.Ms()) {
+            WriteSave(store, static_cast<int>(++made));
+            store.Flush();
+            settle();
+        }
+    }
+    EXPECT_EQ(syncs, c.syncsAtMs);
+    EXPECT_EQ(store.Counts().commitsMade, c.movesAtMs.size());
+    EXPECT_EQ(store.Counts().syncFailures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, SqliteSyncTest, ::testing::ValuesIn(SyncCases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(SqliteFileTest, EachCommitSyncedItselfLeavesTheWriterNoSyncToDo) {
+    ManualClock clock;
+    SqlitePreferenceStore store(path_,
+                                SqlitePreferenceStore::Options{.syncEveryCommit = true, .clock = &clock});
+    WriteSave(store, 1);
+    store.Flush();
+    ASSERT_TRUE(clock.WaitAsleep());
+    EXPECT_EQ(clock.WakeMs(), -1);
+    EXPECT_EQ(store.Counts().commitsSynced, 1u);
+    clock.Advance(std::chrono::seconds(5));
+    ASSERT_TRUE(clock.WaitAsleep());
+    EXPECT_EQ(store.Counts().syncs, 0);
+}
+
+// ---- a power cut ----
+
+// The files a power cut left, written into a folder of their own and opened as the
+// game opens them.
+int SaveAfterPowerCut(const std::map<std::string, std::string>& files, const fs::path& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : files) WriteBytes(folder / name, bytes);
+    auto store = OpenCached((folder / "prefs.db").string());
+    return WholeSave(*store);
+}
+
+TEST(SqlitePowerCutTest, APowerCutAnywhereLeavesOneWholeSaveAndEverySyncedOne) {
+    TempFolder folder;
+    const fs::path data = folder.path() / "data";
+    fs::create_directories(data);
+    const std::string path = (data / "prefs.db").string();
+    {
+        SqlitePreferenceStore first(path);
+        WriteSave(first, 0);
+    }  // closed: the file holds save 0 and no log
+    ASSERT_FALSE(fs::exists(path + "-wal"));
+
+    std::mt19937 random(2024);
+    testing_support::PowerCutVfs disk(data);
+    // Where in the file's history each sync fell: after the first ops, the commits
+    // synced so far (save n is commit n).
+    std::vector<std::pair<size_t, std::uint64_t>> synced{{0, 0}};
+    constexpr int kSaves = 800;
+    size_t played = 0;
+    {
+        ManualClock clock;
+        SqlitePreferenceStore store(path, SqlitePreferenceStore::Options{.clock = &clock});
+        // Enough saves, most of them one transaction each, for SQLite's own
+        // checkpoint to copy the log into the file and start it again; the clock
+        // moved on now and then, so that the writer syncs.
+        for (int n = 1; n <= kSaves; ++n) {
+            WriteSave(store, n);
+            if (n % 5 != 0) store.Flush();  // every fifth save goes with the next one
+            if (std::uniform_int_distribution<int>(0, 9)(random) == 0) {
+                store.Flush();
+                ASSERT_TRUE(clock.WaitAsleep());
+                clock.Advance(std::chrono::seconds(1));
+                ASSERT_TRUE(clock.WaitAsleep());
+                synced.emplace_back(disk.OpCount(), store.Counts().commitsSynced);
+            }
+        }
+        ASSERT_GT(synced.size(), 10u);
+        store.Flush();
+        played = disk.OpCount();
+    }
+    // Closed: everything is on the disk.
+    const size_t end = disk.OpCount();
+    synced.emplace_back(end, kSaves);
+    const std::vector<testing_support::PowerCutVfs::Op> ops = disk.Ops();
+    const bool checkpointed =
+        std::any_of(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(played), [&](const auto& op) {
+            return op.kind == testing_support::PowerCutVfs::Op::Kind::Write && op.file == path;
+        });
+    EXPECT_TRUE(checkpointed)
+        << "no checkpoint ran during the play: the log was never copied into the file and started again";
+
+    for (int trial = 0; trial < 300; ++trial) {
+        const size_t cut = std::uniform_int_distribution<size_t>(0, end)(random);
+        std::uint64_t mustHave = 0;
+        for (const auto& [at, commits] : synced)
+            if (at <= cut) mustHave = commits;
+        const int resumed = SaveAfterPowerCut(disk.AfterPowerCut(cut, random), folder.path() / "after");
+        ASSERT_GE(resumed, 0) << "a torn save after a cut at op " << cut << " of " << end;
+        EXPECT_GE(resumed, static_cast<int>(mustHave)) << "a synced save was lost in a cut at op " << cut;
+    }
+}
+
+TEST(SqlitePowerCutTest, ClosingSyncsWhatTheTimerHasNotYet) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "prefs.db").string();
+    {
+        SqlitePreferenceStore first(path);
+        WriteSave(first, 0);
+    }
+    testing_support::PowerCutVfs disk(folder.path());
+    // Another connection stays on the file, as the event queue's does: the store's
+    // closing cannot checkpoint the log into the file.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        ManualClock clock;
+        SqlitePreferenceStore store(path, SqlitePreferenceStore::Options{.clock = &clock});
+        for (int n = 1; n <= 5; ++n) WriteSave(store, n);
+    }
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 20; ++trial)
+        EXPECT_EQ(SaveAfterPowerCut(disk.AfterPowerCut(disk.OpCount(), random), folder.path() / "after"), 5);
+    sqlite3_close(other);
+}
+
+TEST_F(SqliteFileTest, AFailedSyncIsToldByFlushAndTriedAgainASecondLater) {
+    testing_support::PowerCutVfs disk(folder_.path());
+    ManualClock clock;
+    SqlitePreferenceStore store(path_, SqlitePreferenceStore::Options{.clock = &clock});
+    WriteSave(store, 1);
+    store.Flush();
+    ASSERT_TRUE(clock.WaitAsleep());
+    disk.FailSyncs(true);
+    clock.Advance(std::chrono::seconds(1));
+    ASSERT_TRUE(clock.WaitAsleep());
+    EXPECT_EQ(store.Counts().syncFailures, 1);
+    EXPECT_EQ(store.Counts().commitsSynced, 0u);
+    EXPECT_EQ(clock.WakeMs(), 2000);
+
+    // The saves go on meanwhile; the pause tells the failure, once.
+    WriteSave(store, 2);
+    EXPECT_EQ(store.GetInt("_movesCount0"), 2);
+    try {
+        store.Flush();
+        FAIL() << "the failed sync was not told";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot sync"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(path_), std::string::npos) << e.what();
+    }
+    EXPECT_NO_THROW(store.Flush());
+
+    disk.FailSyncs(false);
+    ASSERT_TRUE(clock.WaitAsleep());
+    clock.Advance(std::chrono::seconds(1));
+    ASSERT_TRUE(clock.WaitAsleep());
+    EXPECT_EQ(store.Counts().syncs, 1);
+    EXPECT_EQ(store.Counts().commitsSynced, 2u);
+}
+
 struct Damage {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -1017,6 +1332,33 @@ const Damage kDamages[] = {
          MakeDatabase(path,
                       "CREATE TABLE prefs (key TEXT PRIMARY KEY, type INTEGER, int_value INTEGER,"
                       " float_value REAL, text_value TEXT, owner TEXT NOT NULL)");
+     }},
+    // A header that a newer SQLite wrote: this game can neither read the schema
+    // nor write the file.
+    {"SchemaFormatOfANewerSqlite",
+     [](const std::string& path) {
+         WriteValidStore(path);
+         std::string bytes = ReadBytes(path);
+         bytes[47] = 5;  // the schema format number, 1 to 4 today
+         WriteBytes(path, bytes);
+     }},
+    {"WriteVersionOfANewerFormat",
+     [](const std::string& path) {
+         WriteValidStore(path);
+         std::string bytes = ReadBytes(path);
+         bytes[18] = 3;  // the write version: 1 legacy, 2 WAL
+         WriteBytes(path, bytes);
+     }},
+    // Whole pages, but a key out of its place: an update would not find the row
+    // and would write the key a second time.
+    {"RowsOutOfKeyOrder",
+     [](const std::string& path) {
+         WriteValidStore(path);
+         std::string bytes = ReadBytes(path);
+         const size_t at = bytes.find("key120");
+         ASSERT_NE(at, std::string::npos);
+         bytes.replace(at, 6, "key9zz");
+         WriteBytes(path, bytes);
      }},
     {"ViewNamedPrefs",
      [](const std::string& path) {

@@ -3,11 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +19,7 @@
 #include "engine/Log.h"
 #include "engine/TextMarkup.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/SdlDesktop.h"
 #include "engine/sdl/SdlLayout.h"
 
 namespace engine {
@@ -47,7 +51,9 @@ TEST(SdlTextLayout, BreaksLines) {
         std::string text;
         int width;
         std::vector<std::string> lines;
+        bool brokeWord = false;  // told back, so that fitting can shrink the text instead
     };
+    const std::string shy = "\xC2\xAD";  // a soft hyphen
     const std::vector<Case> cases = {
         {"wraps between words", "one two three", 75, {"one two", "three"}},
         {"no wrap without a width", "one two three", 0, {"one two three"}},
@@ -55,19 +61,40 @@ TEST(SdlTextLayout, BreaksLines) {
         {"a closing line feed adds an empty line", "one\n", 0, {"one", ""}},
         {"spaces at a wrap are dropped", "aaa   bbb", 50, {"aaa", "bbb"}},
         {"spaces after a line feed are kept", "a\n  b", 100, {"a", "  b"}},
-        {"a long word breaks between characters", "abcdefghij", 35, {"abc", "def", "ghi", "j"}},
+        {"a long word breaks between characters", "abcdefghij", 35, {"abc", "def", "ghi", "j"}, true},
         {"a word spanning runs stays whole", "ab<color=#FF0000>cd</color> ef", 45, {"abcd", "ef"}},
         {"bold words are measured bold", "<b>aaa</b> aaa", 72, {"aaa", "aaa"}},
-        {"characters are never split", "\xC3\xA9\xC3\xA9\xC3\xA9", 25, {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"}},
+        {"a soft hyphen breaks a long word with a hyphen",
+         "abc" + shy + "defgh" + shy + "ij",
+         60,
+         {"abc-", "defgh-", "ij"}},
+        {"a soft hyphen is not shown where the word fits", "ab" + shy + "cd ef", 100, {"abcd ef"}},
+        {"the last hyphen that fits is taken", "ab" + shy + "cd" + shy + "efghij", 65, {"abcd-", "efghij"}},
+        {"a syllable too long still breaks between characters",
+         "ab" + shy + "cdefghi",
+         40,
+         {"ab-", "cdef", "ghi"},
+         true},
+        {"characters are never split",
+         "\xC3\xA9\xC3\xA9\xC3\xA9",
+         25,
+         {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+         true},
         {"leading blanks fill the box at most", "          a", 50, {"     ", "a"}},
         {"leading blanks after a line feed as well", "a\n\t      b", 40, {"a", "\t   ", "b"}},
         {"leading blanks of several runs", "   <b>   </b>a", 50, {"    ", "a"}},
         {"a word that fits a line of its own follows its blanks whole", "  abcd", 50, {"  ", "abcd"}},
-        {"a word too wide for any line still breaks behind its blanks", "  abcdefgh", 50, {"  abc", "defgh"}},
+        {"a word too wide for any line still breaks behind its blanks",
+         "  abcdefgh",
+         50,
+         {"  abc", "defgh"},
+         true},
     };
     for (const Case& c : cases) {
-        const auto lines = LayoutText(ParseMarkup(c.text, Color::White()), c.width, FakeMeasure);
+        bool broke = !c.brokeWord;
+        const auto lines = LayoutText(ParseMarkup(c.text, Color::White()), c.width, FakeMeasure, &broke);
         EXPECT_EQ(LineTexts(lines), c.lines) << c.name;
+        EXPECT_EQ(broke, c.brokeWord) << c.name;
         if (c.width <= 0) continue;
         for (const TextLine& l : lines) EXPECT_LE(l.width, c.width) << c.name;
     }
@@ -140,6 +167,100 @@ TEST(SdlLayout, PicturesKeepingTheirShapeShareTheRoomByPivot) {
         EXPECT_FLOAT_EQ(r.w, c.w);
         EXPECT_FLOAT_EQ(r.h, c.h);
     }
+}
+
+// A window remembered on other screens, or bigger than the screen, comes back
+// whole inside the usable area of a display there is now.
+TEST(SdlLayout, ARememberedWindowIsFittedInsideTheUsableAreaOfADisplay) {
+    struct Case {
+        const char* name;
+        std::vector<sdl::ScreenArea> displays;
+        WindowState wanted, fitted;
+    };
+    const std::vector<sdl::ScreenArea> one = {{0, 0, 1600, 1000}};
+    const std::vector<sdl::ScreenArea> two = {{0, 0, 1600, 1000}, {1600, 0, 1920, 1040}};
+    const Case cases[] = {
+        {"fits as it is", one, {160, 140, 1280, 720}, {160, 140, 1280, 720}},
+        {"taller than the screen: shrunk with its shape, kept in",
+         one,
+         {100, 50, 1400, 1400},
+         {100, 50, 900, 900}},
+        {"wider than the screen", one, {0, 0, 2400, 800}, {0, 0, 1440, 480}},
+        {"reaching past the right edge", one, {500, 100, 1280, 720}, {320, 100, 1280, 720}},
+        {"above the top", one, {200, -300, 800, 600}, {200, 0, 800, 600}},
+        {"under a panel at the top", {{0, 32, 1600, 968}}, {0, 0, 1280, 720}, {0, 32, 1280, 720}},
+        {"on the second display", two, {2000, 200, 1280, 720}, {2000, 200, 1280, 720}},
+        {"past the second display's bottom", two, {2000, 600, 1280, 720}, {2000, 320, 1280, 720}},
+        {"on a display that is gone: centred on the first",
+         one,
+         {3600, 200, 1280, 720},
+         {160, 140, 1280, 720}},
+        {"full screen keeps its flag", one, {100, 50, 1400, 1400, true}, {100, 50, 900, 900, true}},
+        {"no display known", {}, {100, 50, 1400, 1400}, {100, 50, 1400, 1400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowState s = sdl::FitWindowState(c.wanted, c.displays);
+        EXPECT_EQ(s, c.fitted) << s.x << "," << s.y << " " << s.width << "x" << s.height;
+    }
+}
+
+// ---------------------------------------------------------------- the desktop
+
+// Whether a "mailto:" address would reach a mail program: xdg-open to open it,
+// and a program declared for it in one of the desktop's lists.
+TEST(SdlDesktop, AMailProgramIsOneTheDesktopDeclaresForMailAddresses) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("sdl_desktop_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    auto write = [&](const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    };
+    write(root / "bin" / "xdg-open", "#!/bin/sh\n");
+    fs::permissions(root / "bin" / "xdg-open", fs::perms::owner_all);
+    struct Case {
+        const char* name;
+        const char* file;  // under the home folder's lists, or the system's
+        std::string text;
+        bool path;  // xdg-open on PATH
+        bool mail;
+    };
+    const Case cases[] = {
+        {"no list at all", nullptr, "", true, false},
+        {"the player's default", "home/.config/mimeapps.list",
+         "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n", true, true},
+        {"installed for everyone", "share/applications/mimeinfo.cache",
+         "[MIME Cache]\ntext/html=web.desktop;\nx-scheme-handler/mailto=mailer.desktop;\n", true, true},
+        {"the system's defaults", "share/applications/defaults.list",
+         "[Default Applications]\r\nx-scheme-handler/mailto=mailer.desktop\r\n", true, true},
+        {"only other kinds", "share/applications/mimeinfo.cache", "[MIME Cache]\ntext/html=web.desktop;\n",
+         true, false},
+        {"declared with no program", "home/.config/mimeapps.list",
+         "[Default Applications]\nx-scheme-handler/mailto=\n", true, false},
+        {"removed by the player", "home/.config/mimeapps.list",
+         "[Removed Associations]\nx-scheme-handler/mailto=mailer.desktop\n", true, false},
+        {"a program but no xdg-open", "home/.config/mimeapps.list",
+         "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root / "home");
+        fs::remove_all(root / "share");
+        fs::create_directories(root / "home");
+        if (c.file) write(root / c.file, c.text);
+        const std::map<std::string, std::string> env = {
+            {"PATH", c.path ? "/nonexistent:" + (root / "bin").string() : "/nonexistent"},
+            {"HOME", (root / "home").string()},
+            {"XDG_CONFIG_DIRS", (root / "etc").string()},
+            {"XDG_DATA_DIRS", (root / "share").string()}};
+        const bool found = sdl::DesktopHasMailProgram([&](const char* name) {
+            auto it = env.find(name);
+            return it == env.end() ? std::string() : it->second;
+        });
+        EXPECT_EQ(found, c.mail);
+    }
+    fs::remove_all(root);
 }
 
 // ---------------------------------------------------------------- the window
@@ -400,6 +521,70 @@ TEST_F(SdlWindowTest, TextRunsKeepTheirColoursAndFollowTheAlignment) {
     }
 }
 
+TEST_F(SdlWindowTest, TextsShrinkUntilTheirWordsFitWholeAndAreReportedSo) {
+    // A caption box of a table button, 110 x 80 at a scale of 1.
+    const Rect box{{100, 100}, {210, 180}};
+    auto text = [&](const std::string& s, Rect r = {{100, 100}, {210, 180}}) {
+        DrawCommand t;
+        t.kind = DrawCommand::Kind::Text;
+        t.rect = r;
+        t.text = s;
+        t.fontSize = 24;
+        t.label = "Bar/" + s;
+        return t;
+    };
+    struct Case {
+        const char* text;
+        bool shrinks;  // below the 24 asked
+        bool inside;
+    };
+    const Case cases[] = {
+        {"Best move", false, true},  // two words take two lines at full size
+        {"R\xC3\xBC"
+         "ckg\xC3\xA4"
+         "ngig",
+         true, true},  // one long word shrinks rather than breaking
+        {"Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", true, false},  // too long even at half size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DrawList list = Black();
+        list.commands.push_back(text(c.text));
+        const auto laid = backend_->LayOutTexts(list, window_);
+        ASSERT_TRUE(laid.has_value());
+        ASSERT_EQ(laid->texts.size(), 1u);
+        const LaidText& t = laid->texts[0];
+        EXPECT_EQ(t.label, std::string("Bar/") + c.text);
+        EXPECT_FLOAT_EQ(laid->scale, 1.0f);
+        EXPECT_FLOAT_EQ(t.askedSize, 24.0f);
+        EXPECT_EQ(t.size < 24, c.shrinks) << t.size;
+        EXPECT_GE(t.size, 12);  // never below half the size asked
+        EXPECT_EQ(t.inside, c.inside);
+        EXPECT_FLOAT_EQ(t.box.Width(), box.Width());
+        if (c.inside) {
+            EXPECT_LE(t.drawn.Width(), box.Width());
+            EXPECT_LE(t.drawn.Height(), box.Height());
+        }
+        EXPECT_TRUE(t.shown);
+    }
+    // A text wholly under a solid fill drawn after it is not shown; one drawn
+    // on a fill lies on it, and one beside it on the window's background.
+    DrawList covered = Black();
+    covered.commands.push_back(text("Best move"));
+    covered.commands.push_back(Fill({{50, 50}, {300, 300}}, Color::White()));
+    covered.commands.push_back(text("On the fill"));
+    covered.commands.push_back(text("Beside it", {{400, 400}, {510, 480}}));
+    const auto laid = backend_->LayOutTexts(covered, window_);
+    ASSERT_TRUE(laid.has_value());
+    ASSERT_EQ(laid->texts.size(), 3u);
+    EXPECT_EQ(laid->texts[0].command, 0u);
+    EXPECT_FALSE(laid->texts[0].shown);
+    EXPECT_EQ(laid->texts[0].surface, -1);
+    EXPECT_TRUE(laid->texts[1].shown);
+    EXPECT_EQ(laid->texts[1].surface, 1);
+    EXPECT_EQ(laid->texts[2].surface, -1);
+}
+
 TEST_F(SdlWindowTest, PointerEventsArriveInCanvasUnits) {
     const Vec2 canvas = window_ * 0.5f;
     auto button = [](Uint32 type, int x, int y, Uint32 which = 0) {
@@ -438,6 +623,36 @@ TEST_F(SdlWindowTest, PointerEventsArriveInCanvasUnits) {
         EXPECT_NEAR(events[i].position.x, expected[i].second.x, 0.01f) << i;
         EXPECT_NEAR(events[i].position.y, expected[i].second.y, 0.01f) << i;
     }
+}
+
+// The wheel arrives at the pointer, in canvas units, in notches with y up;
+// the wheel SDL makes up from a touch screen is not one.
+TEST_F(SdlWindowTest, TheWheelArrivesAtThePointerInNotches) {
+    const Vec2 canvas = window_ * 0.5f;
+    auto wheel = [](float x, float y, int mouseX, int mouseY, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.x = static_cast<Sint32>(x);
+        e.wheel.y = static_cast<Sint32>(y);
+        e.wheel.preciseX = x;
+        e.wheel.preciseY = y;
+        e.wheel.mouseX = mouseX;
+        e.wheel.mouseY = mouseY;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        return e;
+    };
+    const auto events = Push({wheel(0, -2, 10, 20), wheel(0.5f, 0.25f, 40, 60),
+                              wheel(0, 1, 10, 20, SDL_TOUCH_MOUSEID), wheel(0, 0, 10, 20)},
+                             canvas);
+    ASSERT_EQ(events.size(), 2u);
+    for (const InputEvent& e : events) EXPECT_EQ(e.kind, InputEvent::Kind::Wheel);
+    EXPECT_NEAR(events[0].position.x, 5, 0.01f);
+    EXPECT_NEAR(events[0].position.y, canvas.y - 10, 0.01f);
+    EXPECT_EQ(events[0].scroll, (Vec2{0, -2}));
+    EXPECT_NEAR(events[1].position.x, 20, 0.01f);
+    EXPECT_NEAR(events[1].position.y, canvas.y - 30, 0.01f);
+    EXPECT_EQ(events[1].scroll, (Vec2{0.5f, 0.25f}));
 }
 
 TEST_F(SdlWindowTest, KeysAndWindowChangesBecomeGameEvents) {
@@ -522,6 +737,67 @@ TEST_F(SdlWindowTest, OrientationReshapesTheWindow) {
     EXPECT_TRUE(waitForShape(true));
     backend_->platform().SetOrientation(ScreenOrientation::LandscapeLeft);
     EXPECT_TRUE(waitForShape(false));
+}
+
+// The screen of the window tests is 1280 x 720: a window kept bigger than that
+// (on a bigger screen, or measured in a full screen) comes back inside it.
+TEST_F(SdlWindowTest, AWindowPutBackFitsInsideTheScreen) {
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    backend_->SetWindowState({0, 0, usable.w + 120, usable.h + 680});
+    const auto s = backend_->GetWindowState();
+    ASSERT_TRUE(s);
+    EXPECT_LE(s->width, usable.w);
+    EXPECT_LE(s->height, usable.h);
+    EXPECT_GE(s->x, usable.x);
+    EXPECT_GE(s->y, usable.y);
+    EXPECT_LE(s->x + s->width, usable.x + usable.w);
+    EXPECT_LE(s->y + s->height, usable.y + usable.h);
+    EXPECT_FALSE(s->fullScreen);
+}
+
+// F11 there and back: the window comes back at its own size, and while it is
+// full screen the state to keep is that window, not the screen's size, even
+// where no window manager carries the switch out.
+TEST_F(SdlWindowTest, FullScreenThereAndBackKeepsTheWindowsOwnSize) {
+    backend_.reset();  // a window on show: a hidden one does not go full screen
+    SdlBackendOptions o;
+    o.assetDir = dir_.string();
+    backend_ = std::make_unique<SdlBackend>(o);
+    backend_->SetWindowState({40, 30, 640, 400});
+    auto settle = [&] {
+        for (int i = 0; i < 30; ++i) {
+            std::vector<InputEvent> ignored;
+            backend_->PollEvents(ignored, {1280, 720});
+            SDL_Delay(10);
+        }
+    };
+    settle();
+    const auto before = backend_->GetWindowState();
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->width, 640);
+    ASSERT_EQ(before->height, 400);
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.scancode = SDL_SCANCODE_F11;
+    f11.key.keysym.sym = SDLK_F11;
+
+    SDL_PushEvent(&f11);
+    settle();
+    const auto full = backend_->GetWindowState();
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->fullScreen);
+    EXPECT_EQ(full->width, before->width);
+    EXPECT_EQ(full->height, before->height);
+
+    SDL_PushEvent(&f11);
+    settle();
+    const auto back = backend_->GetWindowState();
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->fullScreen);
+    EXPECT_EQ(back->width, before->width);
+    EXPECT_EQ(back->height, before->height);
+    EXPECT_EQ(backend_->WindowSize(), (Vec2{640, 400}));
 }
 
 TEST_F(SdlWindowTest, ScreenshotFailuresComeWithAReason) {

@@ -8,12 +8,28 @@
 #include "engine/Widgets.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
+#include "progress/StatisticsPanel.h"
 #include "services/ErrorsHandlerManager.h"
 #include "support/BoardFixture.h"
 #include "support/GameFixture.h"
+#include "ui/MainMenuHowToPlay.h"
 
+using testsupport::BoardTest;
 using testsupport::GameRun;
 using testsupport::GameTest;
+
+namespace {
+
+template <typename T>
+T* FindComponentIn(engine::View* v) {
+    if (!v) return nullptr;
+    if (auto* c = v->GetComponent<T>()) return c;
+    for (auto& child : v->children())
+        if (auto* c = FindComponentIn<T>(child.get())) return c;
+    return nullptr;
+}
+
+}  // namespace
 
 TEST_F(GameTest, EveryCommandAnswersOneJsonLine) {
     GameRun run;
@@ -185,8 +201,6 @@ TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) 
 // ------------------------------------------------------------------ what a player sees
 
 namespace {
-
-using testsupport::BoardTest;
 
 // The views of a tree in the order they are drawn (later ones on top).
 void DrawOrder(engine::View* v, std::vector<engine::View*>& out) {
@@ -637,4 +651,64 @@ TEST_F(BoardTest, ANewHintCancelsTheTintsOfThePreviousOne) {
     Cmd("drag C0 1 C2");
     EXPECT_EQ(Col(2), "8S17S16S1");
     EXPECT_TRUE(State()["tinted"].empty());
+}
+
+// The mouse wheel (here through the automation's `wheel`) scrolls the lists of
+// the settings and the gallery and turns the pages of the statistics and of how
+// to play, forwards when turned towards the player and back the other way.
+TEST_F(BoardTest, TheWheelScrollsTheListsAndTurnsThePages) {
+    auto find = [&](const std::string& name) { return run->runtime->SceneRoot()->Find(name); };
+    auto scrolled = [&](const char* view) {
+        return [&, view] {
+            auto* s = dynamic_cast<engine::ScrollView*>(find(view));
+            return s && s->content ? s->content->rect.anchoredPosition.y : -1.0f;
+        };
+    };
+    auto statisticsPage = [&] {
+        auto* p = find("StatisticsPanel")->GetComponent<Spider::StatisticsPanel>();
+        return static_cast<float>(p->curentPageNo);
+    };
+    auto helpPage = [&] {
+        auto* p = FindComponentIn<Spider::HowToPlayPanel>(run->runtime->SceneRoot());
+        if (p->GetPageCount() < 3) {  // the text on pages of a few words, so it has several
+            p->chrCountHorizontal = p->chrCountVertical = 30;
+            p->Show();
+        }
+        return static_cast<float>(p->currentPage());
+    };
+    struct Case {
+        const char* scene;
+        const char* view;  // what the pointer is over
+        std::function<float()> position;
+    };
+    const Case cases[] = {{"Settings", "scrollRect", scrolled("scrollRect")},
+                          {"Gallery", "Scroll", scrolled("Scroll")},
+                          {"Statistics", "Sheet", statisticsPage},
+                          {"HowToPlay", "SwipeArea", helpPage}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(Cmd(std::string("scene ") + c.scene)["ok"]);
+        c.position();
+        // The statistics open on the page of the rule played: up to the first.
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(Cmd(std::string("wheel ") + c.view + " 1")["ok"]);
+        Wait(0.5);
+        const float start = c.position();
+        EXPECT_EQ(start, 0);
+        auto r = Cmd(std::string("wheel ") + c.view + " -1");
+        ASSERT_TRUE(r["ok"]) << r.dump();
+        EXPECT_EQ(r["view"], c.view);
+        Wait(0.5);
+        const float one = c.position();
+        EXPECT_GT(one, start) << "a notch towards the player goes on down the list";
+        ASSERT_TRUE(Cmd(std::string("wheel ") + c.view + " -1")["ok"]);
+        Wait(0.5);
+        EXPECT_GT(c.position(), one);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(Cmd(std::string("wheel ") + c.view + " 1")["ok"]);
+        Wait(0.5);
+        EXPECT_EQ(c.position(), start) << "back up to the start, and no farther";
+    }
+    // Over what scrolls nothing the turn is refused.
+    ASSERT_TRUE(Cmd("scene Board")["ok"]);
+    EXPECT_FALSE(Cmd("wheel btnFoundDeal -1")["ok"]);
+    EXPECT_FALSE(Cmd("wheel 10 10")["ok"]);
 }

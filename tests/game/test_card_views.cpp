@@ -308,9 +308,13 @@ TEST_F(CardViewTest, TheCardsAboveADraggedCardKeepTheirDistanceAndLandWithIt) {
 
 TEST_F(CardViewTest, DragMarksTheDropTargetAndLeavingItSendsTheCardHome) {
     // C0 the queen to drag; C1 an empty column; C2 a king it fits on; C3 a
-    // card it does not fit on.
+    // card it does not fit on. The empty spots are marked black.
+    store.SetInt("_CardSpots", 2);
+    board->SetPlaceHolders();
     Lay({"QH1", "", "KS1", "5D1"});
     Wait(1);
+    const engine::Color resting = Marker(5);
+    ASSERT_EQ(resting, engine::Color::Black());
     const engine::Vec2 press = Centre(0);
     Inject(Kind::PointerDown, press);
     Frame();
@@ -323,7 +327,7 @@ TEST_F(CardViewTest, DragMarksTheDropTargetAndLeavingItSendsTheCardHome) {
     MoveTo(overEmpty, Centre(2));
     Frame(20);
     EXPECT_EQ(board->CurCollPile, board->colomns[2]);
-    EXPECT_EQ(Marker(1), CardControl::kMarkerNormal);
+    EXPECT_EQ(Marker(1), resting) << "let go, the marker looks like every other empty spot";
     EXPECT_TRUE(View(2, -1)->tinted);
 
     // Over a card that does not take the queen, the king stays the candidate.
@@ -344,7 +348,7 @@ TEST_F(CardViewTest, DragMarksTheDropTargetAndLeavingItSendsTheCardHome) {
     EXPECT_EQ(Moves(), 0);
     EXPECT_EQ(View(0, 0)->view()->rect.anchoredPosition, View(0, 0)->target);
 
-    // Dropped into the empty column: its marker is back to normal under the card.
+    // Dropped into the empty column: its marker is back to its look under the card.
     Inject(Kind::PointerDown, Centre(0));
     Frame();
     MoveTo(Centre(0), overEmpty);
@@ -352,7 +356,7 @@ TEST_F(CardViewTest, DragMarksTheDropTargetAndLeavingItSendsTheCardHome) {
     Inject(Kind::PointerUp, overEmpty);
     Wait(1);
     EXPECT_EQ(Col(1), "QH1");
-    EXPECT_EQ(Marker(1), CardControl::kMarkerNormal);
+    EXPECT_EQ(Marker(1), resting);
 }
 
 // ------------------------------------------------------------------ shake and tint

@@ -155,22 +155,30 @@ TEST_F(DealByIdTest, AnUnknownNumberIsToldAndTheGameGoesOn) {
         const char* key;
     };
     const Case cases[] = {{"1", "DealById_Unknown"}, {"no-such", "DealById_NotANumber"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        ASSERT_FALSE(DealById::Find(run->gm(), c.typed).has_value());
-        ASSERT_TRUE(Ask(c.typed)["ok"]);
-        EXPECT_TRUE(QuestionOpen());  // the player may type again
-        std::string expected = Spider::Phrase(c.key);
-        expected.replace(expected.find("{0}"), 3, c.typed);
-        EXPECT_EQ(Message(), expected);
-        const auto now = State();
-        for (const char* field : {"columns", "stock", "log", "moves", "dealId", "rule"})
-            EXPECT_EQ(now[field], before[field]) << field;
-        EXPECT_EQ(Played("2"), played);
-        ASSERT_TRUE(Cmd("key Escape")["ok"]);  // the back key closes the question, not the board
-        EXPECT_FALSE(QuestionOpen());
-        EXPECT_EQ(State()["scene"], "Board");
-    }
+    for (const Case& c : cases)
+        for (const bool enter : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (enter ? " by Enter" : " by OK"));
+            ASSERT_FALSE(DealById::Find(run->gm(), c.typed).has_value());
+            ASSERT_TRUE(Ask(c.typed, enter)["ok"]);
+            EXPECT_TRUE(QuestionOpen());  // the player may type again
+            std::string expected = Spider::Phrase(c.key);
+            expected.replace(expected.find("{0}"), 3, c.typed);
+            EXPECT_EQ(Message(), expected);
+            // ... at once: the field has the keys again.
+            auto* field =
+                dynamic_cast<engine::InputFieldView*>(run->runtime->SceneRoot()->Find("inputDealId"));
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(run->runtime->input().FocusedInput(), field);
+            ASSERT_TRUE(Cmd("type 9")["ok"]);
+            EXPECT_EQ(field->text(), std::string(c.typed) + "9");
+            const auto now = State();
+            for (const char* field : {"columns", "stock", "log", "moves", "dealId", "rule"})
+                EXPECT_EQ(now[field], before[field]) << field;
+            EXPECT_EQ(Played("2"), played);
+            ASSERT_TRUE(Cmd("key Escape")["ok"]);  // the back key closes the question, not the board
+            EXPECT_FALSE(QuestionOpen());
+            EXPECT_EQ(State()["scene"], "Board");
+        }
     // No number at all: a new deal, as the menu's new game.
     ASSERT_TRUE(Ask("")["ok"]);
     EXPECT_NE(State()["dealId"], before["dealId"]);

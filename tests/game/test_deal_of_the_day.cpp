@@ -7,6 +7,7 @@
 #include "deals/DataBaseManager.h"
 #include "deals/DealOfTheDay.h"
 #include "deals/Deals.h"
+#include "spider/DealById.h"
 #include "support/BoardFixture.h"
 #include "ui/LocalizationManager.h"
 
@@ -154,6 +155,23 @@ TEST_F(DailyDealTest, TheDateOfTheAutomationIsTheWholeGamesDate) {
     EXPECT_TRUE(run->clock().FollowsDevice());
 }
 
+// The screen shows the number as the table's help shows it: a deal whose
+// stored id is negative is shown, copied and typed in its unsigned form.
+TEST_F(DailyDealTest, TheScreenShowsTheDealsNumberAsTheTableDoes) {
+    std::string day, id;
+    for (int d = 1; d <= 28 && id.rfind('-', 0) != 0; ++d) {
+        day = "2026-12-" + std::string(d < 10 ? "0" : "") + std::to_string(d);
+        id = DealOfTheDay::IdFor(Day(day.c_str()), "2", Ids("2"));
+    }
+    ASSERT_EQ(id.rfind('-', 0), 0u) << "no day of December has a deal with a negative id";
+    ASSERT_TRUE(Cmd("daily-date " + day)["ok"]);
+    ASSERT_TRUE(Cmd("scene DailyDeal")["ok"]);
+    auto* t = dynamic_cast<engine::TextView*>(run->runtime->SceneRoot()->Find("Number"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->text.find(Spider::DealById::Shown(id)), std::string::npos) << t->text;
+    EXPECT_EQ(t->text.find('-'), std::string::npos) << t->text;
+}
+
 TEST_F(DailyDealTest, TheScreenPlaysTodaysDealAndCountsItsWin) {
     ASSERT_TRUE(Cmd("daily-date 2026-12-23")["ok"]);
     ASSERT_TRUE(Cmd("scene DailyDeal")["ok"]);
@@ -164,9 +182,10 @@ TEST_F(DailyDealTest, TheScreenPlaysTodaysDealAndCountsItsWin) {
     };
     const std::string today = DealOfTheDay::IdFor(Day("2026-12-23"), "2", Ids("2"));
     EXPECT_NE(text("Number").find(today), std::string::npos) << text("Number");
-    EXPECT_EQ(text("Date"), "2026-12-23");
-    EXPECT_EQ(text("Day0"), "2026-12-23   " + Spider::Phrase("DailyDeal_NotWon"));
-    EXPECT_EQ(text("Day29"), "2026-11-24   " + Spider::Phrase("DailyDeal_NotWon"));
+    // The days in the player's language's forms: today in words, the list in figures.
+    EXPECT_EQ(text("Date"), "23 December 2026");
+    EXPECT_EQ(text("Day0"), "23/12/2026   " + Spider::Phrase("DailyDeal_NotWon"));
+    EXPECT_EQ(text("Day29"), "24/11/2026   " + Spider::Phrase("DailyDeal_NotWon"));
 
     ASSERT_TRUE(Cmd("button btnDailyPlay")["ok"]);
     Wait(0.5);
@@ -186,7 +205,7 @@ TEST_F(DailyDealTest, TheScreenPlaysTodaysDealAndCountsItsWin) {
     auto* play = dynamic_cast<engine::ButtonView*>(root->Find("btnDailyPlay"));
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->Caption()->text, Spider::Phrase("DailyDeal_PlayAgain"));
-    EXPECT_EQ(text("Day0"), "2026-12-23   " + Spider::Phrase("DailyDeal_Won"));
+    EXPECT_EQ(text("Day0"), "23/12/2026   " + Spider::Phrase("DailyDeal_Won"));
     EXPECT_NE(text("Streak").find("1"), std::string::npos) << text("Streak");
     ASSERT_TRUE(Cmd("key Escape")["ok"]);
     Wait(0.5);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AppReviewManager.h"
 #include "core/FadeAnimator.h"
 #include "engine/Runtime.h"
 #include "progress/InGameRewardsManager.h"
@@ -12,6 +13,7 @@
 #include "ui/DialogButtonRow.h"
 #include "ui/DialogKey.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 #include "ui/VictoryDialogControl.h"
 
 using testsupport::BoardTest;
@@ -224,16 +226,31 @@ TEST_F(DialogTest, TheExperienceLineShowsOnlyWhileExperienceIsCounted) {
     EXPECT_TRUE(dialog()->vict_coins->activeSelf());
     EXPECT_EQ(dialog()->vict_coins->text,
               "XP: +" + run->gm()->inGameRewardsManager->GetExperiencePerGame("2"));
+    // In the player's language.
+    store.SetInt("_Language", 1);
+    run->gm()->localizationManager->Load();
+    Win();
+    EXPECT_EQ(dialog()->vict_coins->text,
+              "Опыт: +" + run->gm()->inGameRewardsManager->GetExperiencePerGame("2"));
 }
 
+// The invitation to rate the game comes on the eleventh victory, and only where
+// the build has a store page to rate it on.
 TEST_F(DialogTest, TheRatingInvitationComesOnTheEleventhVictoryOnly) {
-    for (int victory = 1; victory <= 14; ++victory) {
-        Win();
-        EXPECT_EQ(dialog()->vict_btnPromo->activeSelf(), victory == 11) << "victory " << victory;
-        EXPECT_TRUE(dialog()->vict_btnOK->activeSelf());
-        EXPECT_FALSE(dialog()->vict_btnCancel->activeSelf());
-        EXPECT_FLOAT_EQ(dialog()->ButtonsInset(), victory == 11 ? 60 : 120);
-        EXPECT_EQ(store.GetInt("TotalWins", -1), std::min(victory, 12)) << "victory " << victory;
+    for (const std::string link : {"https://store.test/spider", ""}) {
+        SCOPED_TRACE(link.empty() ? "no review link" : "a review link");
+        store.DeleteKey("TotalWins");
+        run->gm()->appReviewManager->reviewLink = link;
+        const bool invites = !link.empty();
+        for (int victory = 1; victory <= 14; ++victory) {
+            Win();
+            const bool invited = invites && victory == 11;
+            EXPECT_EQ(dialog()->vict_btnPromo->activeSelf(), invited) << "victory " << victory;
+            EXPECT_TRUE(dialog()->vict_btnOK->activeSelf());
+            EXPECT_FALSE(dialog()->vict_btnCancel->activeSelf());
+            EXPECT_FLOAT_EQ(dialog()->ButtonsInset(), invited ? 60 : 120);
+            EXPECT_EQ(store.GetInt("TotalWins", -1), std::min(victory, 12)) << "victory " << victory;
+        }
     }
 }
 
@@ -290,7 +307,9 @@ TEST_F(DialogTest, AnErrorOpensOneDialogWhoseAnswerStartsTheTableOver) {
     // A warning is kept, but shows nothing.
     errors->HandleException("[Somewhere]", "trace of a warning", core::LogWarning);
     EXPECT_EQ(store.GetString(ErrorKey::LastError), "trace of a warning");
-    EXPECT_EQ(store.GetString(ErrorKey::LastDate), "12/24/2026 10:00:00 AM") << "the game clock's time";
+    // The game clock's time, stored in one form whatever the language, to be shown in the player's.
+    EXPECT_EQ(store.GetString(ErrorKey::LastDate), "2026-12-24 10:00:00");
+    EXPECT_TRUE(TextForms::ReadStamp(store.GetString(ErrorKey::LastDate)).has_value());
     EXPECT_TRUE(State()["dialog"].is_null());
 
     // An error opens the dialog; a second one only updates the stored trace.

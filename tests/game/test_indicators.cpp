@@ -297,11 +297,14 @@ TEST_F(Counters, LayoutStacksInLandscapeAndLinesUpInPortrait) {
     EXPECT_FLOAT_EQ(second->view()->rect.sizeDelta.x, 130);
     EXPECT_EQ(second->displayFiled->hAlign, engine::HAlign::Left);
 
+    // In a row each takes its share of the row's width, a little apart.
     manager.isPortrait = true;
+    group.rect.sizeDelta.x = 600;
     indicators->SetPosition();
     EXPECT_EQ(first->view()->rect.anchorMin, (engine::Vec2{0.25f, 0.5f}));
     EXPECT_EQ(second->view()->rect.anchorMax, (engine::Vec2{0.75f, 0.5f}));
-    EXPECT_FLOAT_EQ(first->view()->rect.sizeDelta.x, 230);
+    EXPECT_FLOAT_EQ(first->view()->rect.sizeDelta.x, 296);
+    EXPECT_LT(first->view()->WorldRect().max.x, second->view()->WorldRect().min.x);
     EXPECT_EQ(first->displayFiled->hAlign, engine::HAlign::Center);
 }
 

@@ -17,11 +17,16 @@
 #include "core/GameLoader.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Widgets.h"
+#include "progress/GameIndicators.h"
 #include "services/ErrorsHandlerManager.h"
+#include "services/RemoteConfigManager.h"
 #include "settings/SettingsManagerSPDR.h"
+#include "spider/BoardSPDR.h"
 #include "support/GameFixture.h"
+#include "ui/DialogControl.h"
 #include "ui/FontsManager.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 
 using namespace Spider;
 using testsupport::GameRun;
@@ -273,6 +278,141 @@ TEST_F(GameTest, EveryKeyTheCodeShowsHasATextInAllSixLanguages) {
             EXPECT_FALSE(text.empty() || text == LocalizationManager::missingTextString)
                 << key << " in language " << language;
         }
+    }
+}
+
+// ------------------------------------------------------------------ the forms of each language
+
+TEST_F(GameTest, EachLanguageWritesLabelsPercentagesAndDatesItsOwnWay) {
+    GameRun run;
+    ASSERT_TRUE(run.Cmd("start")["ok"]);
+    struct Case {
+        int language;
+        const char *moves, *share, *date, *longDate, *firstOfMonth, *stamp;
+    };
+    // French and the others that write "67 %" keep the number and its sign together.
+    const Case cases[] = {
+        {0, "Moves: 12", "67%", "23/12/2026", "23 December 2026", "1 March 2024", "05/03/2024 14:05:09"},
+        {1, "Ходы: 12", "67\u00a0%", "23.12.2026", "23 декабря 2026\u00a0г.", "1 марта 2024\u00a0г.",
+         "05.03.2024 14:05:09"},
+        {2, "Züge: 12", "67\u00a0%", "23.12.2026", "23. Dezember 2026", "1. März 2024",
+         "05.03.2024, 14:05:09"},
+        {3, "Coups\u00a0: 12", "67\u00a0%", "23/12/2026", "23 décembre 2026", "1er mars 2024",
+         "05/03/2024 à 14:05:09"},
+        {4, "Jugadas: 12", "67\u00a0%", "23/12/2026", "23 de diciembre de 2026", "1 de marzo de 2024",
+         "05/03/2024, 14:05:09"},
+        {5, "Mosse: 12", "67%", "23/12/2026", "23 dicembre 2026", "1° marzo 2024", "05/03/2024, 14:05:09"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("language " + std::to_string(c.language));
+        core::PlayerPrefs::SetInt("_Language", c.language);
+        run.gm()->localizationManager->Load();
+        EXPECT_EQ(TextForms::Labelled(Phrase("Dialog_movesCountCaption"), "12"), c.moves);
+        EXPECT_EQ(TextForms::Percent(67), c.share);
+        EXPECT_EQ(TextForms::Date({2026, 12, 23}), c.date);
+        EXPECT_EQ(TextForms::LongDate({2026, 12, 23}), c.longDate);
+        EXPECT_EQ(TextForms::LongDate({2024, 3, 1}), c.firstOfMonth);
+        // A stored stamp and a cloud record's date are shown in the language's form.
+        EXPECT_EQ(TextForms::ShownStamp("2024-03-05 14:05:09"), c.stamp);
+        EXPECT_EQ(TextForms::ShownRecordDate("23.12.2026"), c.date);
+    }
+}
+
+TEST(TextForms, StoredMomentsAreReadOnlyInTheirOwnForm) {
+    // Before any texts are read, the English forms stand in.
+    struct Case {
+        const char* stored;
+        std::optional<DateTime> stamp, record;
+    };
+    const Case cases[] = {
+        {"2026-12-24 01:02:03", DateTime{2026, 12, 24, 1, 2, 3}, std::nullopt},
+        {"2024-02-29 23:59:59", DateTime{2024, 2, 29, 23, 59, 59}, std::nullopt},  // a leap day
+        {"2023-02-29 10:00:00", std::nullopt, std::nullopt},
+        {"2026-12-24 24:00:00", std::nullopt, std::nullopt},
+        {"2026-13-01 10:00:00", std::nullopt, std::nullopt},
+        {"12/24/2026 01:02:03 AM", std::nullopt, std::nullopt},  // the form of older reports
+        {"2026-12-24 1:02:03", std::nullopt, std::nullopt},
+        {"05.03.2024", std::nullopt, DateTime{2024, 3, 5}},
+        {"31.04.2024", std::nullopt, std::nullopt},
+        {"5.3.2024", std::nullopt, std::nullopt},
+        {"05.03.20a4", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(TextForms::ReadStamp(c.stored), c.stamp);
+        EXPECT_EQ(TextForms::ReadRecordDate(c.stored), c.record);
+        if (c.stamp) EXPECT_EQ(TextForms::StampText(*c.stamp), c.stored);
+        // What does not read is shown as it is stored.
+        if (!c.stamp) EXPECT_EQ(TextForms::ShownStamp(c.stored), c.stored);
+        if (!c.record) EXPECT_EQ(TextForms::ShownRecordDate(c.stored), c.stored);
+    }
+    EXPECT_EQ(TextForms::ShownStamp("2026-12-24 01:02:03"), "24/12/2026 01:02:03");
+    EXPECT_EQ(TextForms::FillDate("{d}.{MM} {x} {yyyy", {2026, 7, 4}), "4.07 {x} {yyyy");
+}
+
+namespace {
+
+// The words of a text in Latin letters that a Russian screen may show: names of
+// keys, of the backup's protocol, and the "i" sign of the privacy policy.
+const std::set<std::string> kLatinInRussian = {"Ctrl", "Z",     "Backspace", "H",   "Shift", "D",
+                                               "N",    "Esc",   "F",         "Alt", "Enter", "WebDAV",
+                                               "ID",   "https", "i",         "Tab"};
+
+// Every word of shown texts under a view that is in Latin letters only and not a name above.
+std::vector<std::string> EnglishLeftIn(engine::View* root) {
+    std::vector<std::string> found;
+    std::function<void(engine::View*)> walk = [&](engine::View* v) {
+        if (!v->ActiveInHierarchy()) return;
+        if (auto* t = dynamic_cast<engine::TextView*>(v); t && !t->text.empty()) {
+            const std::string plain = std::regex_replace(t->text, std::regex("<[^>]*>"), "");
+            // Words of letters only: an identifier with digits in it is no word.
+            const std::regex word("[A-Za-z0-9]+");
+            for (std::sregex_iterator it(plain.begin(), plain.end(), word), end; it != end; ++it) {
+                const std::string w = it->str();
+                if (std::regex_search(w, std::regex("[0-9]")) || kLatinInRussian.count(w)) continue;
+                found.push_back(v->name + ": " + t->text);
+                break;
+            }
+        }
+        for (const auto& c : v->children()) walk(c.get());
+    };
+    walk(root);
+    return found;
+}
+
+}  // namespace
+
+TEST_F(GameTest, NoEnglishIsLeftOnTheScreensOfAnotherLanguage) {
+    core::PlayerPrefs::SetInt("_Language", 1);
+    core::PlayerPrefs::SetInt("_WinnableMark", 1);
+    core::PlayerPrefs::SetInt("isFirstRun", 0);  // the table opens without its first-run guide
+    core::PlayerPrefs::SetInt("isFirstRun5.10", 0);
+    GameRun run;
+    ASSERT_TRUE(run.Cmd("start")["ok"]);
+    run.gm()->remoteConfig->_isXpEnabled = true;
+    auto check = [&](const std::string& where) {
+        run.Cmd("frames 2");
+        for (const std::string& text : EnglishLeftIn(run.runtime->SceneRoot()))
+            ADD_FAILURE() << where << ": " << text;
+    };
+    check("the table");
+    ASSERT_TRUE(run.Cmd("menu")["ok"]) << run.Cmd("state").dump();
+    check("the board menu");
+    ASSERT_TRUE(run.Cmd("key Escape")["ok"]) << run.Cmd("state").dump();
+    ASSERT_TRUE(run.Cmd("button btnProfile")["ok"]) << run.Cmd("state").dump();
+    check("the profile window");
+    ASSERT_TRUE(run.Cmd("button help")["ok"]) << run.Cmd("state").dump();
+    check("the table guide");
+    ASSERT_TRUE(run.Cmd("button BoardHelp")["ok"]) << run.Cmd("state").dump();
+    Spider::BoardSPDR* board = run.gm()->board;
+    ASSERT_NE(board, nullptr);
+    board->dialog->ShowWinGame(board->indicators, "0");
+    check("the victory panel");
+    for (const char* scene : {"Settings", "Statistics", "MainMenu", "HowToPlay", "DailyDeal", "BugReport",
+                              "CloudUserData", "Gallery", "Adventure", "Loading"}) {
+        ASSERT_TRUE(run.Cmd(std::string("scene ") + scene)["ok"]) << scene;
+        check(scene);
     }
 }
 

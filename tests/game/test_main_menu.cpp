@@ -192,6 +192,44 @@ TEST_F(MainMenuTest, TheButtonsSpeakThePlayersLanguageAndTheLinksOpenTheirPages)
     EXPECT_EQ(Scene(), "MainMenu");  // a link leaves the menu where it was
 }
 
+// A link is a setting of the build: a button whose link is not set is not offered.
+TEST_F(MainMenuTest, AButtonWhoseLinkIsNotSetIsNotOffered) {
+    struct Case {
+        const char* name;
+        std::string core::AppSettings::*link;
+        const char* button;
+    };
+    const Case cases[] = {{"no store page", &core::AppSettings::reviewLink, "btnAppReview"},
+                          {"no page of other games", &core::AppSettings::otherAppsLink, "btnOtherGames"},
+                          {"no privacy policy", &core::AppSettings::privacyLink, "btnPrivacyPolicy"}};
+    const core::AppSettings links = core::AppSettings::Current();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::AppSettings::Current() = links;
+        core::AppSettings::Current().*(c.link) = "";
+        Start();
+        DismissGreeting();
+        Names help = {"btnHowToPlay", "btnErrorReport", "btnOtherGames",
+                      "btnAppReview", "btnBack",        "btnPrivacyPolicy"};
+        std::erase(help, c.button);
+        Press("btnHelp");
+        EXPECT_EQ(Shown(), help);
+        Press("btnBack");
+        const Names root = Shown();
+        EXPECT_EQ(std::count(root.begin(), root.end(), "btnPrivacyPolicy"),
+                  std::string(c.button) == "btnPrivacyPolicy" ? 0 : 1);
+    }
+    // None set, as the game ships: the help level keeps what leads somewhere.
+    for (auto link :
+         {&core::AppSettings::reviewLink, &core::AppSettings::otherAppsLink, &core::AppSettings::privacyLink})
+        core::AppSettings::Current().*link = "";
+    Start();
+    DismissGreeting();
+    Press("btnHelp");
+    EXPECT_EQ(Shown(), (Names{"btnHowToPlay", "btnErrorReport", "btnBack"}));
+    EXPECT_TRUE(run->backend.platform().openedUrls.empty());
+}
+
 // ------------------------------------------------------------------ the back key
 
 TEST_F(MainMenuTest, TheBackKeyGoesUpALevelAndQuitsAtTheRoot) {
@@ -247,27 +285,101 @@ TEST_F(MainMenuTest, PlayOpensTheTableWhichResumesTheSavedGame) {
     EXPECT_EQ(Scene(), "MainMenu");
 }
 
-TEST_F(MainMenuTest, LeavingTheHelpScreenOpensTheMenuOnItsHelpLevelOnce) {
-    Start();
-    DismissGreeting();
-    Press("btnHelp");
-    Press("btnHowToPlay");
-    Cmd("wait 0.5");
-    ASSERT_EQ(Scene(), "HowToPlay");
-    Press("btnExit");
-    Cmd("wait 0.5");
-    ASSERT_EQ(Scene(), "Board");
+// Every way back from a screen the menu opened lands on the menu, on the level
+// it was opened from; the level is shown that once, and the menu's next
+// arrival (from the table) opens on its root level.
+TEST_F(MainMenuTest, EveryWayBackLandsOnTheMenuLevelItCameFrom) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> open;  // the buttons that lead to the screen
+        const char* screen;
+        const char* back;  // a button of the screen, or "Escape" for the back key
+        Spider::MainMenu::Level level;
+    };
+    const Case cases[] = {
+        {"how to play, its exit",
+         {"btnHelp", "btnHowToPlay"},
+         "HowToPlay",
+         "btnExit",
+         Spider::MainMenu::Level::Help},
+        {"how to play, the back key",
+         {"btnHelp", "btnHowToPlay"},
+         "HowToPlay",
+         "Escape",
+         Spider::MainMenu::Level::Help},
+        {"the bug report, cancel",
+         {"btnHelp", "btnErrorReport"},
+         "BugReport",
+         "btnCancel",
+         Spider::MainMenu::Level::Help},
+        {"the bug report, the back key",
+         {"btnHelp", "btnErrorReport"},
+         "BugReport",
+         "Escape",
+         Spider::MainMenu::Level::Help},
+        {"the statistics, their exit",
+         {"btnStatisticsMenu", "btnStatistics"},
+         "Statistics",
+         "btnExit",
+         Spider::MainMenu::Level::Statistics},
+        {"the settings, from the root",
+         {"btnSettings"},
+         "Settings",
+         "btnExit",
+         Spider::MainMenu::Level::Root},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({"CloudUserData"});
+        run->gm()->remoteConfig->_isCloudUserDataEnable = true;
+        DismissGreeting();
+        for (const std::string& b : c.open) Press(b);
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), c.screen);
+        if (std::string(c.back) == "Escape")
+            Cmd("key Escape");
+        else
+            Press(c.back);
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), "MainMenu");
+        EXPECT_EQ(Menu()->level(), c.level);
 
-    Cmd("menu");
-    Press("btnQuit");
-    Cmd("wait 0.5");
-    ASSERT_EQ(Scene(), "MainMenu");
-    EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Help);
-    EXPECT_EQ(core::CrossSceneParameters::MainMenuState, std::optional<std::string>(""));
+        // The level is not kept beyond that: the table's way to the menu opens its root.
+        if (c.level != Spider::MainMenu::Level::Root) Press("btnBack");
+        Press("btnPlay");
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), "Board");
+        Cmd("menu");
+        Press("btnQuit");
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), "MainMenu");
+        EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Root);
+    }
+}
 
-    ASSERT_TRUE(Cmd("scene Board")["ok"]);
-    ASSERT_TRUE(Cmd("scene MainMenu")["ok"]);
-    EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Root);
+// The bug report opened from the table's profile window leads back to the
+// table, and leaves no level of the menu to come.
+TEST_F(MainMenuTest, TheBugReportOpenedFromTheTableLeadsBackToTheTable) {
+    for (const char* back : {"btnCancel", "Escape"}) {
+        SCOPED_TRACE(back);
+        Start({}, true);
+        ASSERT_EQ(Scene(), "Board");
+        Press("btnProfile");
+        Press("bugReport");
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), "BugReport");
+        if (std::string(back) == "Escape")
+            Cmd("key Escape");
+        else
+            Press(back);
+        Cmd("wait 0.5");
+        EXPECT_EQ(Scene(), "Board");
+        Cmd("menu");
+        Press("btnQuit");
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), "MainMenu");
+        EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Root);
+    }
 }
 
 // ------------------------------------------------------------------ how to play
@@ -389,6 +501,43 @@ TEST_F(MainMenuTest, TheFirstArrivalGreetsOnceAndSettlesTheConsentForGood) {
     EXPECT_FALSE(Greeting()->IsShown());
     // The consent, once given, is never asked again.
     EXPECT_EQ(store.GetString("_HasConsented"), "kept");
+}
+
+TEST_F(MainMenuTest, NothingOfTheMenuShowsThroughTheGreetingsTexts) {
+    Start();
+    ASSERT_TRUE(Greeting()->IsShown());
+    Cmd("wait 1");  // the intro cover has lifted
+    const engine::DrawList& list = run->runtime->lastDrawList();
+    for (const engine::TextView* text : {Greeting()->header, Greeting()->text}) {
+        SCOPED_TRACE(text->name);
+        const engine::Rect box = text->WorldRect();
+        size_t at = list.commands.size();
+        for (size_t i = 0; i < list.commands.size(); ++i)
+            if (list.commands[i].kind == engine::DrawCommand::Kind::Text &&
+                list.commands[i].text == text->text)
+                at = i;
+        ASSERT_LT(at, list.commands.size()) << "the text is drawn";
+        // How much of a drawing under the text still shows: what each plain fill
+        // over the whole text box drawn after it lets through, multiplied.
+        int under = 0;
+        double worst = 0;
+        for (size_t i = 0; i < at; ++i) {
+            const engine::DrawCommand& c = list.commands[i];
+            if (!c.rect.Overlaps(box) || c.kind == engine::DrawCommand::Kind::Fill) continue;
+            ++under;
+            double through = 1;
+            for (size_t j = i + 1; j < at; ++j) {
+                const engine::DrawCommand& f = list.commands[j];
+                const bool plainFill = f.kind == engine::DrawCommand::Kind::Fill ||
+                                       (f.kind == engine::DrawCommand::Kind::Image && f.picture.empty());
+                if (plainFill && f.rect.Contains(box.min) && f.rect.Contains(box.max))
+                    through *= 1 - f.color.a;
+            }
+            worst = std::max(worst, through);
+        }
+        EXPECT_GT(under, 0) << "the menu's buttons and cards lie under the greeting";
+        EXPECT_LT(worst, 0.005) << "the menu shows through the greeting";
+    }
 }
 
 TEST_F(MainMenuTest, TheAnalyticsAskTheirOwnQuestionOnceTheGreetingIsGoneUntilItIsAnswered) {

@@ -248,6 +248,28 @@ TEST_F(SettingsScreenTest, TheHandReloadsTheScreenAndTheSoundRedrawsAtOnce) {
     EXPECT_NE(RowText("_LeftHand").find(Spider::RuleControl_Boolean::kOnMark), std::string::npos);
 }
 
+// A language picked on the language page is spoken at once: the page's own
+// title is in it before the player leaves, and the settings after.
+TEST_F(SettingsScreenTest, APickedLanguageIsSpokenAtOnceByItsOwnPage) {
+    OpenSettings();
+    Press("_SettingsCommon", "_Language");
+    Wait(0.5);
+    auto* page = Panel()->optionPanel;
+    ASSERT_TRUE(page->view()->ActiveInHierarchy());
+    const std::string english = run->gm()->localizationManager->GetPhrase("_Language");
+    EXPECT_EQ(page->title->text, "<b>" + english + "</b>");
+    ASSERT_TRUE(Cmd("button _Language1")["ok"]);  // Russian
+    Wait(0.5);
+    const std::string russian = run->gm()->localizationManager->GetPhrase("_Language");
+    EXPECT_NE(russian, english);
+    EXPECT_EQ(page->title->text, "<b>" + russian + "</b>");
+    EXPECT_EQ(store.GetInt("_Language", -1), 1);
+    ASSERT_TRUE(Cmd("button btnExit")["ok"]);
+    Wait(1);
+    EXPECT_EQ(RowText("_Language").find(russian), 0u) << RowText("_Language");
+    EXPECT_EQ(store.GetInt("_Language", -1), 1);
+}
+
 TEST_F(SettingsScreenTest, TheAnalyticsAnswerIsASwitchOfItsOwnThatTheResetLeavesAlone) {
     ASSERT_FALSE(PlayerPrefs::HasKey("_AnalyticsConsent")) << "the player's answer has no first-run value";
     OpenSettings();

@@ -54,6 +54,36 @@ TEST_F(GameTest, FirstRunCheckOverThreeStartsAndAVersionChange) {
     }
 }
 
+// The first run explains the table whatever the screen's shape, also when the
+// stored orientation (none yet: landscape) differs from the window's shape: the
+// table is built once, for the window, and keeps its help.
+TEST_F(GameTest, TheFirstRunShowsTheHelpOnEveryShapeOfWindow) {
+    struct Case {
+        const char* name;
+        engine::Vec2 window;
+        bool portrait;
+    };
+    const Case cases[] = {{"a landscape window", {1280, 720}, false},
+                          {"a portrait window", {720, 1280}, true},
+                          {"a tall phone", {1080, 2340}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const core::PrefEntry& e : store.All()) store.DeleteKey(e.key);  // a fresh installation
+        GameRun run;
+        run.backend.SetWindowSize(c.window);
+        int boards = 0;
+        run.runtime->scenes().sceneLoaded.Add([&](const std::string& name) { boards += name == "Board"; });
+        auto r = run.Cmd("start");
+        ASSERT_TRUE(r["ok"]) << r.dump();
+        EXPECT_TRUE(r["firstRun"]);
+        run.Cmd("wait 1");
+        EXPECT_EQ(run.gm()->isPortrait, c.portrait);
+        EXPECT_EQ(boards, 1) << "the table was built again";
+        ASSERT_NE(run.gm()->board, nullptr);
+        EXPECT_TRUE(run.gm()->board->help->IsShown());
+    }
+}
+
 TEST_F(GameTest, OrientationTable) {
     struct Case {
         const char* name;

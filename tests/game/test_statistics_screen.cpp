@@ -2,10 +2,16 @@
 // the reset that asks first) and the profile window in the board's profile panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "core/CrossSceneParameters.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "progress/Player.h"
 #include "progress/ProfileWindowControl.h"
+#include "progress/StatisticsChart.h"
+#include "progress/StatisticsManager.h"
 #include "progress/StatisticsPanel.h"
 #include "progress/StatsControl.h"
 #include "services/RemoteConfigManager.h"
@@ -86,6 +92,32 @@ TEST_F(StatisticsScreenTest, GamesWonShowTheirShareRoundedHalvesToEven) {
     }
 }
 
+TEST_F(StatisticsScreenTest, TheLabelsAndTheShareTakeTheFormsOfThePlayersLanguage) {
+    SetStat("_StatisticsGamesPlayed", 1, 3);
+    SetStat("_StatisticsGamesWon", 1, 2);
+    struct Case {
+        int language;
+        const char *caption, *shown;
+    };
+    const Case cases[] = {
+        {3, "   Parties gagnées\u00a0: ", "2 (67\u00a0%)"},
+        {2, "   Gewonnene Spiele: ", "2 (67\u00a0%)"},
+        {5, "   Partite vinte: ", "2 (67%)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        store.SetInt("_Language", c.language);
+        run->gm()->localizationManager->Load();
+        auto* p = Open();
+        ASSERT_NE(p, nullptr);
+        const auto rows = Rows(p, 1);
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == c.caption; });
+        ASSERT_NE(row, rows.end());
+        EXPECT_EQ(row->second, On(c.shown));
+    }
+}
+
 TEST_F(StatisticsScreenTest, TimesShowMinutesAndSecondsAndNothingYetShowsARedZero) {
     SetStat("_StatisticsBestTime", 0, 0);
     SetStat("_StatisticsAverageTime", 0, 725);
@@ -103,12 +135,14 @@ TEST_F(StatisticsScreenTest, TimesShowMinutesAndSecondsAndNothingYetShowsARedZer
 }
 
 TEST_F(StatisticsScreenTest, WithTheTimerOffThePagesHaveNoTimeRows) {
+    // The heading, nine values and the games shown.
     auto* p = Open();
-    EXPECT_EQ(Rows(p, 0).size(), 10u);
+    EXPECT_EQ(Rows(p, 0).size(), 11u);
+    EXPECT_EQ(Rows(p, 0).back().first, "   " + Phrase("_StatisticsGamesShown") + ": ");
     store.SetInt("_IsTimerEnablied", 0);
     p = Open();
     const auto rows = Rows(p, 0);
-    EXPECT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows.size(), 9u);
     for (const auto& [caption, value] : rows) {
         EXPECT_EQ(caption.find(Phrase("_StatisticsBestTime")), std::string::npos);
         EXPECT_EQ(caption.find(Phrase("_StatisticsAverageTime")), std::string::npos);
@@ -233,6 +267,99 @@ TEST_F(StatisticsScreenTest, AResetAsksFirstAndZeroesOnlyThePageShown) {
     EXPECT_EQ(Value(p, 2, "_StatisticsGamesPlayed"), On("5"));
 }
 
+// ---------------------------------------------------------------- the charts
+
+namespace {
+
+// Every view of the subtree, the subtree's root first.
+void Each(engine::View* v, const std::function<void(engine::View*)>& f) {
+    f(v);
+    for (const auto& c : v->children()) Each(c.get(), f);
+}
+
+}  // namespace
+
+TEST_F(StatisticsScreenTest, EachPageChartsItsRulesHistoryBesideThePlainSummaryInBothShapes) {
+    using Spider::GameRecord;
+    using Spider::GameResult;
+    auto* stats = run->gm()->statisticsManager;
+    stats->RecordGame("2", GameRecord{GameResult::Won, 300, 150, 700});
+    stats->RecordGame("2", GameRecord{GameResult::Lost, 50, 12, 488});
+    stats->RecordGame("2", GameRecord{GameResult::Shown, 500, 160, 600});
+    stats->RecordGame("2", GameRecord{GameResult::Won, 900, 210, 640});
+    for (const int orientation : {1, 0}) {
+        SCOPED_TRACE(orientation == 1 ? "landscape" : "portrait");
+        store.SetInt("_Orientation", orientation);
+        Start();
+        auto* p = Open();
+        ASSERT_EQ(p->charts().size(), 3u);
+        const Spider::StatisticsChart* chart = p->charts()[2];
+        EXPECT_TRUE(p->charts()[0]->values().recent.empty());
+        EXPECT_EQ(p->charts()[0]->summary()[0], Phrase("StatisticsChart_NoGames"));
+        // The plain text beside the bars says what they show.
+        EXPECT_EQ(chart->summary()[0], "Recent games (4): won 2, lost 1, shown 1");
+        EXPECT_EQ(chart->summary()[1], "Win rate: 50% (games played: 4)");
+        EXPECT_EQ(chart->summary()[2], "Winning times: fastest 5:00, median 10:00, slowest 15:00");
+
+        engine::View* root = chart->view();
+        auto bar = [&](int i) {
+            return dynamic_cast<engine::ImageView*>(root->FindChild("RecentBar" + std::to_string(i)));
+        };
+        const GameResult results[] = {GameResult::Won, GameResult::Lost, GameResult::Shown, GameResult::Won};
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_NE(bar(i), nullptr) << i;
+            const engine::Color c = results[i] == GameResult::Won    ? chart->wonColor
+                                    : results[i] == GameResult::Lost ? chart->lostColor
+                                                                     : chart->shownColor;
+            EXPECT_EQ(bar(i)->color, c) << i;
+        }
+        EXPECT_EQ(bar(4), nullptr);
+        // As tall as the game took: the longest, 15:00, is the top of the scale.
+        EXPECT_NEAR(bar(0)->rect.sizeDelta.y * 3, bar(3)->rect.sizeDelta.y, 0.5f);
+        EXPECT_NEAR(bar(2)->rect.sizeDelta.y * 9, bar(3)->rect.sizeDelta.y * 5, 0.5f);
+        int segments = 0, timeBars = 0;
+        for (const auto& c : root->children()) {
+            segments += c->name.rfind("RateSegment", 0) == 0;
+            timeBars += c->name.rfind("TimesBar", 0) == 0;
+        }
+        EXPECT_EQ(segments, 3);
+        EXPECT_EQ(timeBars, 2);
+
+        // Everything lies on the sheet, and no chart over a row.
+        const engine::Rect page = p->pagesRoot->WorldRect();
+        Each(root, [&](engine::View* v) {
+            const engine::Rect r = v->WorldRect();
+            if (v->rect.rotation != 0) return;  // a segment's box is not where it is drawn
+            EXPECT_TRUE(page.Contains(r.min) && page.Contains(r.max)) << v->name;
+        });
+        for (const auto& row : p->pages[2]->children())
+            if (row.get() != root && row->GetComponent<Spider::StatsControl_Char>())
+                EXPECT_FALSE(row->WorldRect().Overlaps(root->WorldRect())) << row->name;
+    }
+
+    // The texts follow the language.
+    store.SetInt("_Language", static_cast<int>(Spider::Language::German));
+    run->gm()->localizationManager->Load();
+    run->gm()->eventManager->LanguageChangeAnnounce();
+    EXPECT_EQ(Panel()->charts()[2]->summary()[0], "Letzte Spiele (4): gewonnen 2, verloren 1, vorgeführt 1");
+}
+
+TEST_F(StatisticsScreenTest, ADamagedHistoryLeavesItsPageWithoutChartsAndEverythingElseShown) {
+    SetStat("_StatisticsGamesPlayed", 1, 9);
+    store.SetString("_StatisticsHistory1", "1;W,40,this is not a game");
+    run->gm()->statisticsManager->RecordGame("0", Spider::GameRecord{Spider::GameResult::Won, 200, 100, 700});
+    engine::Log::ClearRecent();
+    auto* p = Open();
+    EXPECT_EQ(p->charts()[1]->summary()[0], Phrase("StatisticsChart_NoGames"));
+    EXPECT_EQ(Value(p, 1, "_StatisticsGamesPlayed"), On("9"));
+    EXPECT_EQ(p->charts()[0]->values().games, 1);
+    bool warned = false;
+    for (const std::string& line : engine::Log::Recent())
+        warned = warned || line.find("[StatisticsHistory]") != std::string::npos;
+    EXPECT_TRUE(warned);
+    EXPECT_FALSE(store.HasKey("_StatisticsHistory1"));
+}
+
 // ---------------------------------------------------------------- the profile window
 
 class ProfileWindowTest : public StatisticsScreenTest {
@@ -307,6 +434,37 @@ TEST_F(ProfileWindowTest, TheLevelPanelFollowsTheRemoteExperienceSwitch) {
     remote->LoadEvent.Invoke();
     EXPECT_TRUE(Window()->XPpanel->ActiveInHierarchy());
     EXPECT_GT(board->profileMenu->menuPanel->rect.sizeDelta.y, shortWindow) << "the window grows to hold it";
+}
+
+// The link buttons lead to the build's links, and a link that is not set is
+// not offered; the leaderboard has none yet.
+TEST_F(ProfileWindowTest, OnlyTheLinksThatAreSetAreOffered) {
+    const core::AppSettings saved = core::AppSettings::Current();
+    for (const bool set : {true, false}) {
+        SCOPED_TRACE(set ? "links set" : "no link set");
+        core::AppSettings& links = core::AppSettings::Current();
+        links.reviewLink = set ? "https://store.test/spider" : "";
+        links.socialLink = set ? "https://social.test/spider" : "";
+        links.privacyLink = set ? "https://spider.test/privacy" : "";
+        Start();
+        auto* w = Window();
+        OpenProfile();
+        EXPECT_FALSE(w->leaderboard->activeSelf());
+        EXPECT_TRUE(w->bugReport->activeSelf());
+        EXPECT_TRUE(w->sound->activeSelf());
+        const std::pair<const char*, engine::ButtonView*> buttons[] = {
+            {"rate", w->rate}, {"facebook", w->facebook}, {"privacyLink", w->privacyLink}};
+        for (const auto& [name, button] : buttons) {
+            EXPECT_EQ(button->activeSelf(), set) << name;
+            EXPECT_EQ(Cmd(std::string("button ") + name)["ok"], set) << name;
+        }
+        const std::vector<std::string> opened = run->backend.platform().openedUrls;
+        const std::vector<std::string> expected =
+            set ? std::vector<std::string>{links.reviewLink, links.socialLink, links.privacyLink}
+                : std::vector<std::string>{};
+        EXPECT_EQ(opened, expected);
+    }
+    core::AppSettings::Current() = saved;
 }
 
 TEST_F(ProfileWindowTest, TheButtonsDoWhatTheySayAndOnlyScreensThatExistAreOffered) {

@@ -34,12 +34,17 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs the program over a script; answers one JSON value a line.
-    std::vector<json> Run(const std::string& script, int* exitCode = nullptr) {
+    std::vector<json> Run(const std::string& script, int* exitCode = nullptr, const std::string& args = "") {
         const fs::path file = dir / "script.txt";
         std::ofstream(file) << script;
         const std::string cmd = std::string(SPIDER_EXE) + " --headless --data " + (dir / "data").string() +
-                                " --script " + file.string() + " 2>" + (dir / "log.txt").string();
+                                (args.empty() ? "" : " " + args) + " --script " + file.string() + " 2>" +
+                                (dir / "log.txt").string();
         return testsupport::RunProgram(cmd, exitCode);
+    }
+    std::string Log() const {
+        std::ifstream in(dir / "log.txt");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     static const std::string kSettings;
@@ -136,4 +141,51 @@ TEST_F(ProgramTest, LeavingAndResumingInANewProcessKeepsTheGame) {
     const json undone = Last(b, "state");
     EXPECT_EQ(undone["log"], "");
     EXPECT_EQ(undone["stock"][0].get<std::string>().size(), 30u);
+}
+
+// `spider --deal N` with a number no deal has says so on the table's notice line
+// (once the first run's help is out of the way) and on standard error, and the
+// game goes on with a deal of its own.
+TEST_F(ProgramTest, AnUnknownDealOnTheCommandLineIsToldOnTheTableAndOnStandardError) {
+    const auto a = Run("start\nstate\nbutton BoardHelp\nframes 2\nstate\nquit\n", nullptr, "--deal 12345");
+    for (const auto& answer : a) EXPECT_TRUE(answer["ok"]) << answer.dump();
+    ASSERT_GE(a.size(), 5u);
+    EXPECT_EQ(a[0]["firstRun"], true);
+    EXPECT_EQ(a[1]["notice"], "") << "not under the help";
+    const std::string notice = Last(a, "state")["notice"];
+    EXPECT_NE(notice.find("12345"), std::string::npos) << notice;
+    EXPECT_FALSE(Last(a, "state")["dealId"].get<std::string>().empty());
+    EXPECT_NE(Log().find("spider: --deal 12345: " + notice + "\n"), std::string::npos) << Log();
+
+    // A later run, with no help over the table, says it at once.
+    const auto b = Run("start\nstate\nquit\n", nullptr, "--deal 777");
+    const std::string said = Last(b, "state")["notice"];
+    EXPECT_NE(said.find("777"), std::string::npos) << said;
+    EXPECT_NE(Log().find("spider: --deal 777: " + said + "\n"), std::string::npos) << Log();
+}
+
+// A preference file that cannot be read is moved aside, never lost, and the
+// player is told on the first table where it was kept; the game starts afresh.
+TEST_F(ProgramTest, ADamagedPreferenceFileIsKeptAndThePlayerToldWhere) {
+    fs::create_directories(dir / "data");
+    const std::string damaged = "not a database at all, only words where the saved games were\n";
+    std::ofstream(dir / "data" / "prefs.db") << damaged;
+    const auto a = Run("start\nwait 0.5\nstate\nbutton btnOK\nwait 0.5\nstate\nquit\n");
+    for (const auto& answer : a) EXPECT_TRUE(answer["ok"]) << answer.dump();
+    ASSERT_GE(a.size(), 5u);
+    EXPECT_EQ(a[0]["firstRun"], true);
+    const fs::path kept = dir / "data" / "prefs.db.damaged";
+    ASSERT_TRUE(fs::exists(kept));
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), damaged);
+    const json told = a[2]["dialog"];
+    ASSERT_FALSE(told.is_null()) << a[2].dump();
+    EXPECT_FALSE(told["header"].get<std::string>().empty());
+    EXPECT_NE(told["text"].get<std::string>().find(kept.string()), std::string::npos) << told.dump();
+    EXPECT_TRUE(Last(a, "state")["dialog"].is_null()) << "the message goes with its button";
+
+    // The next run finds a sound file and tells nothing.
+    const auto b = Run("start\nwait 0.5\nstate\nquit\n");
+    EXPECT_TRUE(Last(b, "state")["dialog"].is_null());
+    EXPECT_FALSE(fs::exists(dir / "data" / "prefs.db.damaged.2"));
 }

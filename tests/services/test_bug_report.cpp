@@ -59,6 +59,7 @@ protected:
         GameTest::TearDown();
     }
     void Start() {
+        run.reset();
         run = std::make_unique<GameRun>();
         ASSERT_TRUE(run->Cmd("start")["ok"]);
     }
@@ -121,7 +122,32 @@ TEST_F(BugReportTest, ADeviceWithoutAFailureReportsEmptyTexts) {
     EXPECT_NE(body.find("\nError Date: \nError Text: \n\n"), std::string::npos);
 }
 
-TEST_F(BugReportTest, TheScreenSendsOnlyOnceAgreedAndLeadsBackToTheHelpOfTheMenu) {
+TEST_F(BugReportTest, TheScreenShowsTheDateOfTheLastFailureInThePlayersLanguage) {
+    struct Case {
+        int language;
+        const char *stored, *shown;
+    };
+    const Case cases[] = {
+        {2, "2026-12-24 01:02:03", "Zuletzt aufgezeichneter Fehler: 24.12.2026, 01:02:03"},
+        {3, "2026-12-24 01:02:03", "Dernière erreur enregistrée\u00a0: 24/12/2026 à 01:02:03"},
+        {0, "2026-12-24 13:02:03", "Last error recorded: 24/12/2026 13:02:03"},
+        // A date stored by an older version is shown as it was stored.
+        {0, "12/24/2026 01:02:03 AM", "Last error recorded: 12/24/2026 01:02:03 AM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store.SetInt("_Language", c.language);
+        store.SetString("_Errors_LastDate", c.stored);
+        Start();
+        ASSERT_TRUE(Cmd("scene BugReport")["ok"]);
+        ReportPanel* panel = Panel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->lastError->text, c.shown);
+        run.reset();
+    }
+}
+
+TEST_F(BugReportTest, TheScreenSendsOnlyOnceAgreedAndLeadsBackToTheMenu) {
     Start();
     ASSERT_EQ(Scene(), "MainMenu");
     if (Cmd("button btnGreetingOK")["ok"]) Cmd("frames 1");
@@ -159,11 +185,86 @@ TEST_F(BugReportTest, TheScreenSendsOnlyOnceAgreedAndLeadsBackToTheHelpOfTheMenu
     ASSERT_TRUE(Cmd("button btnAgreement")["ok"]);
     EXPECT_FALSE(Cmd("button btnSend")["ok"]);
 
-    // The back key, like cancel, leaves for the table with the menu's help level to come.
+    // The back key, like cancel, leads back to the menu's help level.
     Cmd("key Escape");
     Cmd("wait 0.5");
-    EXPECT_EQ(Scene(), "Board");
-    EXPECT_EQ(core::CrossSceneParameters::MainMenuState, std::optional<std::string>("Help"));
+    EXPECT_EQ(Scene(), "MainMenu");
+    EXPECT_EQ(core::CrossSceneParameters::MainMenuState, std::optional<std::string>(""));
+}
+
+// Where no mail program takes the mail, or no address is set to send it to,
+// the player is shown the report with a copy button and where to send it.
+TEST_F(BugReportTest, WithoutAMailProgramOrAnAddressTheReportIsShownToCopy) {
+    struct Case {
+        const char* name;
+        std::string address;
+        int mailProgram;  // the platform's answer: 1 there is one, 0 none
+        bool opened;      // the mail program was handed the mail
+    };
+    const Case cases[] = {{"a mail program and an address", "help@spider.test", 1, true},
+                          {"no mail program", "help@spider.test", 0, false},
+                          {"no address set", "", 1, false},
+                          {"neither", "", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::AppSettings::Current().supportEmail = c.address;
+        store.DeleteKey("isFirstRun5.10");  // the first run of this version: the menu
+        Start();
+        run->backend.platform().forcedMailProgram = c.mailProgram;
+        if (Cmd("button btnGreetingOK")["ok"]) Cmd("frames 1");
+        ASSERT_TRUE(Cmd("button btnHelp")["ok"]);
+        ASSERT_TRUE(Cmd("button btnErrorReport")["ok"]);
+        Cmd("wait 0.5");
+        ASSERT_EQ(Scene(), "BugReport");
+        ReportPanel* panel = Panel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->IsReportToCopyShown());
+        ASSERT_TRUE(Cmd("button btnAgreement")["ok"]);
+        ASSERT_TRUE(Cmd("button btnSend")["ok"]);
+        Cmd("frames 1");
+        const std::string body = BugReport::Body(run->gm());
+        EXPECT_EQ(run->backend.platform().openedUrls.size(), c.opened ? 1u : 0u);
+        EXPECT_EQ(panel->sent, c.opened ? 1 : 0);
+        EXPECT_EQ(panel->IsReportToCopyShown(), !c.opened);
+        if (c.opened) continue;
+
+        // Where to send it, and the report itself, line by line.
+        std::string note = Phrase(c.address.empty() ? "Report_CopyOnly" : "Report_NoMailProgram");
+        if (const size_t at = note.find("{0}"); at != std::string::npos) note.replace(at, 3, c.address);
+        EXPECT_EQ(panel->copyNote->text, note);
+        if (!c.address.empty()) EXPECT_NE(panel->copyNote->text.find(c.address), std::string::npos);
+        ASSERT_FALSE(panel->copyContent->children().empty());
+        EXPECT_NE(static_cast<engine::TextView*>(panel->copyContent->children().front().get())
+                      ->text.find(Phrase("BugReport_Description")),
+                  std::string::npos);
+        EXPECT_EQ(panel->btnCopy->Caption()->text, Phrase("Report_Copy"));
+        ASSERT_TRUE(Cmd("button btnCopyReport")["ok"]);
+        EXPECT_EQ(run->backend.platform().clipboardText, body);
+        EXPECT_EQ(panel->btnCopy->Caption()->text, Phrase("Report_Copied"));
+
+        // The back key lets the report go first, then leaves the screen.
+        Cmd("key Escape");
+        Cmd("frames 1");
+        EXPECT_FALSE(panel->IsReportToCopyShown());
+        EXPECT_EQ(Scene(), "BugReport");
+        Cmd("key Escape");
+        Cmd("wait 0.5");
+        EXPECT_EQ(Scene(), "MainMenu");
+    }
+}
+
+// The report's lines are cut to the view's width between characters, never
+// inside one, and every line feed starts a line.
+TEST(BugReportMail, TheReportIsCutIntoLinesBetweenCharacters) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"", {""}},
+        {"abc", {"abc"}},
+        {"abcdefg", {"abcd", "efg"}},
+        {"ab\n\ncd\n", {"ab", "", "cd", ""}},
+        {"\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91---\xE2\x86\x91",
+         {"\xE2\x86\x91\xE2\x86\x91\xE2\x86\x91-", "--\xE2\x86\x91"}},
+    };
+    for (const auto& [text, lines] : cases) EXPECT_EQ(ReportPanel::ShownLines(text, 4), lines) << text;
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ namespace fs = std::filesystem;
 
 // The record date of the day every run's clock stands at (testsupport::GameRun::kNow).
 const std::string kToday = "24.12.2026";
+// And as the panel shows it: stored "dd.MM.yyyy", shown in the player's language.
+const std::string kShownToday = "24/12/2026";
 
 // One device: its own data folder with the game's store in it, and a run of the game on it.
 struct Device {
@@ -163,6 +165,8 @@ TEST_F(CloudBackup, ABackupRestoredOnAFreshDeviceGivesTheSameStatistics) {
         ASSERT_NE(panel, nullptr);
         id = first.run->gm()->login->playerId;
         EXPECT_TRUE(Has(panel->Result(), CloudDataKeys::NoDataOnServer)) << panel->Result();
+        EXPECT_TRUE(Has(panel->Result(), CloudDataKeys::Reading))
+            << "the greyed buttons waited without a word";
         EXPECT_NE(panel->Result().find(id), std::string::npos);
         EXPECT_TRUE(panel->btnSave->interactable);
         EXPECT_FALSE(panel->btnRestore->interactable);
@@ -171,6 +175,7 @@ TEST_F(CloudBackup, ABackupRestoredOnAFreshDeviceGivesTheSameStatistics) {
         saved = first.Statistics();
         EXPECT_EQ(first.EventsNamed(Spider::AnalyticsKey::action_UserDataCloudSave), 0u);
         first.Press("btnSave");
+        EXPECT_TRUE(Has(panel->Result(), CloudDataKeys::Saving)) << panel->Result();
         EXPECT_TRUE(Has(panel->Result(), CloudDataKeys::isSaved)) << panel->Result();
         EXPECT_FALSE(Has(panel->Result(), CloudDataKeys::Error)) << panel->Result();
         EXPECT_TRUE(panel->btnRestore->interactable);
@@ -196,13 +201,13 @@ TEST_F(CloudBackup, ABackupRestoredOnAFreshDeviceGivesTheSameStatistics) {
     ASSERT_NE(panel, nullptr);
     EXPECT_NE(second.Statistics(), saved);
     std::string lastSaved = Spider::Phrase(CloudDataKeys::isLastSaved);
-    lastSaved.replace(lastSaved.find("{a}"), 3, kToday);
+    lastSaved.replace(lastSaved.find("{a}"), 3, kShownToday);
     EXPECT_NE(panel->Result().find(lastSaved), std::string::npos) << panel->Result();
     ASSERT_TRUE(panel->btnRestore->interactable);
     second.Press("btnRestore");
     EXPECT_EQ(second.Statistics(), saved);
     std::string restored = Spider::Phrase(CloudDataKeys::isRestored);
-    restored.replace(restored.find("{a}"), 3, kToday);
+    restored.replace(restored.find("{a}"), 3, kShownToday);
     EXPECT_NE(panel->Result().find(restored), std::string::npos) << panel->Result();
 }
 
@@ -237,14 +242,14 @@ TEST_F(CloudBackup, FailuresAreReportedOnThePanelAndLeaveOnlyExit) {
     }
 }
 
-TEST_F(CloudBackup, WithTheSwitchOffOnlyTheIdentifierIsShownAndNothingIsAsked) {
+TEST_F(CloudBackup, WithTheSwitchOffOnlyTheIdentifierAndWhyTheButtonsWaitAreShownAndNothingIsAsked) {
     Device device;
     device.UseCloud(server, server.DavUrl(), LocalServer::kPassword);
     device.store->SetInt(Spider::DefaultSettingsKeys::UserCloudDataIsEnabled, 0);
     auto* panel = device.OpenBackup();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->Result(),
-              Spider::Phrase(CloudDataKeys::ID) + ": " + device.run->gm()->login->playerId + "\n \n");
+    EXPECT_EQ(panel->Result(), Spider::Phrase(CloudDataKeys::ID) + ": " + device.run->gm()->login->playerId +
+                                   "\n \n" + Spider::Phrase(CloudDataKeys::SwitchedOff) + "\n");
     EXPECT_FALSE(panel->btnSave->interactable);
     EXPECT_FALSE(panel->btnRestore->interactable);
 }
@@ -316,7 +321,7 @@ TEST_F(CloudBackup, AnotherDeviceRestoresTheBackupByItsIdentifierAndGoesOnUnderI
     ASSERT_TRUE(dialog->IsOpen());
     ASSERT_TRUE(dialog->current);
     EXPECT_EQ(dialog->current->header, Spider::Phrase(CloudDataKeys::ConfirmHeader));
-    EXPECT_NE(dialog->current->text.find(kToday), std::string::npos) << dialog->current->text;
+    EXPECT_NE(dialog->current->text.find(kShownToday), std::string::npos) << dialog->current->text;
     EXPECT_EQ(second.Statistics(), before) << "nothing is replaced before the player agrees";
 
     // The back key answers no: nothing changes.
@@ -337,7 +342,7 @@ TEST_F(CloudBackup, AnotherDeviceRestoresTheBackupByItsIdentifierAndGoesOnUnderI
     EXPECT_EQ(second.store->GetString(ServiceKeys::AnonymousId), id);
     EXPECT_EQ(panel->Result().rfind(Spider::Phrase(CloudDataKeys::ID) + ": " + id, 0), 0u) << panel->Result();
     EXPECT_TRUE(Has(panel->Result(), CloudDataKeys::IdTaken)) << panel->Result();
-    EXPECT_NE(panel->Result().find(PhraseWith(CloudDataKeys::isRestored, kToday)), std::string::npos)
+    EXPECT_NE(panel->Result().find(PhraseWith(CloudDataKeys::isRestored, kShownToday)), std::string::npos)
         << panel->Result();
 
     // Its next backup goes to the folder of that identifier, and none to its old one.
@@ -356,7 +361,7 @@ TEST_F(CloudBackup, AnotherDeviceRestoresTheBackupByItsIdentifierAndGoesOnUnderI
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(second.run->gm()->login->playerId, id);
     EXPECT_EQ(second.Statistics(), later);
-    EXPECT_NE(panel->Result().find(PhraseWith(CloudDataKeys::isLastSaved, kToday)), std::string::npos)
+    EXPECT_NE(panel->Result().find(PhraseWith(CloudDataKeys::isLastSaved, kShownToday)), std::string::npos)
         << panel->Result();
 }
 
@@ -587,7 +592,8 @@ TEST_F(CloudBackup, AGoodRecordIsRestoredWhole) {
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->btnRestore->interactable) << panel->Result();
     device.Press("btnRestore");
-    EXPECT_NE(panel->Result().find(PhraseWith(CloudDataKeys::isRestored, "01.02.2024")), std::string::npos)
+    // The record's 01.02.2024, in the English form of a date.
+    EXPECT_NE(panel->Result().find(PhraseWith(CloudDataKeys::isRestored, "01/02/2024")), std::string::npos)
         << panel->Result();
     auto* stats = device.run->gm()->statisticsManager;
     EXPECT_EQ(stats->GetStatisticInt("_StatisticsGamesPlayed", "0", -1), 50);

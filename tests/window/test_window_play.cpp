@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/Random.h"
 #include "solver/Dealer.h"
 #include "solver/Solver.h"
+#include "support/LayoutChecks.h"
 #include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
@@ -344,7 +346,120 @@ TEST_P(WindowPlay, EveryScreenCanBeReachedAndLeft) {
     }
 }
 
+TEST_P(WindowPlay, ShowMeHowPlaysInTheWindowAndTheStatisticsChartTheGames) {
+    // A shipped deal of one suit shown from its start for a few seconds, paused
+    // and stopped; then the statistics of a history of games, with its charts.
+    std::string history = "1";
+    for (int i = 0; i < 60; ++i)
+        history += i % 4 == 3 ? ";L," + std::to_string(100 + 7 * i) + ",40,470"
+                              : ";W," + std::to_string(300 + 11 * i) + ",150,900";
+    const std::string script =
+        "pref-set-int _Rule 0\npref-set-int _Difficulty 0\nseed 7\nstart\ndemo\nsolver-wait 30\nwait 3\n"
+        "state\nscreenshot " +
+        Shot("demo-playing") +
+        "\nbutton btnDemoPause\nwait 0.5\nstate\n"
+        "button btnDemoStop\nstate\npref-set-str _StatisticsHistory0 " +
+        history + "\nscene Statistics\nwait 0.5\nscreenshot " + Shot("statistics-charts") + "\nquit\n";
+    const auto answers = Run(script);
+    AllOk(answers);
+    std::vector<json> states;
+    for (const auto& a : answers)
+        if (a["cmd"] == "state") states.push_back(a);
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[0]["demo"], "playing");
+    EXPECT_GT(states[0]["moves"].get<int>(), 0) << "the demonstration moves the cards";
+    EXPECT_EQ(states[1]["demo"], "paused");
+    EXPECT_EQ(states[2]["demo"], "off");
+    EXPECT_EQ(states[2]["log"], states[1]["log"]) << "stopped, the table stays where it got to";
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowPlay, ::testing::Values(1, 0),
                          [](const auto& info) { return info.param == 1 ? "Landscape" : "Portrait"; });
+
+// A window taller than wide, at the size a portrait window opens at and at the
+// portrait canvas's own, with the settings a new player has: the table spans
+// the window's width and a whole game is played there with a tap, drags and
+// the deal button.
+class PortraitWindow : public ::testing::TestWithParam<std::pair<int, int>> {
+protected:
+    fs::path dir;
+    std::string Size() const {
+        return std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+    }
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display to open a window on";
+        dir = fs::temp_directory_path() / ("window-portrait-" + std::to_string(::getpid()) + "-" + Size());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::create_directories(kShots);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_P(PortraitWindow, ANewPlayerPlaysAWholeGameOnCardsAsWideAsTheWidthAllows) {
+    const auto [width, height] = GetParam();
+    engine::Random gen(9);
+    const solver::DealtPiles d = solver::DealRandom(0, gen);
+    const auto solved = solver::Solve(d.ToPosition(), {.maxSeconds = 30});
+    ASSERT_EQ(solved.status, solver::SolveStatus::Won);
+    const auto shot = [&](const std::string& name) {
+        return "screenshot " + (kShots / ("portrait-" + Size() + "-" + name + ".png")).string() + "\n";
+    };
+    // The window's place and size as a player left them; the orientation
+    // setting stays as a new player has it.
+    std::string script =
+        kSettings + "pref-set-int _WindowX 0\npref-set-int _WindowY 0\npref-set-int _WindowWidth " +
+        std::to_string(width) + "\npref-set-int _WindowHeight " + std::to_string(height) +
+        "\npref-set-int _WindowFullScreen 0\npref-set-int _Rule 0\npref-set-int _Difficulty 2\n"
+        "seed 9\nstart\nlayout\n" +
+        shot("start");
+    bool tapped = false;
+    for (size_t i = 0; i < solved.line.size(); ++i) {
+        const auto& m = solved.line[i];
+        if (m.IsDeal()) {
+            // The first row is dealt with a tap on the stock, the others with the deal button.
+            script += tapped ? "deal\n" : "tap F4 -1\n";
+            tapped = true;
+        } else {
+            script += "drag C" + std::to_string(m.from) + " " + std::to_string(m.index) + " C" +
+                      std::to_string(m.to) + "\n";
+        }
+        if (i == solved.line.size() / 2) script += "layout\n" + shot("midgame");
+    }
+    script += "wait 2\nstate\n" + shot("victory") + "quit\n";
+    const fs::path file = dir / "script.txt";
+    std::ofstream(file) << script;
+    const auto answers =
+        testsupport::RunProgram(std::string(SPIDER_EXE) + " --data " + (dir / "data").string() +
+                                " --script " + file.string() + " 2>>" + (dir / "log.txt").string());
+    std::vector<json> layouts;
+    for (const auto& a : answers) {
+        EXPECT_TRUE(a["ok"]) << a.dump();
+        if (a["cmd"] == "layout") layouts.push_back(a);
+    }
+    ASSERT_EQ(layouts.size(), 2u);
+    ASSERT_TRUE(tapped);
+    const json& start = layouts[0];
+    EXPECT_EQ(start["window"], json::array({width, height})) << "the window opened at another size";
+    testsupport::ExpectPortraitTable(start);
+    testsupport::ExpectMarkersApart(start);
+    const float unit = start["window"][0].get<float>() / start["canvas"][0].get<float>();
+    for (const json& l : layouts) testsupport::ExpectClearOfTheEdges(l, 5 * unit);
+    const float card = testsupport::Place(start, "C0").w;
+    std::cout << "[ measured ] " << Size() << ": a card is " << card << " pixels wide, " << 100 * card / width
+              << " % of the window's width\n";
+    json won;
+    for (const auto& a : answers)
+        if (a["cmd"] == "state") won = a;
+    EXPECT_TRUE(won["win"]);
+    EXPECT_FALSE(won["dialog"].is_null()) << "the won game ends on the victory panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PortraitWindow, ::testing::Values(std::pair{450, 800}, std::pair{720, 1280}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
 
 }  // namespace

@@ -11,6 +11,11 @@ namespace artgen {
 
 // Card faces (Faces.cpp); rankIndex is the position in kRanks.
 void DrawFace(Canvas& canvas, const DeckStyle& deck, Suit suit, int rankIndex);
+// Where a court card's panel lies on a card w by h (Faces.cpp).
+struct Box {
+    double x, y, w, h;
+};
+Box CourtPanelBox(const DeckStyle& deck, double w, double h);
 // The figure of a king (1), queen (2) or jack (3) in its framed panel, both
 // halves (Courts.cpp).
 void DrawCourtPanel(cairo_t* cr, const DeckStyle& deck, Suit suit, int rankIndex, double x, double y,

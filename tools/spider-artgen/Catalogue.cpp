@@ -37,14 +37,18 @@ DeckStyle ClassicBase() {
     d.skin = Hex("#f4d7b5");
     d.hairDark = Hex("#3b2a20");
     d.hairLight = Hex("#c99a3e");
+    d.beard = Hex("#8a5630");
     d.secondRed = Hex("#24428f");
     d.secondBlack = Hex("#b8202f");
+    d.panelRed = d.panelBlack = Hex("#fbf1da");
     return d;
 }
 
 std::vector<DeckStyle> MakeDecks() {
     std::vector<DeckStyle> decks;
 
+    // Ivory cards with Cyrillic letters; the courts in painted folk dress on
+    // black lacquer under arches, with fur caps and a kokoshnik.
     DeckStyle russian = ClassicBase();
     russian.folder = "russian";
     russian.name = "Russian";
@@ -53,11 +57,34 @@ std::vector<DeckStyle> MakeDecks() {
     russian.letters[1] = "\u041A";  // К
     russian.letters[2] = "\u0414";  // Д
     russian.letters[3] = "\u0412";  // В
+    russian.rankFont = Font::SerifBold;
+    russian.indexCap = 0.15;
+    russian.innerBorder = true;
+    russian.ink[0] = russian.ink[1] = Hex("#b3122a");
+    russian.ink[2] = russian.ink[3] = Hex("#16130f");
+    russian.paperTop = Hex("#fffaf0");
+    russian.paperBottom = Hex("#f3e8d2");
+    russian.edge = Hex("#9c8a6a");
+    russian.courts = CourtSet::Folk;
+    russian.frame = CourtFrame::Arched;
+    russian.costume = Costume::Flowers;
+    russian.panelRed = russian.panelBlack = Hex("#17120f");
+    russian.ownRobes = true;
+    russian.robeRed = Hex("#c3202c");
+    russian.robeBlack = Hex("#1f6a3c");
+    russian.gold = Hex("#e0ad3a");
+    russian.secondRed = Hex("#1f6a3c");
+    russian.secondBlack = Hex("#c3202c");
+    russian.beard = Hex("#c9913f");
+    russian.hairDark = Hex("#5a3a1c");
+    russian.hairLight = Hex("#8b5a2b");
     russian.unlockedAtLevel = 0;
     decks.push_back(russian);
 
     // Every suit its own colour, so that no suit is told from another by its
-    // shape alone (players who do not see red and green apart).
+    // shape alone (players who do not see red and green apart). The corner
+    // rank stands white on a plate of the suit's colour, the courts in
+    // harlequin checks on a panel tinted with it.
     DeckStyle four = ClassicBase();
     four.folder = "four-colour";
     four.name = "Four colours";
@@ -65,19 +92,45 @@ std::vector<DeckStyle> MakeDecks() {
     four.ink[1] = Hex("#1857c4");  // diamonds blue
     four.ink[2] = Hex("#17823a");  // clubs green
     four.ink[3] = Hex("#1c1c1e");  // spades black
+    four.paperTop = Hex("#ffffff");
+    four.paperBottom = Hex("#f2f5f9");
+    four.edge = Hex("#8f98a3");
+    four.index = IndexLook::Plate;
+    four.indexCap = 0.135;
+    four.indexSuit = 0.085;
+    four.courts = CourtSet::Classic;
+    four.frame = CourtFrame::Cut;
+    four.costume = Costume::Checks;
+    four.suitTint = 0.84;
+    four.gold = Hex("#f2c230");
+    four.secondRed = four.secondBlack = Hex("#ffffff");
+    four.beard = Hex("#a8743e");
     four.unlockedAtLevel = 2;
     decks.push_back(four);
 
-    // For small screens: the corner index is what shows of a covered card.
+    // For small screens: the corner index is what shows of a covered card, so
+    // it is large and beside its suit; the courts are bold, in broad stripes
+    // under a heavy frame, so they read at a glance.
     DeckStyle large = ClassicBase();
     large.folder = "large-index";
     large.name = "Large index";
+    large.index = IndexLook::Beside;
     large.indexCap = 0.175;
     large.indexSuit = 0.142;
     large.pipSize = 0.15;
     large.pipTop = 0.31;
     large.pipColumn = 0.31;
-    large.indexBeside = true;
+    large.courts = CourtSet::Classic;
+    large.frame = CourtFrame::Heavy;
+    large.costume = Costume::Stripes;
+    large.line = 1.4;
+    large.headScale = 1.25;
+    large.panelRed = Hex("#fde7b0");
+    large.panelBlack = Hex("#d9ecf7");
+    large.gold = Hex("#f0b323");
+    large.secondRed = Hex("#ffffff");
+    large.secondBlack = Hex("#ffffff");
+    large.beard = Hex("#6b4423");
     large.unlockedAtLevel = 3;
     decks.push_back(large);
 
@@ -87,42 +140,78 @@ std::vector<DeckStyle> MakeDecks() {
     classic.unlockedAtLevel = 0;
     decks.push_back(classic);
 
+    // Old cream card, serif letters, courts engraved in fine lines in a
+    // double-ruled frame, the king white-bearded under an arched crown.
     DeckStyle vintage = ClassicBase();
     vintage.folder = "vintage";
     vintage.name = "Vintage";
     vintage.isOldStyle = true;
     vintage.isNeedBorder = false;
     vintage.rankFont = Font::SerifBold;
-    vintage.ink[0] = vintage.ink[1] = Hex("#a3232d");
+    vintage.indexCap = 0.15;
+    vintage.ink[0] = vintage.ink[1] = Hex("#9e2a2b");
     vintage.ink[2] = vintage.ink[3] = Hex("#2a2420");
     vintage.paperTop = Hex("#fcf5e3");
     vintage.paperBottom = Hex("#efe3c6");
     vintage.edge = Hex("#a48d63");
-    vintage.gold = Hex("#c59a3c");
-    vintage.secondRed = Hex("#2f4a6e");
-    vintage.secondBlack = Hex("#8f2a2a");
+    vintage.courts = CourtSet::Engraved;
+    vintage.frame = CourtFrame::Ruled;
+    vintage.costume = Costume::Hatching;
+    vintage.line = 0.8;
+    vintage.panelRed = vintage.panelBlack = Hex("#f1e4c4");
+    vintage.ownRobes = true;
+    vintage.robeRed = Hex("#a5443a");
+    vintage.robeBlack = Hex("#3f4a58");
+    vintage.gold = Hex("#c39a45");
+    vintage.skin = Hex("#f1dcc0");
+    vintage.secondRed = Hex("#c9b27a");
+    vintage.secondBlack = Hex("#c9b27a");
+    vintage.hairDark = Hex("#6e5a48");
+    vintage.hairLight = Hex("#b08a4a");
+    vintage.beard = Hex("#dcd8cf");
     vintage.unlockedAtLevel = 5;
     decks.push_back(vintage);
 
+    // Flat shapes on blocks of colour, no outlines, a light sans letter.
     DeckStyle modern = ClassicBase();
     modern.folder = "modern";
     modern.name = "Modern";
+    modern.rankFont = Font::Sans;
     modern.ink[0] = modern.ink[1] = Hex("#e23a4b");
     modern.ink[2] = modern.ink[3] = Hex("#1f2937");
     modern.paperTop = Hex("#ffffff");
     modern.paperBottom = Hex("#f7f8fa");
     modern.edge = Hex("#aab0b8");
-    modern.indexCap = 0.14;
-    modern.indexSuit = 0.112;
-    modern.gold = Hex("#f2b134");
-    modern.secondRed = Hex("#2a9d8f");
-    modern.secondBlack = Hex("#e76f51");
-    modern.hairDark = Hex("#264653");
+    modern.indexCap = 0.165;
+    modern.indexSuit = 0.09;
+    modern.pipSize = 0.16;
+    modern.courts = CourtSet::Flat;
+    modern.frame = CourtFrame::Block;
+    modern.costume = Costume::Chevrons;
+    modern.line = 0;
+    modern.panelRed = Hex("#f4a261");
+    modern.panelBlack = Hex("#2a9d8f");
+    modern.ownRobes = true;
+    modern.robeRed = Hex("#e23a4b");
+    modern.robeBlack = Hex("#264653");
+    modern.gold = Hex("#f2c14e");
+    modern.skin = Hex("#f6d2b0");
+    modern.secondRed = Hex("#ffffff");
+    modern.secondBlack = Hex("#ffffff");
+    modern.hairDark = Hex("#1f2937");
+    modern.hairLight = Hex("#e9c46a");
+    modern.beard = Hex("#b86b2e");
     modern.unlockedAtLevel = 8;
     decks.push_back(modern);
 
     return decks;
 }
+
+}  // namespace
+
+bool IsRed(Suit s) { return s == Suit::Hearts || s == Suit::Diamonds; }
+
+namespace {
 
 // ------------------------------------------------------------------ backs
 //

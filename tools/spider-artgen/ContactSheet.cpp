@@ -6,8 +6,10 @@
 
 namespace artgen {
 
-bool WriteContactSheet(const std::vector<std::string>& paths, const std::string& sheet, std::string& error) {
-    constexpr int kColumns = 13, kCellW = 120, kCellH = 168, kGap = 6;
+bool WriteContactSheet(const std::vector<std::string>& paths, const std::string& sheet, std::string& error,
+                       int cellWidth) {
+    constexpr int kColumns = 13;
+    const int kCellW = std::max(8, cellWidth), kCellH = kCellW * 7 / 5, kGap = std::max(2, kCellW / 20);
     const int rows = static_cast<int>((paths.size() + kColumns - 1) / kColumns);
     Canvas canvas(kColumns * (kCellW + kGap) + kGap, std::max(1, rows) * (kCellH + kGap) + kGap);
     cairo_t* cr = canvas.cr();

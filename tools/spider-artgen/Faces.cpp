@@ -25,6 +25,17 @@ void DrawOutline(cairo_t* cr, const DeckStyle& deck, double w, double h) {
     SetColor(cr, deck.edge);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
+    if (deck.innerBorder) {
+        const double in = 0.028 * w;
+        RoundedRect(cr, in, in, w - 2 * in, h - 2 * in, r - in / 2);
+        SetColor(cr, deck.gold);
+        cairo_set_line_width(cr, std::max(1.5, 0.012 * w));
+        cairo_stroke(cr);
+        RoundedRect(cr, in * 1.6, in * 1.6, w - 3.2 * in, h - 3.2 * in, r - in);
+        SetColor(cr, SuitInk(deck, Suit::Hearts), 0.7);
+        cairo_set_line_width(cr, std::max(0.8, 0.005 * w));
+        cairo_stroke(cr);
+    }
 }
 
 // Text drawn with its ink box centred, squeezed sideways when wider than maxWidth.
@@ -40,24 +51,44 @@ void DrawIndexText(cairo_t* cr, Font font, const std::string& text, double cx, d
 
 // One corner index at the top left; the caller turns the card for the other.
 void DrawCornerIndex(cairo_t* cr, const DeckStyle& deck, Suit suit, int rankIndex, double w, double h) {
-    SetColor(cr, SuitInk(deck, suit));
+    const RGB ink = SuitInk(deck, suit);
+    SetColor(cr, ink);
     const std::string text = CornerText(deck, rankIndex);
     const double cap = deck.indexCap * h;
     const double suitH = deck.indexSuit * h;
     const double top = 0.04 * h;
-    if (deck.indexBeside) {
-        // Rank and suit side by side along the top edge: all of it shows on a
-        // card that lies almost wholly under the next one.
-        const double cy = top + cap / 2;
-        const double rankW = std::min(TextInkWidth(cr, deck.rankFont, text, cap), 0.3 * w);
-        const double left = 0.06 * w;
-        DrawIndexText(cr, deck.rankFont, text, left + rankW / 2, cy, cap, 0.3 * w);
-        DrawSuit(cr, suit, left + rankW + 0.04 * w + suitH / 2, cy, suitH);
-        return;
+    switch (deck.index) {
+        case IndexLook::Beside: {
+            // Rank and suit side by side along the top edge: all of it shows on a
+            // card that lies almost wholly under the next one.
+            const double cy = top + cap / 2;
+            const double rankW = std::min(TextInkWidth(cr, deck.rankFont, text, cap), 0.3 * w);
+            const double left = 0.06 * w;
+            DrawIndexText(cr, deck.rankFont, text, left + rankW / 2, cy, cap, 0.3 * w);
+            DrawSuit(cr, suit, left + rankW + 0.04 * w + suitH / 2, cy, suitH);
+            return;
+        }
+        case IndexLook::Plate: {
+            // The rank in the paper's colour on a plate of the suit's ink.
+            const double cx = kIndexX * w + 0.01 * w, plateW = kIndexMaxWidth * w + 0.05 * w, pad = 0.02 * h;
+            RoundedRect(cr, cx - plateW / 2, top - pad * 0.6, plateW, cap + 2 * pad, 0.035 * w);
+            cairo_fill(cr);
+            SetColor(cr, deck.paperTop);
+            DrawIndexText(cr, deck.rankFont, text, cx, top - pad * 0.6 + pad + cap / 2, cap,
+                          kIndexMaxWidth * w);
+            SetColor(cr, ink);
+            DrawSuit(cr, suit, cx, top + cap + 1.4 * pad + 0.02 * h + suitH / 2, suitH);
+            return;
+        }
+        case IndexLook::Under:
+            break;
     }
-    const double cx = kIndexX * w;
-    DrawIndexText(cr, deck.rankFont, text, cx, top + cap / 2, cap, kIndexMaxWidth * w);
-    DrawSuit(cr, suit, cx, top + cap + 0.028 * h + suitH / 2, suitH);
+    // Inside an inner border the index keeps clear of it.
+    const double cx = (deck.innerBorder ? kIndexX + 0.025 : kIndexX) * w;
+    const double top2 = deck.innerBorder ? top + 0.012 * h : top;
+    DrawIndexText(cr, deck.rankFont, text, cx, top2 + cap / 2, cap,
+                  (deck.innerBorder ? kIndexMaxWidth - 0.02 : kIndexMaxWidth) * w);
+    DrawSuit(cr, suit, cx, top2 + cap + 0.028 * h + suitH / 2, suitH);
 }
 
 // Pip rows of the number cards as shares of the span between the top and
@@ -147,6 +178,15 @@ void DrawAce(cairo_t* cr, const DeckStyle& deck, Suit suit, double w, double h) 
 
 }  // namespace
 
+Box CourtPanelBox(const DeckStyle& deck, double w, double h) {
+    // Clear of the corner indexes: below a rank set beside its suit, beside
+    // one set over it.
+    const bool beside = deck.index == IndexLook::Beside;
+    const double px = beside ? 0.14 * w : deck.index == IndexLook::Plate ? 0.255 * w : 0.225 * w;
+    const double py = beside ? 0.245 * h : 0.085 * h;
+    return {px, py, w - 2 * px, h - 2 * py};
+}
+
 void DrawFace(Canvas& canvas, const DeckStyle& deck, Suit suit, int rankIndex) {
     cairo_t* cr = canvas.cr();
     const double w = canvas.width(), h = canvas.height();
@@ -160,9 +200,8 @@ void DrawFace(Canvas& canvas, const DeckStyle& deck, Suit suit, int rankIndex) {
     if (rankIndex == 0) {
         DrawAce(cr, deck, suit, w, h);
     } else if (rankIndex <= 3) {
-        const double px = deck.indexBeside ? 0.14 * w : 0.225 * w;
-        const double py = deck.indexBeside ? 0.245 * h : 0.085 * h;
-        DrawCourtPanel(cr, deck, suit, rankIndex, px, py, w - 2 * px, h - 2 * py);
+        const Box b = CourtPanelBox(deck, w, h);
+        DrawCourtPanel(cr, deck, suit, rankIndex, b.x, b.y, b.w, b.h);
     } else {
         // Ranks T..2 stand at positions 4..12 of the rank order.
         DrawPips(cr, deck, suit, 14 - rankIndex, w, h);

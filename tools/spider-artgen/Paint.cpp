@@ -83,8 +83,8 @@ namespace {
 
 struct FontSet {
     FT_Library library = nullptr;
-    std::array<FT_Face, 4> faces{};
-    std::array<cairo_font_face_t*, 4> cairoFaces{};
+    std::array<FT_Face, 5> faces{};
+    std::array<cairo_font_face_t*, 5> cairoFaces{};
 };
 
 FontSet& Fonts() {
@@ -94,7 +94,7 @@ FontSet& Fonts() {
 
 const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 const char* kFontFiles[] = {"DejaVuSans-Bold.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSans.ttf",
-                            "DejaVuSansMono-Bold.ttf"};
+                            "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf"};
 
 }  // namespace
 

@@ -50,7 +50,7 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void VerticalGradient(cairo_t* cr, double y0, double y1, RGB top, RGB bottom, double alpha = 1.0);
 
 // The fonts are the DejaVu faces of the system, opened once before any drawing.
-enum class Font { SansBold, SerifBold, Sans, MonoBold };
+enum class Font { SansBold, SerifBold, Sans, MonoBold, Serif };
 // Opens the faces; false (with a message) when a face file is missing.
 bool OpenFonts(std::string& error);
 cairo_font_face_t* FontFace(Font font);

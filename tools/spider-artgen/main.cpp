@@ -1,13 +1,14 @@
 // spider-artgen: draws every picture the game shows into PNG files and writes
 // the catalogue the game reads beside them.
 //
-//   spider-artgen OUT_DIR [--jobs N] [--only PREFIX] [--sheet FILE]
+//   spider-artgen OUT_DIR [--jobs N] [--only PREFIX]... [--sheet FILE [--cell W]]
 //
 // OUT_DIR receives decks/, backs/, backgrounds/, maps/, ui/, icon/ (the PNG
 // sizes and spider.svg) and catalogue.json. The catalogue is written last, so
 // its presence means every picture is there (the build uses it as its stamp). --only draws just the
-// pictures whose path starts with PREFIX (for looking at one kind quickly);
-// --sheet also writes a contact sheet of everything drawn.
+// pictures whose path starts with PREFIX (for looking at one kind quickly; it
+// may be given more than once); --sheet also writes a contact sheet of
+// everything drawn, with cells W pixels wide (--cell 70: a phone's table).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -74,7 +75,8 @@ std::vector<Job> AllJobs() {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: spider-artgen OUT_DIR [--jobs N] [--only PREFIX] [--sheet FILE]\n");
+    std::fprintf(stderr,
+                 "usage: spider-artgen OUT_DIR [--jobs N] [--only PREFIX]... [--sheet FILE [--cell W]]\n");
     return 2;
 }
 
@@ -84,13 +86,17 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const fs::path out = argv[1];
     unsigned jobsWanted = std::max(1u, std::thread::hardware_concurrency());
-    std::string only, sheet;
+    std::vector<std::string> only;
+    std::string sheet;
+    int cell = 120;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--jobs" && i + 1 < argc) {
             jobsWanted = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         } else if (a == "--only" && i + 1 < argc) {
-            only = argv[++i];
+            only.push_back(argv[++i]);
+        } else if (a == "--cell" && i + 1 < argc) {
+            cell = std::atoi(argv[++i]);
         } else if (a == "--sheet" && i + 1 < argc) {
             sheet = argv[++i];
         } else {
@@ -106,7 +112,11 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<Job> jobs = AllJobs();
-    if (!only.empty()) std::erase_if(jobs, [&](const Job& j) { return j.path.rfind(only, 0) != 0; });
+    auto wanted = [&](const std::string& path) {
+        return only.empty() || std::any_of(only.begin(), only.end(),
+                                           [&](const std::string& o) { return path.rfind(o, 0) == 0; });
+    };
+    std::erase_if(jobs, [&](const Job& j) { return !wanted(j.path); });
 
     // The catalogue goes only after every picture, so a stopped run leaves no stamp.
     std::error_code ec;
@@ -133,7 +143,7 @@ int main(int argc, char** argv) {
     for (unsigned t = 0; t < count; ++t) threads.emplace_back(worker);
     for (std::thread& t : threads) t.join();
     if (failed) return 1;
-    if (const std::string svg = "icon/spider.svg"; svg.rfind(only, 0) == 0) {
+    if (const std::string svg = "icon/spider.svg"; wanted(svg)) {
         try {
             WriteIconSvg((out / svg).string());
         } catch (const std::exception& e) {
@@ -146,7 +156,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> paths;
         for (const Job& j : jobs) paths.push_back((out / j.path).string());
         std::sort(paths.begin(), paths.end());
-        if (!WriteContactSheet(paths, sheet, error)) {
+        if (!WriteContactSheet(paths, sheet, error, cell)) {
             std::fprintf(stderr, "spider-artgen: %s\n", error.c_str());
             return 1;
         }

@@ -15,6 +15,7 @@
 #include "engine/sdl/SdlOcclusion.h"
 #include "engine/sdl/SdlServices.h"
 #include "engine/sdl/SdlText.h"
+#include "engine/sdl/SdlWeb.h"
 
 namespace engine {
 
@@ -94,6 +95,7 @@ std::uint64_t CommandKey(const DrawCommand& c) {
     value(c.pivot);
     value(c.color);
     value(c.preserveAspect);
+    value(c.silhouette);
     text(c.picture);
     if (c.kind == DrawCommand::Kind::Text) {
         text(c.text);
@@ -127,6 +129,10 @@ struct SdlBackend::Impl {
         TexturePtr texture;
         int width = 0, height = 0;
         OpaqueBands opaque;  // where every pixel is solid
+        std::string path;
+        // The picture's shape in white, made the first time a glow needs it.
+        TexturePtr silhouette;
+        bool silhouetteTried = false;
     };
 
     SdlBackendOptions options;
@@ -172,8 +178,9 @@ struct SdlBackend::Impl {
     Vec2 lastCanvas;
     bool presented = false;
     long presentedFrames = 0;
-    long presentedSeen = 0;  // presentedFrames at the last frame's end
-    int quietFrames = 0;     // frames in a row that showed nothing new
+    long presentedSeen = 0;     // presentedFrames at the last frame's end
+    int quietFrames = 0;        // frames in a row that showed nothing new
+    int webChangedInQuiet = 0;  // in a browser: quiet frames in a row that showed something new
 
     bool minimized = false, focused = true, background = false, paused = false;
     bool fingerDown = false;
@@ -193,6 +200,16 @@ struct SdlBackend::Impl {
     // modifier key on its own.
     static std::string KeyName(const SDL_Keysym& key);
     void ToggleFullscreen();
+
+    // ---- the window's place
+    // The place and size the window had before it went full screen, to come
+    // back to: a full-screen switch that the window system does not carry out
+    // in full (none runs, or it refuses) would otherwise leave the window the
+    // size of the screen, and that size would be remembered.
+    std::optional<WindowState> windowed;
+    WindowState Geometry() const;
+    void Place(const WindowState& s);
+    static std::vector<ScreenArea> UsableAreas();
 
     // ---- drawing
     void Render(const DrawList& list, Vec2 canvasSize, Vec2 outputSize);
@@ -217,6 +234,8 @@ struct SdlBackend::Impl {
     bool EnsureFrameTexture(Vec2 output);
     void PresentFrame(const DrawList& list, Vec2 canvasSize, Vec2 output);
     const Picture* FindPicture(const std::string& name);
+    // The white shape of a found picture; null when it cannot be made.
+    SDL_Texture* Silhouette(const std::string& name);
     bool ReadPixels(int w, int h, SurfacePtr& out, std::string& error);
 };
 
@@ -276,6 +295,9 @@ void SdlBackend::Impl::ApplyOrientation(ScreenOrientation o) {
         orientationApplied = true;
         return;
     }
+#ifdef __EMSCRIPTEN__
+    return;  // in a browser the page's shape is the screen's, turned by the player's hand
+#endif
     int w = 0, h = 0;
     SDL_GetWindowSize(window.get(), &w, &h);
     if ((o == ScreenOrientation::Portrait) == (h > w)) return;  // already that shape
@@ -316,9 +338,37 @@ std::string SdlBackend::Impl::KeyName(const SDL_Keysym& key) {
 }
 
 void SdlBackend::Impl::ToggleFullscreen() {
-    const bool on = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool on = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!on) windowed = Geometry();
     if (SDL_SetWindowFullscreen(window.get(), on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        Log::Warning(std::string("cannot change to full screen: ") + LastError());
+        Log::Warning(std::string(on ? "cannot leave full screen: " : "cannot change to full screen: ") +
+                     LastError());
+    if (SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+    // Back in a window (or never out of it): the window it was, on the screens there are now.
+    if (windowed) Place(FitWindowState(*windowed, UsableAreas()));
+    windowed.reset();
+}
+
+WindowState SdlBackend::Impl::Geometry() const {
+    WindowState s;
+    SDL_GetWindowPosition(window.get(), &s.x, &s.y);
+    SDL_GetWindowSize(window.get(), &s.width, &s.height);
+    return s;
+}
+
+void SdlBackend::Impl::Place(const WindowState& s) {
+    if (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window.get());
+    SDL_SetWindowSize(window.get(), s.width, s.height);
+    SDL_SetWindowPosition(window.get(), s.x, s.y);
+}
+
+std::vector<ScreenArea> SdlBackend::Impl::UsableAreas() {
+    std::vector<ScreenArea> areas;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    return areas;
 }
 
 Vec2 SdlBackend::Impl::MouseToCanvas(int x, int y, const CanvasMapping& m) const {
@@ -341,11 +391,12 @@ void SdlBackend::Impl::UpdatePause(std::vector<InputEvent>& out) {
 }
 
 void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::vector<InputEvent>& out) {
-    auto pointer = [&](InputEvent::Kind kind, Vec2 p) {
+    auto pointer = [&](InputEvent::Kind kind, Vec2 p, bool touch = false) {
         if (!m.Valid()) return;
         InputEvent ev;
         ev.kind = kind;
         ev.position = p;
+        ev.touch = touch;
         out.push_back(ev);
     };
     auto simple = [&](InputEvent::Kind kind, std::string text = {}) {
@@ -371,6 +422,31 @@ void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::v
             pointer(InputEvent::Kind::PointerMove, MouseToCanvas(e.motion.x, e.motion.y, m));
             break;
 
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || !m.Valid()) break;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+            Vec2 turn{e.wheel.preciseX, e.wheel.preciseY};
+#else
+            Vec2 turn{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)};
+#endif
+            // A "flipped" (natural) wheel is left as the system gives it: lists
+            // follow the fingers the way the player has chosen.
+            if (turn.x == 0 && turn.y == 0) break;
+            int x = 0, y = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            x = e.wheel.mouseX;
+            y = e.wheel.mouseY;
+#else
+            SDL_GetMouseState(&x, &y);
+#endif
+            InputEvent ev;
+            ev.kind = InputEvent::Kind::Wheel;
+            ev.position = MouseToCanvas(x, y, m);
+            ev.scroll = turn;
+            out.push_back(ev);
+            break;
+        }
+
         // One finger is the pointer; other fingers touching meanwhile are ignored.
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -380,11 +456,11 @@ void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::v
                 if (fingerDown) break;
                 fingerDown = true;
                 finger = e.tfinger.fingerId;
-                pointer(InputEvent::Kind::PointerDown, p);
+                pointer(InputEvent::Kind::PointerDown, p, true);
             } else if (fingerDown && e.tfinger.fingerId == finger) {
                 if (e.type == SDL_FINGERUP) fingerDown = false;
                 pointer(e.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp : InputEvent::Kind::PointerMove,
-                        p);
+                        p, true);
             }
             break;
         }
@@ -439,6 +515,12 @@ void SdlBackend::Impl::Handle(const SDL_Event& e, const CanvasMapping& m, std::v
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focused = false;
                     break;
+                case SDL_WINDOWEVENT_LEAVE: {
+                    InputEvent leave;  // the mouse went: no button stays lit
+                    leave.kind = InputEvent::Kind::PointerLeave;
+                    out.push_back(leave);
+                    break;
+                }
                 default:
                     break;
             }
@@ -579,6 +661,7 @@ const SdlBackend::Impl::Picture* SdlBackend::Impl::FindPicture(const std::string
             p.opaque = {0, loaded->h, 0, loaded->w};
         }
         if (loaded) p.texture.reset(SDL_CreateTextureFromSurface(renderer.get(), loaded.get()));
+        p.path = path;
         if (!p.texture) {
             Log::Warning("cannot load the picture " + path + ": " + (loaded ? LastError() : IMG_GetError()));
         } else {
@@ -588,6 +671,31 @@ const SdlBackend::Impl::Picture* SdlBackend::Impl::FindPicture(const std::string
     }
     auto& stored = pictures.emplace(name, std::move(p)).first->second;
     return stored.texture ? &stored : nullptr;
+}
+
+SDL_Texture* SdlBackend::Impl::Silhouette(const std::string& name) {
+    auto it = pictures.find(name);
+    if (it == pictures.end() || !it->second.texture) return nullptr;
+    Picture& p = it->second;
+    if (!p.silhouetteTried) {
+        p.silhouetteTried = true;
+        SurfacePtr loaded(IMG_Load(p.path.c_str()));
+        SurfacePtr rgba(loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0)
+                               : nullptr);
+        if (rgba && SDL_LockSurface(rgba.get()) == 0) {
+            const std::uint32_t alpha = rgba->format->Amask;
+            for (int y = 0; y < rgba->h; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(rgba->pixels) +
+                                                             static_cast<size_t>(y) * rgba->pitch);
+                for (int x = 0; x < rgba->w; ++x) row[x] = (row[x] & alpha) | ~alpha;
+            }
+            SDL_UnlockSurface(rgba.get());
+            p.silhouette.reset(SDL_CreateTextureFromSurface(renderer.get(), rgba.get()));
+            if (p.silhouette) SDL_SetTextureBlendMode(p.silhouette.get(), SDL_BLENDMODE_BLEND);
+        }
+        if (!p.silhouette) log.Warning("glow:" + name, "cannot make the glow of the picture " + name);
+    }
+    return p.silhouette.get();
 }
 
 void SdlBackend::Impl::DrawImage(const DrawCommand& c, const CanvasMapping& m) {
@@ -606,12 +714,13 @@ void SdlBackend::Impl::DrawImage(const DrawCommand& c, const CanvasMapping& m) {
     if (r.w <= 0 || r.h <= 0) return;
     const Vec2 pivot = m.ToPixel(c.rect.min + c.rect.Size() * c.pivot);
     const SDL_Color tint = ToSdl(c.color);
-    SDL_SetTextureColorMod(p->texture.get(), tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(p->texture.get(), tint.a);
+    SDL_Texture* texture = p->texture.get();
+    if (c.silhouette && !(texture = Silhouette(c.picture))) return;
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
     const SDL_FRect dst{r.x, r.y, r.w, r.h};
     const SDL_FPoint center{pivot.x - r.x, pivot.y - r.y};
-    if (SDL_RenderCopyExF(renderer.get(), p->texture.get(), nullptr, &dst, -c.rotation, &center, FlipOf(r)) !=
-        0)
+    if (SDL_RenderCopyExF(renderer.get(), texture, nullptr, &dst, -c.rotation, &center, FlipOf(r)) != 0)
         log.Error("copy:" + c.picture, "cannot draw the picture " + c.picture + ": " + LastError());
 }
 
@@ -953,7 +1062,10 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out, Vec2 canvasSize) {
     while (SDL_PollEvent(&e)) impl_->Handle(e, m, out);
 }
 
-double SdlBackend::FrameDelta() { return impl_->clock.Tick(std::chrono::steady_clock::now()); }
+double SdlBackend::FrameDelta() {
+    const double real = impl_->clock.Tick(std::chrono::steady_clock::now());
+    return web::CommandFrames() ? 1.0 / 60 : real;
+}
 
 void SdlBackend::Present(const DrawList& list, Vec2 canvasSize) {
     Impl& d = *impl_;
@@ -992,6 +1104,22 @@ void SdlBackend::WaitForNextFrame(int targetFrameRate) {
     const bool changed = d.presentedFrames != d.presentedSeen;
     d.presentedSeen = d.presentedFrames;
     d.quietFrames = changed ? 0 : d.quietFrames + 1;
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame and never waits in it: a quiet window only asks
+    // for its frames less often. A change now and then (the clock's seconds) is
+    // drawn in those frames; changes frame after frame (something moves) and any
+    // input (web/pre.js) bring the display's frames back.
+    if (!web::Quiet()) {
+        d.webChangedInQuiet = 0;
+        web::SetQuiet(d.savings && d.quietFrames > kQuietFrames);
+    } else if (!changed) {
+        d.webChangedInQuiet = 0;
+    } else if (++d.webChangedInQuiet >= 2) {
+        d.quietFrames = 0;
+        web::SetQuiet(false);
+    }
+    return;
+#endif
     const auto now = std::chrono::steady_clock::now();
     const auto deadline = d.pacer.NextDeadline(now, targetFrameRate);
     // A window that has shown nothing new for a few frames waits longer for the
@@ -1010,30 +1138,34 @@ void SdlBackend::WaitForNextFrame(int targetFrameRate) {
 Vec2 SdlBackend::WindowSize() const { return impl_->OutputSize(); }
 
 std::optional<WindowState> SdlBackend::GetWindowState() const {
-    SDL_Window* w = impl_->window.get();
-    const Uint32 flags = SDL_GetWindowFlags(w);
+    const Impl& d = *impl_;
+    const Uint32 flags = SDL_GetWindowFlags(d.window.get());
     if (flags & SDL_WINDOW_MINIMIZED) return std::nullopt;  // nothing worth keeping
-    WindowState s;
-    s.fullScreen = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-    SDL_GetWindowPosition(w, &s.x, &s.y);
-    SDL_GetWindowSize(w, &s.width, &s.height);
+    const bool full = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    // Full screen, the window to come back to is what is worth keeping.
+    WindowState s = full && d.windowed ? *d.windowed : d.Geometry();
+    s.fullScreen = full;
     return s;
 }
 
 void SdlBackend::SetWindowState(const WindowState& s) {
-    SDL_Window* w = impl_->window.get();
+    Impl& d = *impl_;
+    SDL_Window* w = d.window.get();
     if (s.width < 200 || s.height < 200) return;
-    // Only onto a screen that is still there: the window's centre must lie on one.
-    const SDL_Point centre{s.x + s.width / 2, s.y + s.height / 2};
-    bool onScreen = false;
-    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
-        SDL_Rect r;
-        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && SDL_PointInRect(&centre, &r)) onScreen = true;
-    }
+    // On the screens there are now, whatever they were when the state was kept:
+    // the whole window inside the usable area of one of them.
+    const WindowState fitted = FitWindowState(s, Impl::UsableAreas());
     SDL_SetWindowFullscreen(w, 0);
-    SDL_SetWindowSize(w, s.width, s.height);
-    if (onScreen) SDL_SetWindowPosition(w, s.x, s.y);
-    if (s.fullScreen) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    d.Place(fitted);
+    d.windowed.reset();
+    if (s.fullScreen) {
+        d.windowed = fitted;
+        d.windowed->fullScreen = false;
+        if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            Log::Warning(std::string("cannot change to full screen: ") + LastError());
+            d.windowed.reset();
+        }
+    }
 }
 
 bool SdlBackend::Screenshot(const std::string& path, std::string& error) {
@@ -1087,6 +1219,59 @@ bool SdlBackend::Screenshot(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::optional<LaidTexts> SdlBackend::LayOutTexts(const DrawList& list, Vec2 canvasSize) {
+    Impl& d = *impl_;
+    const Vec2 output = d.OutputSize();
+    const CanvasMapping m(canvasSize, output);
+    LaidTexts out;
+    out.scale = m.scale;
+    out.window = output;
+    if (!m.Valid()) return out;
+    const std::vector<Visible> visible = d.Visibility(list, m);
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
+        if (c.kind != DrawCommand::Kind::Text) continue;
+        SDL_FRect dst;
+        const TextTexture* t = d.PlaceText(c, m, dst);
+        if (!t) continue;
+        const PixelRect r = ToPixelRect(m, c.rect);
+        const int pixelSize = static_cast<int>(std::lround(c.fontSize * m.scale));
+        const int boxWidth = r.w >= 1 ? static_cast<int>(std::floor(r.w + 0.01f)) : 0;
+        const int boxHeight = r.h >= 1 ? static_cast<int>(std::floor(r.h + 0.01f)) : 0;
+        LaidText laid;
+        laid.command = i;
+        laid.text = c.text;
+        laid.label = c.label;
+        laid.askedSize = c.fontSize * m.scale;
+        laid.size = d.text->FittedSize(c, pixelSize, boxWidth, boxHeight);
+        laid.box = {{r.x, r.y}, {r.x + r.w, r.y + r.h}};
+        laid.drawn = {{dst.x, dst.y}, {dst.x + dst.w, dst.y + dst.h}};
+        if (boxWidth >= 1 && boxHeight >= 1) {
+            // Measured as fitting measures it: a word broken between characters spills too.
+            const auto [w, h] = d.text->Measure(c, laid.size, c.wrap ? boxWidth : 0);
+            laid.inside = w <= boxWidth && h <= boxHeight;
+        } else {
+            // A text with no box of its own only has to stay on the window.
+            laid.inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= output.x && dst.y + dst.h <= output.y;
+        }
+        // Wholly off the window (further down a list, say), it is not seen either.
+        const bool onWindow = dst.x < output.x && dst.y < output.y && dst.x + dst.w > 0 && dst.y + dst.h > 0;
+        laid.shown = onWindow && (i < visible.size() ? visible[i].shown : true);
+        const float midX = dst.x + dst.w / 2, midY = dst.y + dst.h / 2;
+        for (size_t j = i; j-- > 0;) {
+            const DrawCommand& under = list.commands[j];
+            if (under.kind == DrawCommand::Kind::Text) continue;
+            const PixelRect u = ToPixelRect(m, under.rect);
+            if (midX >= u.x && midX <= u.x + u.w && midY >= u.y && midY <= u.y + u.h) {
+                laid.surface = static_cast<long>(j);
+                break;
+            }
+        }
+        out.texts.push_back(std::move(laid));
+    }
+    return out;
 }
 
 Platform& SdlBackend::platform() { return impl_->platformServices; }

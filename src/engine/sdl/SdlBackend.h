@@ -6,7 +6,12 @@
 // Input it reports, in canvas units:
 //   left mouse button and the first finger on a touch screen -> PointerDown,
 //     PointerMove, PointerUp (the mouse events SDL makes up from touches are
-//     ignored, so a tap counts once);
+//     ignored, so a tap counts once; a finger's events are marked as touch);
+//   the mouse moving with no button down -> PointerMove (it hovers), and the
+//     mouse leaving the window -> PointerLeave;
+//   the mouse wheel and a touchpad's two-finger scroll -> Wheel at the mouse
+//     pointer, in notches (y up, away from the player, as the system's own
+//     scrolling direction setting gives it);
 //   Escape and the system back button -> Back; closing the window -> Quit;
 //   minimizing or leaving the window -> Pause, coming back -> Resume (only on
 //     a change);
@@ -60,6 +65,9 @@ public:
     // Draws the last presented frame again off screen and saves it, so it
     // works for hidden windows too.
     bool Screenshot(const std::string& path, std::string& error) override;
+    // Each text of the list as this window draws it: the size it is shrunk
+    // to, where its lines go and whether they stay inside its box.
+    std::optional<LaidTexts> LayOutTexts(const DrawList& list, Vec2 canvasSize) override;
     Platform& platform() override;
     Audio& audio() override;
     // Frames drawn and shown since the window opened.

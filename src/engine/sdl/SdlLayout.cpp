@@ -47,6 +47,38 @@ Vec2 FitWindowToDisplay(Vec2 wanted, Vec2 display) {
     return {std::round(wanted.x * f), std::round(wanted.y * f)};
 }
 
+WindowState FitWindowState(const WindowState& wanted, const std::vector<ScreenArea>& usable) {
+    auto valid = [](const ScreenArea& a) { return a.width > 0 && a.height > 0; };
+    const int cx = wanted.x + wanted.width / 2, cy = wanted.y + wanted.height / 2;
+    const ScreenArea* area = nullptr;
+    bool centreShown = false;
+    for (const ScreenArea& a : usable) {
+        if (!valid(a)) continue;
+        if (cx >= a.x && cx < a.x + a.width && cy >= a.y && cy < a.y + a.height) {
+            area = &a;
+            centreShown = true;
+            break;
+        }
+        if (!area) area = &a;
+    }
+    if (!area) return wanted;
+    WindowState s = wanted;
+    if (s.width > area->width || s.height > area->height) {
+        const Vec2 size =
+            FitWindowToDisplay({static_cast<float>(s.width), static_cast<float>(s.height)},
+                               {static_cast<float>(area->width), static_cast<float>(area->height)});
+        s.width = static_cast<int>(size.x);
+        s.height = static_cast<int>(size.y);
+    }
+    if (!centreShown) {
+        s.x = area->x + (area->width - s.width) / 2;
+        s.y = area->y + (area->height - s.height) / 2;
+    }
+    s.x = std::clamp(s.x, area->x, area->x + area->width - s.width);
+    s.y = std::clamp(s.y, area->y, area->y + area->height - s.height);
+    return s;
+}
+
 // ---------------------------------------------------------------- text layout
 
 namespace {
@@ -151,13 +183,65 @@ private:
     bool wrapped_ = false;
 };
 
+// A soft hyphen: where a long word may be broken, with a hyphen shown only there.
+constexpr const char* kSoftHyphen = "\xC2\xAD";
+
+std::string WithoutSoftHyphens(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s.compare(i, 2, kSoftHyphen) == 0) {
+            ++i;
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+// A piece of a word as it is shown, and whether the word may be broken after it.
+struct Syllable {
+    std::string text;
+    const TextRun* run;
+    bool breakAfter;
+};
+
+std::vector<Syllable> Syllables(const std::vector<Token>& tokens, size_t from, size_t to) {
+    std::vector<Syllable> out;
+    for (size_t k = from; k < to; ++k) {
+        const std::string& s = tokens[k].text;
+        size_t start = 0;
+        for (size_t at = s.find(kSoftHyphen); at != std::string::npos; at = s.find(kSoftHyphen, start)) {
+            out.push_back({s.substr(start, at - start), tokens[k].run, true});
+            start = at + 2;
+        }
+        out.push_back({s.substr(start), tokens[k].run, false});
+    }
+    return out;
+}
+
 }  // namespace
 
-std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth, const MeasureText& measure) {
+std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth, const MeasureText& measure,
+                                 bool* brokeWord) {
+    if (brokeWord) *brokeWord = false;
     const std::vector<Token> tokens = Tokenize(runs);
     const bool wrap = maxWidth > 0;
     LineBuilder line(maxWidth, measure);
     std::vector<const Token*> spaces;  // spaces waiting for the next word
+
+    // Breaks a piece between characters, keeping at least one character on every line.
+    auto breakBetweenCharacters = [&](const std::string& s, const TextRun& run) {
+        if (brokeWord) *brokeWord = true;
+        for (size_t c = 0; c < s.size();) {
+            const size_t n = CharLength(s, c);
+            const std::string ch = s.substr(c, n);
+            const int w = measure(ch, run.bold);
+            if (line.Width() > 0 && line.Width() + w > maxWidth) line.Break(true);
+            line.Add(ch, run, w);
+            c += n;
+        }
+    };
 
     for (size_t i = 0; i < tokens.size();) {
         const Token& t = tokens[i];
@@ -174,10 +258,14 @@ std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth,
         }
         // A word, possibly made of several runs with no space between them.
         size_t end = i;
+        std::vector<std::string> shown;
         std::vector<int> widths;
+        bool hyphenable = false;
         int wordWidth = 0;
         while (end < tokens.size() && tokens[end].kind == TokenKind::Word) {
-            widths.push_back(measure(tokens[end].text, tokens[end].run->bold));
+            hyphenable = hyphenable || tokens[end].text.find(kSoftHyphen) != std::string::npos;
+            shown.push_back(WithoutSoftHyphens(tokens[end].text));
+            widths.push_back(measure(shown.back(), tokens[end].run->bold));
             wordWidth += widths.back();
             ++end;
         }
@@ -218,22 +306,38 @@ std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth,
         }
         spaces.clear();
 
-        if (wrap && line.Width() + wordWidth > maxWidth) {
-            // Too wide for a line of its own: break it between characters,
-            // keeping at least one character on every line.
-            for (size_t k = i; k < end; ++k) {
-                const std::string& s = tokens[k].text;
-                for (size_t c = 0; c < s.size();) {
-                    const size_t n = CharLength(s, c);
-                    const std::string ch = s.substr(c, n);
-                    const int w = measure(ch, tokens[k].run->bold);
-                    if (line.Width() > 0 && line.Width() + w > maxWidth) line.Break(true);
-                    line.Add(ch, *tokens[k].run, w);
-                    c += n;
+        if (wrap && line.Width() + wordWidth > maxWidth && hyphenable) {
+            // Too wide for a line of its own: broken at its soft hyphens, each
+            // line that ends inside the word ending with a hyphen.
+            const std::vector<Syllable> syllables = Syllables(tokens, i, end);
+            for (size_t k = 0; k < syllables.size();) {
+                // One syllable: the pieces up to the next place the word may break.
+                size_t last = k;
+                while (last + 1 < syllables.size() && !syllables[last].breakAfter) ++last;
+                int width = 0;
+                for (size_t m = k; m <= last; ++m)
+                    width += measure(syllables[m].text, syllables[m].run->bold);
+                const bool more = last + 1 < syllables.size();
+                const int hyphen = more ? measure("-", syllables[last].run->bold) : 0;
+                if (line.Width() > 0 && line.Width() + width + hyphen > maxWidth) {
+                    if (k > 0) line.Add("-", *syllables[k - 1].run, measure("-", syllables[k - 1].run->bold));
+                    line.Break(true);
                 }
+                // A syllable too wide even for a line of its own is broken between characters.
+                const bool fits = line.Width() + width + hyphen <= maxWidth;
+                for (size_t m = k; m <= last; ++m) {
+                    if (fits)
+                        line.Add(syllables[m].text, *syllables[m].run,
+                                 measure(syllables[m].text, syllables[m].run->bold));
+                    else
+                        breakBetweenCharacters(syllables[m].text, *syllables[m].run);
+                }
+                k = last + 1;
             }
+        } else if (wrap && line.Width() + wordWidth > maxWidth) {
+            for (size_t k = i; k < end; ++k) breakBetweenCharacters(shown[k - i], *tokens[k].run);
         } else {
-            for (size_t k = i; k < end; ++k) line.Add(tokens[k].text, *tokens[k].run, widths[k - i]);
+            for (size_t k = i; k < end; ++k) line.Add(shown[k - i], *tokens[k].run, widths[k - i]);
         }
         i = end;
     }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Backend.h"
 #include "engine/Math.h"
 #include "engine/TextMarkup.h"
 
@@ -51,6 +52,19 @@ PixelRect FitPicture(const PixelRect& r, Vec2 pictureSize, Vec2 pivot);
 // area of the display with a small margin; display sizes of zero mean unknown.
 Vec2 FitWindowToDisplay(Vec2 wanted, Vec2 display);
 
+// The usable area of one display (without the task bars), in screen points.
+struct ScreenArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where a remembered window goes on the displays there are now: onto the one
+// that holds its centre (the first display when none does), no larger than
+// that display's usable area (shrunk to fit, keeping its shape, with the margin
+// of FitWindowToDisplay) and wholly inside it (centred there when its centre
+// lay on no display). The full-screen flag is kept. With no display known the
+// state is answered as it is.
+WindowState FitWindowState(const WindowState& wanted, const std::vector<ScreenArea>& usable);
+
 // ---------------------------------------------------------------- text layout
 
 // One piece of a line in a single colour and weight; x and width in pixels.
@@ -73,9 +87,14 @@ using MeasureText = std::function<int(const std::string& text, bool bold)>;
 // above zero, between words so that no line is wider than maxWidth. A word
 // wider than maxWidth on its own is broken between characters. Spaces at a
 // wrap are dropped; spaces that begin a line are kept as far as they fit, and
-// a word that does not fit behind them goes to the next line. Neighbouring
-// pieces of one style are merged.
-std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth, const MeasureText& measure);
+// a word that does not fit behind them goes to the next line. A word with soft
+// hyphens (U+00AD) in it that is too wide for a line is broken at them
+// instead, with a hyphen at the end of each line it breaks; a soft hyphen is
+// never shown elsewhere. Neighbouring pieces of one style are merged.
+// brokeWord, when given, tells whether a word had to be broken between
+// characters.
+std::vector<TextLine> LayoutText(const std::vector<TextRun>& runs, int maxWidth, const MeasureText& measure,
+                                 bool* brokeWord = nullptr);
 
 // ---------------------------------------------------------------- frame pacing
 

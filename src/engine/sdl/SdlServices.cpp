@@ -1,7 +1,14 @@
 #include "engine/sdl/SdlServices.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+
+#include "engine/sdl/SdlDesktop.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine::sdl {
 
@@ -20,11 +27,55 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     return true;
 }
 
+bool SdlPlatform::CanOpenMail() const {
+    if (forcedMailProgram >= 0) return forcedMailProgram == 1;
+#if defined(__EMSCRIPTEN__) || !defined(__unix__)
+    return true;  // the browser or the system hands the address on
+#else
+    return DesktopHasMailProgram([](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    });
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser's clipboard takes the text once the page may write it (a secure page).
+// clang-format off
+EM_JS(void, spider_web_copy, (const char* text), {
+    var t = UTF8ToString(text);
+    if (navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(t).catch(function(e) { console.warn('spider: cannot copy to the clipboard:', e); });
+});
+EM_JS(char*, spider_web_page_address, (), {
+    var a = location.origin + location.pathname;
+    var n = lengthBytesUTF8(a) + 1;
+    var p = _malloc(n);
+    stringToUTF8(a, p, n);
+    return p;
+});
+// clang-format on
+}  // namespace
+
+void SdlPlatform::SetClipboardText(const std::string& text) {
+    Platform::SetClipboardText(text);
+    spider_web_copy(text.c_str());
+}
+
+std::string SdlPlatform::DealLink(const std::string& shownId) const {
+    char* page = spider_web_page_address();
+    std::string link = std::string(page) + "?deal=" + shownId;
+    std::free(page);
+    return link;
+}
+#else
 void SdlPlatform::SetClipboardText(const std::string& text) {
     Platform::SetClipboardText(text);
     if (SDL_SetClipboardText(text.c_str()) != 0)
         Log::Warning(std::string("cannot copy to the clipboard: ") + LastError());
 }
+#endif
 
 void SdlPlatform::SetOrientation(ScreenOrientation o) {
     Platform::SetOrientation(o);
@@ -35,11 +86,44 @@ void SdlPlatform::SetOrientation(ScreenOrientation o) {
 
 namespace {
 constexpr int kMixChannels = 16;  // sound effects that may overlap
+// Each effect plays a little under its own level, so that two or three card
+// sounds that overlap in the usual way sum without the limiter stepping in.
+constexpr int kChannelVolume = MIX_MAX_VOLUME * 3 / 4;
+// The effects are mixed in floating point, where a sum may pass full scale
+// without being cut; the limiter then brings every moment under 1 dB below it.
+constexpr float kCeiling = 0.891f;
+constexpr double kLookAheadSeconds = 0.0015, kReleaseSeconds = 0.08;
+
+void SDLCALL LimitMix(void* limiter, Uint8* stream, int len) {
+    auto* l = static_cast<PeakLimiter*>(limiter);
+    l->Process(reinterpret_cast<float*>(stream),
+               static_cast<size_t>(len) / (sizeof(float) * static_cast<size_t>(l->channels())));
+}
 
 bool IsWav(const std::filesystem::path& p) { return p.extension() == ".wav"; }
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// In a browser the sound device is the page's audio context: SDL makes it at once,
+// and only on the main thread, so there is no loading thread; each effect loads
+// the first time it plays. The browser lets it sound after the player's first
+// touch or key.
+SdlAudio::SdlAudio() {
+    bool open = false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failure_ = std::string("no sound device, the game stays silent: ") + LastError();
+    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        failure_ = std::string("cannot open the sound device, the game stays silent: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+        open = true;
+        Mix_AllocateChannels(kMixChannels);
+    }
+    opening_ = open ? Opening::Open : Opening::Failed;
+}
+#else
 SdlAudio::SdlAudio() : loader_([this] { Load(); }) {}
+#endif
 
 void SdlAudio::Load() {
     std::string failure;
@@ -47,12 +131,22 @@ void SdlAudio::Load() {
     // SDL keeps its error text per thread, so this thread reads its own.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = std::string("no sound device, the game stays silent: ") + LastError();
-    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    } else if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0 &&
+               Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         failure = std::string("cannot open the sound device, the game stays silent: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
         open = true;
         Mix_AllocateChannels(kMixChannels);
+        Mix_Volume(-1, kChannelVolume);
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&rate, &format, &channels) == 1 && format == AUDIO_F32SYS && channels > 0) {
+            limiter_ = std::make_unique<PeakLimiter>(channels, kCeiling,
+                                                     static_cast<int>(std::lround(rate * kLookAheadSeconds)),
+                                                     static_cast<int>(std::lround(rate * kReleaseSeconds)));
+            Mix_SetPostMix(LimitMix, limiter_.get());
+        }
         // SDL picks its sample converters on the first conversion, without a lock;
         // two threads loading their first sounds at once may find them half set.
         // One conversion here, before any other thread may load, settles them.
@@ -129,6 +223,7 @@ SdlAudio::~SdlAudio() {
     TakeOver();
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     chunks_.clear();  // chunks go before the device closes
     loaded_.clear();
     Mix_CloseAudio();

@@ -5,12 +5,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
 
 #include "engine/Platform.h"
+#include "engine/sdl/PeakLimiter.h"
 #include "engine/sdl/SdlHandles.h"
 
 namespace engine::sdl {
@@ -21,8 +23,14 @@ public:
     std::function<void(ScreenOrientation)> onOrientation;
 
     bool OpenURL(const std::string& url) override;
+    // A desktop that opens addresses with xdg-open, with a program declared for
+    // "mailto:" addresses (see DesktopHasMailProgram).
+    bool CanOpenMail() const override;
     void SetOrientation(ScreenOrientation o) override;
     void SetClipboardText(const std::string& text) override;
+#ifdef __EMSCRIPTEN__
+    std::string DealLink(const std::string& shownId) const override;
+#endif
 };
 
 // Sound effects through SDL2_mixer. The sound device is opened on a thread of its
@@ -35,6 +43,10 @@ public:
 //
 // Every operation is for the main thread; the loading thread only hands over its
 // results, which the main thread takes up the next time it plays or sets something.
+//
+// The mix has headroom: each effect plays at three quarters of its level, the
+// sum is made in floating point, and a limiter keeps it under full scale
+// however many effects sound at once (a whole row of cards dealt together).
 class SdlAudio : public Audio {
 public:
     SdlAudio();
@@ -53,6 +65,9 @@ public:
     bool WaitForDevice();
     // How many effects are sounding now.
     int Playing();
+    // Whether the mix is made in floating point and limited (false on a
+    // device that could only be opened in 16 bits, or none).
+    bool Limited() const { return open_ && limiter_ != nullptr; }
 
 private:
     enum class Opening { Running, Open, Failed };
@@ -72,6 +87,8 @@ private:
     std::atomic<bool> fresh_{false};  // loaded_ waits to be taken up
 
     // The main thread's own.
+    // Made by the loading thread before the device plays; the mixer's callback uses it.
+    std::unique_ptr<PeakLimiter> limiter_;
     bool opened_ = false;  // the end of the opening has been taken up
     bool open_ = false;
     Chunks chunks_;  // null: could not be loaded

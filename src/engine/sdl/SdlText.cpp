@@ -164,7 +164,7 @@ bool TextRenderer::Lay(const DrawCommand& c, int pixelSize, int wrapWidth, Laid&
         if (TTF_SizeUTF8(b ? bold : regular, s.c_str(), &w, nullptr) != 0) return 0;
         return w;
     };
-    out.lines = LayoutText(runs, wrapWidth, measure);
+    out.lines = LayoutText(runs, wrapWidth, measure, &out.brokeWord);
     out.lineSkip = std::max(1, TTF_FontLineSkip(regular));
     out.width = 0;
     for (const TextLine& l : out.lines) out.width = std::max(out.width, l.width);
@@ -175,23 +175,25 @@ bool TextRenderer::Lay(const DrawCommand& c, int pixelSize, int wrapWidth, Laid&
 std::pair<int, int> TextRenderer::Measure(const DrawCommand& c, int pixelSize, int wrapWidth) {
     Laid laid;
     if (pixelSize < 1 || c.text.empty() || !Lay(c, pixelSize, wrapWidth, laid)) return {0, 0};
-    return {laid.width, laid.height};
+    return {laid.brokeWord ? std::max(laid.width, wrapWidth + 1) : laid.width, laid.height};
+}
+
+int TextRenderer::FittedSize(const DrawCommand& c, int pixelSize, int boxWidth, int boxHeight) {
+    if (pixelSize < 1 || c.text.empty()) return pixelSize;
+    const int wrapWidth = c.wrap && boxWidth >= 1 ? boxWidth : 0;
+    FitKey key{c.text, c.font, pixelSize, boxWidth, boxHeight, c.bold, c.wrap};
+    if (int* known = fits_.Find(key)) return *known;
+    const int minSize = std::max(1, static_cast<int>(std::lround(pixelSize * kMinFitScale)));
+    const int fitted = FitTextSize(pixelSize, minSize, boxWidth, boxHeight,
+                                   [&](int size) { return Measure(c, size, wrapWidth); });
+    fits_.Insert(key, fitted);
+    return fitted;
 }
 
 const TextTexture* TextRenderer::GetFitted(const DrawCommand& c, int pixelSize, int boxWidth, int boxHeight) {
     if (pixelSize < 1 || c.text.empty()) return nullptr;
     const int wrapWidth = c.wrap && boxWidth >= 1 ? boxWidth : 0;
-    FitKey key{c.text, c.font, pixelSize, boxWidth, boxHeight, c.bold, c.wrap};
-    int fitted = 0;
-    if (int* known = fits_.Find(key)) {
-        fitted = *known;
-    } else {
-        const int minSize = std::max(1, static_cast<int>(std::lround(pixelSize * kMinFitScale)));
-        fitted = FitTextSize(pixelSize, minSize, boxWidth, boxHeight,
-                             [&](int size) { return Measure(c, size, wrapWidth); });
-        fits_.Insert(key, fitted);
-    }
-    return Get(c, fitted, wrapWidth);
+    return Get(c, FittedSize(c, pixelSize, boxWidth, boxHeight), wrapWidth);
 }
 
 TextTexture TextRenderer::Render(const DrawCommand& c, int pixelSize, int wrapWidth) {

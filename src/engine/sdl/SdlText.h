@@ -36,9 +36,13 @@ public:
     // pixels: wrapped at the box width when the command wraps, and drawn
     // smaller (down to kMinFitScale of its size) when it would spill out.
     const TextTexture* GetFitted(const DrawCommand& c, int pixelSize, int boxWidth, int boxHeight);
+    // The pixel size GetFitted draws a text at.
+    int FittedSize(const DrawCommand& c, int pixelSize, int boxWidth, int boxHeight);
 
     // The width and height in pixels a text takes at a font size, wrapped at
-    // wrapWidth (0: only at line feeds); nothing is rendered.
+    // wrapWidth (0: only at line feeds); nothing is rendered. A text that
+    // would have to break a word between characters counts one pixel wider
+    // than wrapWidth, so that fitting shrinks it until its words fit whole.
     std::pair<int, int> Measure(const DrawCommand& c, int pixelSize, int wrapWidth);
 
     // Folders searched for a named font, in order: the system's DejaVu fonts,
@@ -77,6 +81,7 @@ private:
     struct Laid {
         std::vector<TextLine> lines;
         int lineSkip = 1, width = 0, height = 0;
+        bool brokeWord = false;  // a word wider than the wrap width was broken between characters
         TTF_Font* regular = nullptr;
         TTF_Font* bold = nullptr;
     };

@@ -1,6 +1,10 @@
 #include "services/net/HttpClient.h"
 
+// The web build sends through the browser's fetch instead (HttpClientFetch.cpp);
+// the answer's headers and the loggable address are shared.
+#ifndef SPIDER_NET_FETCH
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +25,7 @@ std::string Lower(std::string s) {
     return s;
 }
 
+#ifndef SPIDER_NET_FETCH
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
@@ -35,6 +40,8 @@ void GlobalInit() {
             throw std::runtime_error("the network library could not start");
     });
 }
+
+#endif
 
 }  // namespace
 
@@ -53,6 +60,7 @@ std::string LoggableUrl(const std::string& url) {
     return out;
 }
 
+#ifndef SPIDER_NET_FETCH
 // One transfer from Send to Deliver.
 struct Transfer {
     HttpRequest request;
@@ -283,5 +291,7 @@ bool HttpClient::Idle() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->outstanding == 0;
 }
+
+#endif  // SPIDER_NET_FETCH
 
 }  // namespace Spider::net
