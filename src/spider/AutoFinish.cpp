@@ -40,14 +40,7 @@ bool AutoFinish::Offered() const {
     return onTable > 0;
 }
 
-bool AutoFinish::Settled() const {
-    if (board->inDrop || board->inUndo || board->InMove) return false;
-    for (const Pile* c : board->colomns)
-        for (const Card* card : c->cards)
-            if (card->cardControl && (card->cardControl->isMove || card->cardControl->followedCard))
-                return false;
-    return true;
-}
+bool AutoFinish::Settled() const { return board->CardsAtRest(); }
 
 void AutoFinish::Finish() {
     if (Busy() || !Offered()) return;

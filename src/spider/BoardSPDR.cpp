@@ -782,6 +782,15 @@ bool BoardSPDR::isCardFit(const Card* card, const Pile* selectPile) const noexce
     return selectPile->cards.empty() || BoardActions::CompareTowCards(selectPile->cards.back(), card);
 }
 
+bool BoardSPDR::CardsAtRest() const {
+    if (inDrop || inUndo || InMove) return false;
+    for (const Pile* c : colomns)
+        for (const Card* card : c->cards)
+            if (card->cardControl && (card->cardControl->isMove || card->cardControl->followedCard))
+                return false;
+    return true;
+}
+
 bool BoardSPDR::CanPlayerMove(Card* card, Pile* targetPile) {
     if (!card || !targetPile || WIN || !IsColumn(targetPile)) return false;
     if (card->pile() == targetPile || !IsCardAvailable(card)) return false;

@@ -187,6 +187,9 @@ public:
     // The table cannot take an action now: a run is leaving, an undo is under
     // way, or the game is won.
     bool Busy() const { return inDrop || inUndo || WIN; }
+    // Nothing on the table is moving: no run leaving, no undo step, no card
+    // gliding or following a drag. What plays moves one after another waits for it.
+    bool CardsAtRest() const;
     // Moves the run from card upwards onto targetPile; needSave logs, counts
     // and saves it (false only for undo). It checks nothing.
     void MoveCard(Pile* targetPile, Card* card, bool needSave);

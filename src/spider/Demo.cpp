@@ -151,14 +151,7 @@ void Demo::Update() {
     }
 }
 
-bool Demo::Settled() const {
-    if (board->inDrop || board->inUndo || board->InMove) return false;
-    for (const Pile* c : board->colomns)
-        for (const Card* card : c->cards)
-            if (card->cardControl && (card->cardControl->isMove || card->cardControl->followedCard))
-                return false;
-    return true;
-}
+bool Demo::Settled() const { return board->CardsAtRest(); }
 
 bool Demo::Apply(const solver::Move& m) {
     if (m.IsDeal()) {
