@@ -155,6 +155,16 @@ void DialogControl::ShowYesNo(const std::string& dialogText, IDialogResult* iDia
     ShowMessagePanel(Phrase(headerKey_), dialogText, true, false, iDialogResult, isCriticalConfirm);
 }
 
+void DialogControl::ShowQuestion(const std::string& headtext, const std::string& dialogText,
+                                 IDialogResult* iDialogResult) {
+    Initialize();
+    SetDefaultActions();
+    SetCaption(btnOK, DialogKey::Dialog_Yes);
+    SetCaption(btnCancel, DialogKey::Dialog_No);
+    headerKey_.clear();
+    ShowMessagePanel(headtext, dialogText, true, false, iDialogResult, false);
+}
+
 void DialogControl::ShowConfirmation(IDialogResult* resource) {
     Initialize();
     SetAction(btnOK, &DialogControl::OnOkClick);
