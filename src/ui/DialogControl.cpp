@@ -360,6 +360,19 @@ void DialogControl::ShowWinGame(const GameIndicators* indicators, const std::str
     if (victoryControl) victoryControl->Refresh(xp);
     headerKey_ = DialogKey::Dialog_Victory;
     const bool anyResult = victoryControl ? victoryControl->ResultsShown() : true;
+    // With the results shown the panel is as tall as they are: the title, the
+    // two columns of at most three lines, the experience line and the buttons,
+    // with no empty band between them.
+    if (victoryPanel && anyResult) {
+        auto lines = [](const std::string& t) {  // a last line break starts no line
+            const auto end = !t.empty() && t.back() == '\n' ? t.end() - 1 : t.end();
+            return 1 + static_cast<int>(std::count(t.begin(), end, '\n'));
+        };
+        constexpr float kTop = 96, kBottom = 136, kHeader = 48, kLine = 32, kGap = 16;
+        const float height = kTop + kHeader + kLine * std::max(lines(result), lines(best)) + kGap + kBottom;
+        victoryPanel->rect.anchorMin.y = victoryPanel->rect.anchorMax.y = 0.5f;
+        victoryPanel->rect.sizeDelta.y = height;
+    }
     current =
         Shown{Phrase(DialogKey::Dialog_Victory), anyResult ? result : Phrase(DialogKey::VictoryMessage)};
     Open();
