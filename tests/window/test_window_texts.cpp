@@ -51,6 +51,7 @@ const Screen kScreens[] = {
     {"profile", "key Escape\nwait 0.3\nbutton btnProfile\nwait 0.5\n"},
     {"guide", "button help\nwait 0.5\n"},
     {"settings", "button BoardHelp\nwait 0.3\nscene Settings\nwait 0.5\n"},
+    {"settings-game", "button _SettingsGame\nwait 0.6\n"},
     {"statistics", "scene Statistics\nwait 0.5\n"},
     {"loading", "scene Loading\nwait 0.2\n"},
 };
@@ -153,6 +154,16 @@ TEST_P(WindowTexts, EveryLabelIsReadableInsideItsBoxAndClearOfTheOthers) {
                     << "the statistics rows are drawn from " << *least << " to " << *most << " px";
             }
         }
+        // A settings row says its choice at the size of the others: a long one
+        // goes on over a second line instead of shrinking.
+        if (std::string(kScreens[i].name).rfind("settings", 0) == 0)
+            for (const json& t : shown) {
+                const std::string label = t["label"];
+                if (label.rfind("_", 0) != 0 || label.size() < 5 || label.substr(label.size() - 5) != "/Text")
+                    continue;
+                EXPECT_GE(t["size"].get<double>(), t["asked"].get<double>() - 1)
+                    << Where(t) << " shrinks to " << t["size"] << " px";
+            }
         // Two texts on the same panel never run into each other.
         for (size_t x = 0; x < shown.size(); ++x)
             for (size_t y = x + 1; y < shown.size(); ++y)
