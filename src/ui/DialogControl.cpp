@@ -368,8 +368,13 @@ void DialogControl::ShowWinGame(const GameIndicators* indicators, const std::str
             const auto end = !t.empty() && t.back() == '\n' ? t.end() - 1 : t.end();
             return 1 + static_cast<int>(std::count(t.begin(), end, '\n'));
         };
-        constexpr float kTop = 96, kBottom = 136, kHeader = 48, kLine = 32, kGap = 16;
-        const float height = kTop + kHeader + kLine * std::max(lines(result), lines(best)) + kGap + kBottom;
+        constexpr float kTop = 96, kHeader = 48, kLine = 32, kGap = 16;
+        // The buttons, and the experience line over them while it shows.
+        const float bottom = xp ? 136.0f : 92.0f;
+        const float height = kTop + kHeader + kLine * std::max(lines(result), lines(best)) + kGap + bottom;
+        if (victoryControl)
+            for (engine::View* box : victoryControl->resultsBoxes)
+                if (box) box->rect.SetOffsetMin({box->rect.OffsetMin().x, bottom});
         victoryPanel->rect.anchorMin.y = victoryPanel->rect.anchorMax.y = 0.5f;
         victoryPanel->rect.sizeDelta.y = height;
     }
