@@ -1,6 +1,7 @@
 #include "ui/DialogControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/AppReviewManager.h"
 #include "core/GameLoader.h"
@@ -250,6 +251,26 @@ void DialogControl::ShowMessagePanel(const std::string& headerText, const std::s
                                                : engine::Vec2{_horizontalXMax, _horizontalYMax};
         dialogPanel->rect.sizeDelta = {0, 0};
         dialogPanel->rect.anchoredPosition = {0, 0};
+        // The portrait panel is narrow and low: a long text (the analytics'
+        // question) would shrink past reading on a phone's window, so the panel
+        // grows to the whole width and as tall as its lines need.
+        if (portrait) {
+            size_t chars = 0;
+            for (const unsigned char ch : dialogText) chars += (ch & 0xC0) != 0x80 ? 1 : 0;
+            constexpr size_t kCharsPerNarrowLine = 28;      // about 24-px characters across the panel
+            constexpr float kLine = 32, kAround = 76 + 86;  // a line, and the header and buttons
+            const size_t lines = (chars + kCharsPerNarrowLine - 1) / kCharsPerNarrowLine;
+            const float canvasHeight = 1280, narrowHeight = (_portraitYMax - _portraitYMin) * canvasHeight;
+            if (lines * kLine + kAround > narrowHeight) {
+                dialogPanel->rect.anchorMin.x = 0.06f;
+                dialogPanel->rect.anchorMax.x = 0.94f;
+                // Wider by about half: fewer lines.
+                const float wideLines = std::ceil(static_cast<float>(lines) * (0.6f / 0.88f));
+                const float height = std::min(0.7f * canvasHeight, wideLines * kLine + kAround);
+                dialogPanel->rect.anchorMin.y = dialogPanel->rect.anchorMax.y = 0.5f;
+                dialogPanel->rect.sizeDelta.y = std::max(narrowHeight, height);
+            }
+        }
     }
     const int shown = 1 + (isCancelActive ? 1 : 0) + (isPromoActive ? 1 : 0);
     if (btnsBox) {

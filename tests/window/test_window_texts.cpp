@@ -1,6 +1,6 @@
 // Every label of the table, the board menu, the profile window, the table
-// guide, the settings, the statistics (with its charts of a short history) and
-// the loading screen, in each of the six languages, in both shapes of the
+// guide, the settings, the statistics (with its charts of a short history), the
+// main menu and the loading screen, in each of the six languages, in both shapes of the
 // window and in the small window of a phone, as the window really lays it out:
 // drawn at a readable size, inside its box and on the window, and clear of the
 // other texts on the same panel. The screenshots stay in the build folder.
@@ -53,6 +53,9 @@ const Screen kScreens[] = {
     {"settings", "button BoardHelp\nwait 0.3\nscene Settings\nwait 0.5\n"},
     {"settings-game", "button _SettingsGame\nwait 0.6\n"},
     {"statistics", "scene Statistics\nwait 0.5\n"},
+    // The main menu with the analytics' question of a first arrival, then its root.
+    {"mainmenu-question", "scene MainMenu\nwait 0.5\nbutton btnGreetingOK\nwait 0.3\n"},
+    {"mainmenu", "button btnCancel\nwait 0.3\n"},
     {"loading", "scene Loading\nwait 0.2\n"},
 };
 
