@@ -33,10 +33,15 @@
 #include "spider/Card.h"
 #include "spider/DealById.h"
 #include "spider/Pile.h"
+#include "spider/SolverTask.h"
 
 namespace {
 
 constexpr const char* kDataFolder = "/spider-data";  // mounted on IndexedDB by web/pre.js
+#ifndef __EMSCRIPTEN_PTHREADS__
+// The solver's share of a frame in the build without threads.
+constexpr double kSearchSliceSeconds = 0.006;
+#endif
 
 // Copies the data folder to the browser's storage, once the page's script is free
 // to (several asks while a copy is on its way make one more copy after it).
@@ -171,6 +176,11 @@ void RunFrame() {
     FollowPageShape();
     rt.Frame();
     FollowTextFocus();
+#ifndef __EMSCRIPTEN_PTHREADS__
+    // No threads: the solver's searches go on here, a few milliseconds a frame,
+    // and the display's frames keep coming while one is under way.
+    if (Spider::RunSearchSlices(kSearchSliceSeconds)) engine::sdl::web::Wake();
+#endif
     // The first frame that shows the table, for the page (and the benchmarks).
     if (!g.tableShown && rt.scenes().CurrentName() == "Board" && !rt.scenes().IsLoading() &&
         g.backend->PresentedFrames() > 0) {

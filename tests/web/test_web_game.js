@@ -41,9 +41,10 @@ function shippedDeal() {
 
 // ---- the server
 
-function startServer(folder = site) {
+// extra: e.g. ['--no-isolation'], a plain static host (no isolation headers, no service worker).
+function startServer(folder = site, extra = []) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--root', folder, '--port', '0'], {
+    const server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--root', folder, '--port', '0', ...extra], {
       env: Object.assign({}, process.env, { SPIDER_SERVE_QUIET: '1' }),
       stdio: ['ignore', 'pipe', 'inherit'],
     });
@@ -529,5 +530,72 @@ test('an idle table asks for no display frames, and a touch on it is answered at
       delays.map((d) => d.toFixed(0)).join(', ') + ' ms');
   } finally {
     await context.close();
+  }
+});
+
+const FOUR_SUITS = '313536011';
+
+// The longest gap between two display frames while `work` runs, from the page's
+// own requestAnimationFrame.
+async function longestFrameDuring(page, work) {
+  await page.evaluate(() => {
+    window.frameGaps = { last: performance.now(), longest: 0, count: 0, on: true };
+    const tick = (t) => {
+      const g = window.frameGaps;
+      g.longest = Math.max(g.longest, t - g.last);
+      g.last = t;
+      g.count++;
+      if (g.on) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  const result = await work();
+  const gaps = await page.evaluate(() => {
+    window.frameGaps.on = false;
+    return window.frameGaps;
+  });
+  return { result, longest: gaps.longest, frames: gaps.count };
+}
+
+test('on a plain host (no isolation, no service worker) the build without threads plays, and the hint searches in slices between frames', async () => {
+  const plain = await startServer(site, ['--no-isolation']);
+  const context = await browser.newContext(DESKTOP);
+  try {
+    // A four-suit deal of the shipped table, from its start: the search takes many frames.
+    const page = await openGame(context, plain.url + '?deal=' + FOUR_SUITS);
+    const how = await page.evaluate(async () => ({
+      isolated: self.crossOriginIsolated,
+      shared: typeof SharedArrayBuffer,
+      build: document.documentElement.dataset.spiderBuild,
+      worker: !!(await navigator.serviceWorker.getRegistration()),
+      scripts: performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname),
+    }));
+    assert.equal(how.isolated, false);
+    assert.equal(how.shared, 'undefined', 'no shared memory on such a page');
+    assert.equal(how.build, 'slices');
+    assert.equal(how.worker, false, 'the host has no service worker to add the headers');
+    assert.ok(how.scripts.includes('/spider-st.wasm') && how.scripts.includes('/spider.data'), how.scripts.join(' '));
+    assert.ok(!how.scripts.includes('/spider.wasm'), 'the threaded build is not downloaded');
+    await closeHelp(page);
+    await ok(page, 'wait 1');
+    const measured = await longestFrameDuring(page, async () => {
+      await ok(page, 'solver-hint');
+      let state;
+      for (const end = Date.now() + 60000; Date.now() < end;) {
+        await page.waitForTimeout(50);
+        state = await ok(page, 'state');
+        if (!['idle', 'thinking'].includes(state.solverHint)) break;
+      }
+      return state;
+    });
+    const state = measured.result;
+    assert.equal(state.solverHint, 'found', JSON.stringify({ hint: state.solverHint, move: state.solverMove }));
+    assert.match(state.solverMove, /^(c\d#\d+>c\d|deal)$/);
+    assert.ok(measured.frames >= 3, `the page kept drawing while the solver searched (${measured.frames} frames)`);
+    assert.ok(measured.longest < 100, `the longest frame during the search: ${measured.longest.toFixed(1)} ms`);
+    await shot(page, 'plain-host-hint');
+  } finally {
+    await context.close();
+    await stopServer(plain);
   }
 });
