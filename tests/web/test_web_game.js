@@ -557,7 +557,7 @@ async function longestFrameDuring(page, work) {
   return { result, longest: gaps.longest, frames: gaps.count };
 }
 
-test('on a plain host (no isolation, no service worker) the build without threads plays, and the hint searches in slices between frames', async () => {
+test('on a plain host (no isolation, no service worker) the build without threads plays, and the hint and the winnable mark search in slices between frames', async () => {
   const plain = await startServer(site, ['--no-isolation']);
   const context = await browser.newContext(DESKTOP);
   try {
@@ -594,6 +594,24 @@ test('on a plain host (no isolation, no service worker) the build without thread
     assert.ok(measured.frames >= 3, `the page kept drawing while the solver searched (${measured.frames} frames)`);
     assert.ok(measured.longest < 100, `the longest frame during the search: ${measured.longest.toFixed(1)} ms`);
     await shot(page, 'plain-host-hint');
+
+    // The "still winnable?" mark, switched on (it is read as the table opens), is
+    // answered in slices too.
+    await ok(page, 'pref-set-int _WinnableMark 1');
+    await storageSettled(page);
+    await page.reload();
+    await waitForTable(page);
+    const mark = await longestFrameDuring(page, async () => {
+      let state;
+      for (const end = Date.now() + 60000; Date.now() < end;) {
+        await page.waitForTimeout(50);
+        state = await ok(page, 'state');
+        if (!['off', 'checking'].includes(state.winnable)) break;
+      }
+      return state.winnable;
+    });
+    assert.equal(mark.result, 'winnable');
+    assert.ok(mark.longest < 100, `the longest frame during the check: ${mark.longest.toFixed(1)} ms`);
   } finally {
     await context.close();
     await stopServer(plain);
