@@ -16,8 +16,8 @@ namespace {
 using Search = BackgroundSearch<solver::SolveResult>;
 
 // A small dead table: proved lost after some hundreds of positions.
-const solver::Position kDead = solver::testing::Make(
-    {"3S0 QS1", "KS1", "7S0 JS1", "TS1 9S1 8S1", "2S0 6S1 5S1 4S1", "AH1"}, {}, 7);
+const solver::Position kDead =
+    solver::testing::Make({"3S0 QS1", "KS1", "7S0 JS1", "TS1 9S1 8S1", "2S0 6S1 5S1 4S1", "AH1"}, {}, 7);
 
 Search::Job ProveDead() {
     return [](const std::atomic<bool>& cancel) {
