@@ -201,30 +201,18 @@ build_native_tools() {
   cmake --build "$b" --parallel "$jobs" --target spider_art spider_sounds spider-webart
 }
 
-# Two builds of the game: without threads first (for pages that are not
-# cross-origin isolated; only its module joins the site), then with threads,
-# which puts the site together with both.
-configure_game() {
-  local b="$1" threads="$2"
-  shift 2
-  if [ ! -f "$b/build.ninja" ] || ! grep -q "^SPIDER_WEB_THREADS:BOOL=$threads" "$b/CMakeCache.txt" ||
-    { [ "$threads" = ON ] && ! grep -q "^SPIDER_WEB_SINGLE_DIR:PATH=$out/game-st$" "$b/CMakeCache.txt"; }; then
+# The game's two modules (with threads and without) and the site.
+build_game() {
+  local b="$out/game"
+  if [ ! -f "$b/build.ninja" ]; then
     emcmake cmake -S "$root" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
       -DSPIDER_WEB_PREFIX="$prefix" -DSPIDER_WEB_NATIVE_DIR="$out/native" -DSPIDER_WEB_SITE_DIR="$out/site" \
-      -DSPIDER_WEB_THREADS="$threads" "$@" \
-      -DSPIDER_BUILD_TESTS=OFF -DSPIDER_BUILD_BENCH=OFF > "$b.configure.log" 2>&1 ||
-      { tail -n 40 "$b.configure.log"; exit 1; }
+      -DSPIDER_BUILD_TESTS=OFF -DSPIDER_BUILD_BENCH=OFF > "$out/game.configure.log" 2>&1 ||
+      { tail -n 40 "$out/game.configure.log"; exit 1; }
   fi
-}
-
-build_game() {
-  configure_game "$out/game-st" OFF
-  say "building the game for WebAssembly without threads"
-  cmake --build "$out/game-st" --parallel "$jobs" --target spider
-  configure_game "$out/game" ON -DSPIDER_WEB_SINGLE_DIR="$out/game-st"
-  say "building the game for WebAssembly with threads, and the site"
-  cmake --build "$out/game" --parallel "$jobs" --target spider_site
+  say "building the game for WebAssembly"
+  cmake --build "$b" --parallel "$jobs" --target spider_site
 }
 
 build_all() {

@@ -38,10 +38,8 @@
 namespace {
 
 constexpr const char* kDataFolder = "/spider-data";  // mounted on IndexedDB by web/pre.js
-#ifndef __EMSCRIPTEN_PTHREADS__
-// The solver's share of a frame in the build without threads.
+// The solver's share of a frame in the module without threads.
 constexpr double kSearchSliceSeconds = 0.006;
-#endif
 
 // Copies the data folder to the browser's storage, once the page's script is free
 // to (several asks while a copy is on its way make one more copy after it).
@@ -176,11 +174,11 @@ void RunFrame() {
     FollowPageShape();
     rt.Frame();
     FollowTextFocus();
-#ifndef __EMSCRIPTEN_PTHREADS__
-    // No threads: the solver's searches go on here, a few milliseconds a frame,
-    // and the display's frames keep coming while one is under way.
-    if (Spider::RunSearchSlices(kSearchSliceSeconds)) engine::sdl::web::Wake();
-#endif
+    // No threads (spider-st.js, linked from the same code): the solver's searches
+    // go on here, a few milliseconds a frame, and the display's frames keep coming
+    // while one is under way.
+    if (!Spider::SearchThreadsAvailable() && Spider::RunSearchSlices(kSearchSliceSeconds))
+        engine::sdl::web::Wake();
     // The first frame that shows the table, for the page (and the benchmarks).
     if (!g.tableShown && rt.scenes().CurrentName() == "Board" && !rt.scenes().IsLoading() &&
         g.backend->PresentedFrames() > 0) {

@@ -25,7 +25,6 @@ def main():
     ap.add_argument("--art", required=True, help="the drawn art (for the icons)")
     ap.add_argument("--site", required=True, help="where the site goes")
     ap.add_argument("--version", required=True)
-    ap.add_argument("--single", help="the build without threads (its module joins the site)")
     a = ap.parse_args()
     build, page, art, site = (pathlib.Path(p) for p in (a.build, a.page, a.art, a.site))
 
@@ -34,15 +33,13 @@ def main():
     (site / "icons").mkdir(parents=True)
     for name in MODULE:
         shutil.copy2(build / name, site / name)
-    later = []
-    if a.single:
-        single = pathlib.Path(a.single)
-        # Its data must be the threaded build's byte for byte: the page hands it that one.
-        if (single / "spider-st.data").read_bytes() != (build / "spider.data").read_bytes():
-            raise SystemExit(f"make_site: {single}/spider-st.data differs from {build}/spider.data")
-        for name in SINGLE:
-            shutil.copy2(single / name, site / name)
-        later = SINGLE
+    # The module without threads reads the threaded one's data file: its own copy
+    # must be the same byte for byte.
+    if (build / "spider-st.data").read_bytes() != (build / "spider.data").read_bytes():
+        raise SystemExit(f"make_site: {build}/spider-st.data differs from spider.data")
+    for name in SINGLE:
+        shutil.copy2(build / name, site / name)
+    later = SINGLE
     shutil.copy2(page / "index.html", site / "index.html")
     icons = []
     for size in ICON_SIZES:

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/threading.h>
+#endif
+
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/Pile.h"
@@ -103,6 +107,15 @@ std::vector<std::weak_ptr<SlicedWork>>& SlicedWorks() {
 }
 
 }  // namespace
+
+bool SearchThreadsAvailable() {
+#ifdef __EMSCRIPTEN__
+    // The same code is linked with threads and without: the module tells.
+    return emscripten_has_threading_support();
+#else
+    return true;
+#endif
+}
 
 void AddSlicedWork(std::weak_ptr<SlicedWork> work) { SlicedWorks().push_back(std::move(work)); }
 

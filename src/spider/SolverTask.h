@@ -81,6 +81,8 @@ public:
 // positions, one after the other, until `seconds` are spent. True while a search
 // is left (the loop then keeps the frames coming).
 bool RunSearchSlices(double seconds, uint64_t sliceNodes = 512);
+// Whether this program can start threads (the web build's module without them cannot).
+bool SearchThreadsAvailable();
 bool SearchSlicesPending();
 // Adds a search to the turns (RunSearchSlices drops it once it ends or goes).
 void AddSlicedWork(std::weak_ptr<SlicedWork> work);
@@ -88,20 +90,17 @@ void AddSlicedWork(std::weak_ptr<SlicedWork> work);
 // One search at a time, on a thread of its own (Mode::Thread) or in slices
 // between frames (Mode::Slices, the web build without threads: RunSearchSlices).
 // The job is a coroutine (solver/Steps.h) that awaits the solver's searches
-// (solver::SolveInSteps): on a thread it runs all at once. Start cancels the
+// (solver::SolveInSteps): on a thread it runs all at once. By default a search
+// takes a thread where the program can start one. Start cancels the
 // search under way; Take hands over the answer once, on the main thread.
 template <typename Result>
 class BackgroundSearch {
 public:
     using Job = std::function<solver::Steps<Result>(const std::atomic<bool>& cancel)>;
     enum class Mode { Thread, Slices };
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    static constexpr Mode kDefaultMode = Mode::Slices;
-#else
-    static constexpr Mode kDefaultMode = Mode::Thread;
-#endif
+    static Mode DefaultMode() { return SearchThreadsAvailable() ? Mode::Thread : Mode::Slices; }
 
-    explicit BackgroundSearch(Mode mode = kDefaultMode) : mode_(mode) {}
+    explicit BackgroundSearch(Mode mode = DefaultMode()) : mode_(mode) {}
     BackgroundSearch(const BackgroundSearch&) = delete;
     BackgroundSearch& operator=(const BackgroundSearch&) = delete;
     ~BackgroundSearch() {
