@@ -278,6 +278,8 @@ test('with the server stopped, a second visit starts and plays from the service 
   for (const file of ['/', '/index.html', '/spider.js', '/spider.wasm', '/spider.data', '/spider.worker.js',
     '/manifest.webmanifest'])
     assert.ok(kept.includes(file), `${file} is kept (${kept.join(' ')})`);
+  // An isolated page takes the threaded module: the other is not fetched for the cache.
+  assert.ok(!kept.includes('/spider-st.wasm'), 'the module without threads is left out');
   // Installable: the manifest names the game, opens it standalone in either
   // orientation, and its icons are there, at least one of 512 px.
   const manifest = await page.evaluate(async () => {

@@ -51,7 +51,7 @@ self.addEventListener('fetch', (event) => {
       const response = await fetch(request);
       if (response.ok && LATER.includes(url.pathname.split('/').pop())) {
         const copy = response.clone();
-        event.waitUntil(caches.open(CACHE).then((cache) => cache.put(request, copy)));
+        caches.open(CACHE).then((cache) => cache.put(request, copy)).catch(() => {});
       }
       return isolated(response);
     } catch (err) {
