@@ -235,7 +235,8 @@ TEST_F(DialogTest, TheVictoryPanelFitsItsResultsWithoutAnEmptyBand) {
                 (xp ? static_cast<engine::View*>(dialog()->vict_coins) : dialog()->vict_btnOK)->WorldRect();
             const float lineHeight = 32 * dialog()->vict_currentresult->WorldScale().y;
             EXPECT_GE(body.Height(), lines * lineHeight) << "room for every line";
-            EXPECT_LE(body.min.y - coins.max.y, 0.75f * lineHeight) << "no empty band over what is under them";
+            EXPECT_LE(body.min.y - coins.max.y, 0.75f * lineHeight)
+                << "no empty band over what is under them";
             EXPECT_LE(body.Height(), (lines + 1) * lineHeight) << "nor under the lines";
             const engine::Rect screen = run->runtime->SceneRoot()->WorldRect();
             EXPECT_TRUE(screen.Contains(panel.min) && screen.Contains(panel.max));
