@@ -47,10 +47,12 @@ void AutoFinish::Finish() {
     mark_ = MarkOf(*board);
     const SolverTable table = TableOf(*board);
     const SearchBudget b = budget;
-    search_.Start([table, b](const std::atomic<bool>& cancel) {
+    // What the hint and the winnable mark learned serves it too (the hint's memory, shared).
+    std::shared_ptr<solver::SearchMemory> memory = hint ? hint->memory : TableSearchMemory();
+    search_.Start([table, b, memory](const std::atomic<bool>& cancel) {
         const auto pos = table.ToPosition();
         if (!pos) return std::vector<solver::Move>{};
-        solver::SolveResult r = solver::Solve(*pos, b.Options(&cancel));
+        solver::SolveResult r = solver::Solve(*pos, b.Options(&cancel, memory.get()));
         return r.status == solver::SolveStatus::Won ? r.line : std::vector<solver::Move>{};
     });
     if (hint) hint->SayNotice("SolverHint_Thinking");

@@ -103,6 +103,8 @@ SolverHint::Answer SolverHint::Search(const SolverTable& table, const std::vecto
     a.nodes = r.nodes;
     if (r.status == solver::SolveStatus::Won) {
         a.line = r.line;
+        // The line shown is the one to go on with: a press after its move answers with its next move.
+        if (memory) memory->Follow(*pos, r.line);
         return a;
     }
     if (r.status != solver::SolveStatus::Unwinnable) return a;
