@@ -7,6 +7,7 @@
 #include "progress/StatisticsManager.h"
 #include "solver/Solver.h"
 #include "spider/AutoFinish.h"
+#include "spider/Demo.h"
 #include "spider/SolverHint.h"
 #include "spider/SolverTask.h"
 #include "spider/WinnableCheck.h"
@@ -347,6 +348,33 @@ TEST_F(SolverBoardTest, FinishPlaysTheLineOutToANormalWin) {
     EXPECT_EQ(stats->GetStatisticInt("_StatisticsGamesWon", "2", 0), won + 1);
     EXPECT_EQ(stats->GetStatisticInt("_StatisticsLeastMoves", "2", 0), 2);
     EXPECT_FALSE(State()["finishShown"]);
+}
+
+TEST_F(SolverBoardTest, ShowMeHowAndFinishPlayALineTheHintFoundWithoutSearchingAgain) {
+    const std::vector<std::string> columns{Run('C', "KQJT9876543"), "AC1", "2C1"};
+    for (const bool finish : {true, false}) {
+        SCOPED_TRACE(finish ? "Finish" : "Show me how");
+        Lay(columns, {}, Drops("SSHHDDC"));
+        NodeBudgets(100000, 0);
+        Hint()->Request();  // Shift+H: the Finish button may cover the hint's own button
+        SolverWait();
+        ASSERT_EQ(Hint()->status(), SolverHint::Status::Found);
+        // A budget of one position: a search of their own finds nothing.
+        Get<Spider::AutoFinish>()->budget = {1, 0};
+        Get<Spider::Demo>()->budget = {1, 0};
+        Get<Spider::Demo>()->backBudget = {1, 0};
+        Get<Spider::Demo>()->stepPause = 0;
+        Cmd("frames 1");
+        if (finish)
+            ASSERT_TRUE(Cmd("finish")["ok"]);
+        else
+            Get<Spider::Demo>()
+                ->Begin();  // the menu's entry (the victory panel of the case before covers it)
+        SolverWait();
+        for (int i = 0; i < 60 && !board->WIN; ++i) Wait(0.1);
+        EXPECT_TRUE(board->WIN);
+        EXPECT_EQ(board->getDropsCardsCount(), 104);
+    }
 }
 
 }  // namespace
