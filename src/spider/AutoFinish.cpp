@@ -12,6 +12,20 @@
 
 namespace Spider {
 
+namespace {
+
+// The winning line from the table, or none.
+solver::Steps<std::vector<solver::Move>> LineFrom(SolverTable table, SearchBudget b,
+                                                  std::shared_ptr<solver::SearchMemory> memory,
+                                                  const std::atomic<bool>& cancel) {
+    const auto pos = table.ToPosition();
+    if (!pos) co_return std::vector<solver::Move>{};
+    solver::SolveResult r = co_await solver::SolveInSteps(*pos, b.Options(&cancel, memory.get()));
+    co_return r.status == solver::SolveStatus::Won ? r.line : std::vector<solver::Move>{};
+}
+
+}  // namespace
+
 AutoFinish::~AutoFinish() {
     if (settingsHandle_ && gm && gm->eventManager) gm->eventManager->settingsClosed.Remove(settingsHandle_);
 }
@@ -49,12 +63,8 @@ void AutoFinish::Finish() {
     const SearchBudget b = budget;
     // What the hint and the winnable mark learned serves it too (the hint's memory, shared).
     std::shared_ptr<solver::SearchMemory> memory = hint ? hint->memory : TableSearchMemory();
-    search_.Start([table, b, memory](const std::atomic<bool>& cancel) {
-        const auto pos = table.ToPosition();
-        if (!pos) return std::vector<solver::Move>{};
-        solver::SolveResult r = solver::Solve(*pos, b.Options(&cancel, memory.get()));
-        return r.status == solver::SolveStatus::Won ? r.line : std::vector<solver::Move>{};
-    });
+    search_.Start(
+        [table, b, memory](const std::atomic<bool>& cancel) { return LineFrom(table, b, memory, cancel); });
     if (hint) hint->SayNotice("SolverHint_Thinking");
 }
 
