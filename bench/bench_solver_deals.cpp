@@ -35,6 +35,7 @@
 
 #include "engine/Random.h"
 #include "solver/Dealer.h"
+#include "solver/LossProof.h"
 #include "solver/Solver.h"
 
 namespace {
@@ -65,6 +66,11 @@ struct Outcome {
     double cpu = 0, wall = 0;
     uint64_t nodes = 0;
     bool replays = true;
+    bool byRelaxation = false;  // proved lost by the relaxed game (LossProof.h)
+    bool falseClaim = false;    // won, yet the relaxed game claimed it lost
+    double proofSeconds = 0;
+    uint64_t proofPositions = 0;
+    std::string proofReason;
 };
 
 }  // namespace
@@ -75,7 +81,8 @@ int main(int argc, char** argv) {
     double budget = 60.0, hard = -1, exhaustive = 0;
     size_t positions = 0;
     uint64_t nodes = 0;
-    bool wallClock = false, show = false;
+    bool wallClock = false, show = false, proofOnly = false, checkProof = false;
+    size_t proofPositions = 4000000;
     std::vector<int> only;
     std::string command = argv[0];
     for (int i = 1; i < argc; ++i) command += std::string(" ") + argv[i];
@@ -108,6 +115,12 @@ int main(int argc, char** argv) {
             wallClock = true;
         else if (a == "--exhaustive")
             exhaustive = std::atof(next());
+        else if (a == "--proof-only")
+            proofOnly = true;
+        else if (a == "--check-proof")
+            checkProof = true;
+        else if (a == "--proof-positions")
+            proofPositions = std::strtoull(next(), nullptr, 10);
         else if (a == "--positions")
             positions = std::strtoull(next(), nullptr, 10);
         else if (a == "--hard")
@@ -155,20 +168,47 @@ int main(int argc, char** argv) {
             opt.maxNodes = nodes;
             opt.cpuSeconds = !wallClock;
             const double c0 = ThreadCpuSeconds();
-            const solver::SolveResult r = solver::Solve(p, opt);
+            solver::SolveResult r;
+            if (!proofOnly) r = solver::Solve(p, opt);
             Outcome& o = out[k];
-            o.cpu = ThreadCpuSeconds() - c0;
             o.wall = r.seconds;
             o.status = r.status;
             o.nodes = r.nodes;
             if (r.status == solver::SolveStatus::Won) o.replays = solver::ReplayWins(p, r.line);
+            // A deal the search leaves undecided goes to the proof of loss; with --check-proof a won one
+            // too, where any claim of loss would be a fault of the proof.
+            if (r.status == solver::SolveStatus::NoWinFound ||
+                (checkProof && r.status == solver::SolveStatus::Won)) {
+                solver::LossProofOptions po;
+                po.maxPositions = proofPositions;
+                const solver::LossProofResult pr = solver::ProveLost(p, po);
+                o.proofSeconds = pr.seconds;
+                o.proofPositions = pr.positions;
+                if (pr.status == solver::LossProofStatus::ProvedLost) {
+                    o.proofReason = pr.reason;
+                    if (r.status == solver::SolveStatus::Won) {
+                        o.falseClaim = true;
+                    } else {
+                        o.status = solver::SolveStatus::Unwinnable;
+                        o.byRelaxation = true;
+                    }
+                }
+                if (r.status == solver::SolveStatus::NoWinFound || o.falseClaim) {
+                    std::lock_guard<std::mutex> g(lock);
+                    std::printf("  deal %d, proof of loss: %s, %llu relaxed positions, %.2f s%s%s\n",
+                                picked[k], solver::LossProofStatusName(pr.status),
+                                static_cast<unsigned long long>(pr.positions), pr.seconds,
+                                pr.reason.empty() ? "" : ": ", pr.reason.c_str());
+                }
+            }
+            o.cpu = ThreadCpuSeconds() - c0;
             const size_t d = ++done;
             if (r.status != solver::SolveStatus::Won || (hard >= 0 && o.cpu > hard) || d % 1000 == 0) {
                 std::lock_guard<std::mutex> g(lock);
                 if (r.status != solver::SolveStatus::Won || (hard >= 0 && o.cpu > hard))
                     std::printf("  deal %d: %s, %.2f core-s, %.2f s, %llu nodes\n", picked[k],
-                                solver::StatusName(r.status), o.cpu, o.wall,
-                                static_cast<unsigned long long>(r.nodes));
+                                o.byRelaxation ? "proved lost (relaxed game)" : solver::StatusName(o.status),
+                                o.cpu, o.wall, static_cast<unsigned long long>(r.nodes));
                 if (d % 1000 == 0) std::fprintf(stderr, "%zu of %zu\n", d, picked.size());
                 std::fflush(stdout);
             }
@@ -179,7 +219,8 @@ int main(int argc, char** argv) {
     for (auto& t : pool) t.join();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-    int won = 0, lost = 0, replayFails = 0;
+    int won = 0, lost = 0, replayFails = 0, byRelaxation = 0, falseClaims = 0, proofChecked = 0;
+    double proofTotal = 0, proofLongest = 0;
     double cpuTotal = 0;
     std::vector<double> cpu, wall;
     std::string undecided;
@@ -191,6 +232,13 @@ int main(int argc, char** argv) {
         if (o.status == solver::SolveStatus::Won) ++won;
         if (o.status == solver::SolveStatus::Unwinnable) ++lost;
         if (!o.replays) ++replayFails;
+        byRelaxation += o.byRelaxation;
+        falseClaims += o.falseClaim;
+        if (o.proofPositions > 0) {
+            ++proofChecked;
+            proofTotal += o.proofSeconds;
+            proofLongest = std::max(proofLongest, o.proofSeconds);
+        }
         if (o.status == solver::SolveStatus::NoWinFound)
             undecided += (undecided.empty() ? "" : ",") + std::to_string(picked[k]);
     }
@@ -202,6 +250,10 @@ int main(int argc, char** argv) {
         "decided %zu of %zu (%.3f%%): won %d, proved lost %d, undecided %zu; lines that fail to replay %d\n",
         static_cast<size_t>(won + lost), n, 100.0 * (won + lost) / std::max<size_t>(n, 1), won, lost,
         n - won - lost, replayFails);
+    std::printf("proved lost by the relaxed game %d; proofs tried %d (%.2f s, longest %.2f s)", byRelaxation,
+                proofChecked, proofTotal, proofLongest);
+    if (checkProof) std::printf("; won deals it claimed lost (faults of the proof) %d", falseClaims);
+    std::printf("\n");
     std::printf("core-seconds a deal %.3f (total %.0f); median %.3f s, p95 %.3f s, longest %.2f s (core)\n",
                 cpuTotal / std::max<size_t>(n, 1), cpuTotal, Quantile(cpu, 0.5), Quantile(cpu, 0.95),
                 Quantile(cpu, 1.0));

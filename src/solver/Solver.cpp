@@ -9,6 +9,7 @@
 #include <memory>
 #include <queue>
 
+#include "solver/LossProof.h"
 #include "solver/SearchTuning.h"
 #include "solver/Steps.h"
 
@@ -885,7 +886,16 @@ SolveResult SolveTuned(const Position& start, const SolveOptions& options, const
 }
 
 SolveResult Solve(const Position& start, const SolveOptions& options) {
-    return SolveTuned(start, options, SearchTuning{});
+    SolveResult r = SolveTuned(start, options, SearchTuning{});
+    const bool cancelled = options.cancel && options.cancel->load();
+    if (r.status == SolveStatus::NoWinFound && options.lossProofPositions > 0 && !cancelled) {
+        LossProofOptions proof;
+        proof.maxPositions = options.lossProofPositions;
+        proof.cancel = options.cancel;
+        const LossProofResult p = ProveLost(start, proof);
+        if (p.status == LossProofStatus::ProvedLost) r.status = SolveStatus::Unwinnable;
+    }
+    return r;
 }
 
 Steps<SolveResult> SolveInSteps(Position start, SolveOptions options) {

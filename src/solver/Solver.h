@@ -75,6 +75,9 @@ struct SolveOptions {
     // What earlier searches learned (positions known to win or proved lost), to answer
     // from and to add to; none when null. See SearchMemory.h.
     SearchMemory* memory = nullptr;
+    // When the search gives up (NoWinFound, not cancelled), try the proof of loss of LossProof.h
+    // with this many positions to remember at most, and answer Unwinnable when it holds. 0 = no proof.
+    size_t lossProofPositions = 0;
 };
 
 enum class SolveStatus {

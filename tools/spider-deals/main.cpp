@@ -4,10 +4,12 @@
 //
 //   spider-deals generate --rule R --count N --seed S [--budget SECONDS] [--nodes N]
 //                         [--jobs J] [--out FILE] [--lines FILE]
-//   spider-deals solve FILE [--budget SECONDS] [--nodes N] [--exhaustive SECONDS] [--positions N]
+//   spider-deals solve FILE [--budget SECONDS] [--nodes N] [--exhaustive SECONDS] [--positions N] [--proof N]
 //       (--exhaustive: a deal not solved within the budget goes on to an exhaustive
 //        search of its whole space, which answers won, unwinnable or no win found;
-//        --positions bounds the positions it remembers, that is its memory)
+//        --positions bounds the positions it remembers, that is its memory; before it,
+//        such a deal goes to the proof of loss of LossProof.h, remembering at most
+//        --proof N positions, 4 million when not given, none with 0)
 //   spider-deals verify FILE [--lines FILE]
 //   spider-deals make-backup --count N [--data DIR]
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "solver/Dealer.h"
+#include "solver/LossProof.h"
 #include "solver/Solver.h"
 #include "table/Line.h"
 #include "table/Table.h"
@@ -263,11 +266,21 @@ int Solve(const Args& a) {
     exhaustive.maxSeconds = Seconds(a, "exhaustive", 600.0);
     exhaustive.maxPositions = static_cast<size_t>(Number(a, "positions", 0, 0, LLONG_MAX));
     const bool tryExhaustive = a.Has("exhaustive");
+    // A deal it gives up on goes to the proof of loss first (LossProof.h); --proof 0 leaves it out.
+    const size_t proofPositions = static_cast<size_t>(Number(a, "proof", 4000000, 0, LLONG_MAX));
     for (const Spider::Deal& d : ReadRecords(a.positional[0])) {
         const solver::Position start = StartOf(d);
         solver::SolveResult r = solver::Solve(start, options);
         std::printf("# deal %s rule %s: %s, %llu nodes, %.3f s\n", d.id.c_str(), d.Rules.c_str(),
                     solver::StatusName(r.status), static_cast<unsigned long long>(r.nodes), r.seconds);
+        if (r.status == solver::SolveStatus::NoWinFound && proofPositions > 0) {
+            const solver::LossProofResult p = solver::ProveLost(start, {.maxPositions = proofPositions});
+            std::printf("# deal %s proof of loss: %s%s%s, %llu positions, %.3f s\n", d.id.c_str(),
+                        solver::LossProofStatusName(p.status), p.reason.empty() ? "" : " (",
+                        p.reason.empty() ? "" : (p.reason + ")").c_str(),
+                        static_cast<unsigned long long>(p.positions), p.seconds);
+            if (p.status == solver::LossProofStatus::ProvedLost) continue;
+        }
         if (r.status == solver::SolveStatus::NoWinFound && tryExhaustive) {
             r = solver::Solve(start, exhaustive);
             std::printf("# deal %s exhaustive search: %s, %llu positions, %.3f s\n", d.id.c_str(),
@@ -334,7 +347,7 @@ int main(int argc, char** argv) {
             "J] "
             "[--out FILE] [--lines FILE]\n"
             "       spider-deals solve FILE [--budget SECONDS] [--nodes N] [--exhaustive SECONDS] "
-            "[--positions N]\n"
+            "[--positions N] [--proof N]\n"
             "       spider-deals verify FILE [--lines FILE]\n"
             "       spider-deals make-backup --count N [--data DIR]\n",
             stderr);
