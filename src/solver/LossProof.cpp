@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "solver/Solver.h"
+
 namespace solver {
 
 namespace {
@@ -266,6 +268,7 @@ LossProofResult EmptyColumnProof(const Position& start, const LossProofOptions& 
     stack.push_back(start);
     int fewestDown = result.faceDownAtStart;
     uint64_t steps = 0;
+    std::vector<Position> frontier;
     while (!stack.empty()) {
         const Position p = std::move(stack.back());
         stack.pop_back();
@@ -280,17 +283,44 @@ LossProofResult EmptyColumnProof(const Position& start, const LossProofOptions& 
         for (const Move& m : p.LegalMoves()) {
             Position q = p;
             q.Apply(m);
-            // The first empty column (a won position has every column empty).
-            if (q.EmptyColumns() > 0 || q.IsWon()) return finish(LossProofStatus::CannotProve, seen.Size());
+            if (q.IsWon()) return finish(LossProofStatus::CannotProve, seen.Size());
             if (!seen.Insert(KeyOf(q))) continue;
             if (seen.Size() > opt.maxPositions) return finish(LossProofStatus::OutOfBounds, seen.Size());
+            // The first empty column of a line: its position goes to the exhaustive search below.
+            if (q.EmptyColumns() > 0) {
+                if (frontier.size() >= opt.maxFrontier)
+                    return finish(LossProofStatus::OutOfBounds, seen.Size());
+                frontier.push_back(std::move(q));
+                continue;
+            }
             stack.push_back(std::move(q));
         }
     }
+    // Every position where a line first empties a column, searched whole.
+    uint64_t searched = 0;
+    for (const Position& q : frontier) {
+        SolveOptions whole;
+        whole.exhaustive = true;
+        whole.maxSeconds = 0;
+        whole.maxPositions = opt.frontierPositions;
+        whole.maxNodes = opt.frontierNodes;
+        whole.cancel = opt.cancel;
+        const SolveResult r = Solve(q, whole);
+        searched += r.nodes;
+        if (r.status == SolveStatus::Won) return finish(LossProofStatus::CannotProve, seen.Size() + searched);
+        if (r.status != SolveStatus::Unwinnable)
+            return finish(LossProofStatus::OutOfBounds, seen.Size() + searched);
+        if (opt.maxSeconds > 0 &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > opt.maxSeconds)
+            return finish(LossProofStatus::OutOfBounds, seen.Size() + searched);
+    }
     result.mostTurned = result.faceDownAtStart - fewestDown;
-    result.reason = "no column ever empties; at most " + std::to_string(result.mostTurned) + " of the " +
-                    std::to_string(result.faceDownAtStart) + " face-down cards turn up";
-    return finish(LossProofStatus::ProvedLost, seen.Size());
+    result.reason = frontier.empty()
+                        ? "no column ever empties; at most " + std::to_string(result.mostTurned) +
+                              " of the " + std::to_string(result.faceDownAtStart) + " face-down cards turn up"
+                        : "every line that empties a column reaches a lost position first (" +
+                              std::to_string(frontier.size()) + " such positions, searched whole)";
+    return finish(LossProofStatus::ProvedLost, seen.Size() + searched);
 }
 
 }  // namespace

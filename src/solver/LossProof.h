@@ -28,6 +28,11 @@ namespace solver {
 struct LossProofOptions {
     size_t maxPositions = 4000000;  // positions to remember (about 40 bytes each, and the line searched)
     double maxSeconds = 0;          // wall-clock bound, 0 = none
+    // Positions where a line first empties a column, each searched whole by the exhaustive
+    // search (Solver.h) with these bounds.
+    size_t maxFrontier = 256;
+    size_t frontierPositions = 2000000;
+    uint64_t frontierNodes = 20000000;
     const std::atomic<bool>* cancel = nullptr;
 };
 

@@ -32,13 +32,24 @@ TEST(LossProof, ProvesABlockedTableLostWithItsReason) {
 }
 
 TEST(LossProof, CannotProveATableThatIsWon) {
-    // Seven runs are gone; the last spades are scattered, the ace still in the stock.
-    const Position won = Make({"3S0 QS1", "KS1", "7S0 JS1", "TS1 9S1 8S1", "2S0 6S1 5S1 4S1"}, {"AS0"}, 7);
-    EXPECT_EQ(ProveLost(won, {.maxPositions = 100000}).status, LossProofStatus::CannotProve);
-    // The blocked table with one king that may leave: its queen from the stock and an
-    // empty column are enough for the face-down three to turn up.
-    const Position freed = Make({"3S0 KH1", "QS1", "KC1", "KS1", "KH1", "KD1", "KC1", "KS1", "KH1", "KD1"});
-    EXPECT_NE(ProveLost(freed, {.maxPositions = 100000}).status, LossProofStatus::ProvedLost);
+    // Seven runs are gone; the last spades lie one to a column, the ace still in the stock.
+    const Position won =
+        Make({"3S0 QS1", "KS1", "7S0 JS1", "TS1", "9S1", "8S1", "6S1", "5S1", "4S1", "2S1"}, {"AS0"}, 7);
+    const LossProofResult r = ProveLost(won, {.maxPositions = 100000});
+    EXPECT_EQ(r.status, LossProofStatus::CannotProve) << LossProofStatusName(r.status) << " " << r.reason;
+    // Already an empty column: nothing to prove this way.
+    const Position open = Make({"3S0 QS1", "KS1", "7S0 JS1", "TS1 9S1 8S1", "2S0 6S1 5S1 4S1"}, {"AS0"}, 7);
+    EXPECT_EQ(ProveLost(open, {.maxPositions = 100000}).status, LossProofStatus::CannotProve);
+}
+
+TEST(LossProof, ProvesLostWhereEveryEmptyColumnLeadsToALoss) {
+    // The queen may go on a king and empty its column; from there the king goes into it and
+    // the three turns up, but no run can ever form: lost, though a column empties.
+    const Position table = Make({"3S0 KH1", "QS1", "KC1", "KS1", "KH1", "KD1", "KC1", "KS1", "KH1", "KD1"});
+    const LossProofResult r = ProveLost(table, {.maxPositions = 100000});
+    ASSERT_EQ(r.status, LossProofStatus::ProvedLost) << LossProofStatusName(r.status);
+    EXPECT_EQ(r.reason.rfind("every line that empties a column reaches a lost position first", 0), 0u)
+        << r.reason;
 }
 
 TEST(LossProof, NeverClaimsADealTheSolverWins) {
