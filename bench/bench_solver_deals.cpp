@@ -7,8 +7,13 @@
 //
 //   bench_solver_deals --rule R --count N --seed S [--budget SECONDS] [--threads T]
 //                      [--nodes N] [--only I,J,...] [--from I] [--hard SECONDS] [--wall] [--show]
-//                      [--exhaustive SECONDS] [--positions N]
+//                      [--exhaustive SECONDS] [--positions N] [--proof-positions N] [--check-proof]
+//                      [--proof-only]
 //
+// A deal the search leaves undecided goes to the proof of loss (LossProof.h), remembering
+// at most --proof-positions positions (4 million); one it proves lost counts as decided.
+// --check-proof gives every won deal to the proof too and counts the ones it would claim
+// lost (each a fault of the proof); --proof-only runs the proof alone, without the search.
 // --show prints the start of each deal solved. --exhaustive gives each undecided deal
 // to the exhaustive search for that many seconds (remembering at most --positions
 // positions, 4 million when not given), which is what a proof of loss takes.
@@ -66,7 +71,7 @@ struct Outcome {
     double cpu = 0, wall = 0;
     uint64_t nodes = 0;
     bool replays = true;
-    bool byRelaxation = false;  // proved lost by the relaxed game (LossProof.h)
+    bool byRelaxation = false;  // proved lost by the proof of loss (LossProof.h)
     bool falseClaim = false;    // won, yet the relaxed game claimed it lost
     double proofSeconds = 0;
     uint64_t proofPositions = 0;
@@ -134,7 +139,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: %s --rule R --count N --seed S [--budget SECONDS] [--threads T] [--nodes N] "
                          "[--only I,J,...] [--from I] [--hard SECONDS] [--wall] [--show] [--exhaustive "
-                         "SECONDS] [--positions N]\n",
+                         "SECONDS] [--positions N] [--proof-positions N] [--check-proof] [--proof-only]\n",
                          argv[0]);
             return 2;
         }
@@ -195,8 +200,8 @@ int main(int argc, char** argv) {
                 }
                 if (r.status == solver::SolveStatus::NoWinFound || o.falseClaim) {
                     std::lock_guard<std::mutex> g(lock);
-                    std::printf("  deal %d, proof of loss: %s, %llu relaxed positions, %.2f s%s%s\n",
-                                picked[k], solver::LossProofStatusName(pr.status),
+                    std::printf("  deal %d, proof of loss: %s, %llu positions, %.2f s%s%s\n", picked[k],
+                                solver::LossProofStatusName(pr.status),
                                 static_cast<unsigned long long>(pr.positions), pr.seconds,
                                 pr.reason.empty() ? "" : ": ", pr.reason.c_str());
                 }
@@ -207,7 +212,7 @@ int main(int argc, char** argv) {
                 std::lock_guard<std::mutex> g(lock);
                 if (r.status != solver::SolveStatus::Won || (hard >= 0 && o.cpu > hard))
                     std::printf("  deal %d: %s, %.2f core-s, %.2f s, %llu nodes\n", picked[k],
-                                o.byRelaxation ? "proved lost (relaxed game)" : solver::StatusName(o.status),
+                                o.byRelaxation ? "proved lost (proof of loss)" : solver::StatusName(o.status),
                                 o.cpu, o.wall, static_cast<unsigned long long>(r.nodes));
                 if (d % 1000 == 0) std::fprintf(stderr, "%zu of %zu\n", d, picked.size());
                 std::fflush(stdout);
@@ -250,7 +255,7 @@ int main(int argc, char** argv) {
         "decided %zu of %zu (%.3f%%): won %d, proved lost %d, undecided %zu; lines that fail to replay %d\n",
         static_cast<size_t>(won + lost), n, 100.0 * (won + lost) / std::max<size_t>(n, 1), won, lost,
         n - won - lost, replayFails);
-    std::printf("proved lost by the relaxed game %d; proofs tried %d (%.2f s, longest %.2f s)", byRelaxation,
+    std::printf("proved lost by the proof of loss %d; proofs tried %d (%.2f s, longest %.2f s)", byRelaxation,
                 proofChecked, proofTotal, proofLongest);
     if (checkProof) std::printf("; won deals it claimed lost (faults of the proof) %d", falseClaims);
     std::printf("\n");
