@@ -587,7 +587,7 @@ void Automation::Settle() {
                 return false;
             if (Spider::BoardSPDR* b = SceneBoard()) {
                 // A completed run is still leaving, or an undo step is under way.
-                if (b->inDrop || b->inUndo) return false;
+                if (b->InDrop() || b->InUndo()) return false;
                 // A dialog is still fading in or out.
                 if (b->dialog && b->dialog->IsFading()) return false;
                 // (Cards in the hidden deck holder are not on the table and never come to rest.)
@@ -606,11 +606,11 @@ std::string Automation::WhyNotPressable(const engine::ButtonView* b) const {
     Spider::BoardSPDR* board = SceneBoard();
     const std::string& n = b->name;
     if (board) {
-        if (board->WIN) return "the game is won: the table takes no more moves";
-        if (board->inDrop) return "a completed run is leaving the table";
-        if (board->inUndo) return "a move is being taken back";
+        if (board->WIN()) return "the game is won: the table takes no more moves";
+        if (board->InDrop()) return "a completed run is leaving the table";
+        if (board->InUndo()) return "a move is being taken back";
         if (n.find("Undo") != std::string::npos)
-            return board->lastTurn.empty() ? "nothing to undo" : "this move cannot be taken back";
+            return board->Model().log.empty() ? "nothing to undo" : "this move cannot be taken back";
         if (n == "btnFoundDeal") return "the stock is empty: no row is left to deal";
         if (n.find("Help") != std::string::npos) return "no hint can be given now";
     }
@@ -726,9 +726,9 @@ Automation::json Automation::State() {
     r["points"] = b->indicators ? value(b->indicators->points) : 0;
     r["moves"] = b->indicators ? value(b->indicators->moves) : 0;
     r["seconds"] = (b->indicators && b->indicators->timer) ? b->indicators->timer->secondsP : 0;
-    r["log"] = b->TurnsToString();
-    r["inDrop"] = b->inDrop;
-    r["win"] = b->WIN;
+    r["log"] = b->Model().LogText();
+    r["inDrop"] = b->InDrop();
+    r["win"] = b->WIN();
     r["dealId"] = b->deal.id;
     r["undoEnabled"] = b->undoEnabled();
     r["dealEnabled"] = b->dealEnabled();

@@ -252,7 +252,6 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         auto* board = parts.board ? parts.board(panel) : panel->AddComponent<Spider::BoardSPDR>();
         board->isFrameRateSensitive = true;
         board->pauseTime = 0.6f;  // the first pause, before the settings are read
-        board->debugMode = false;
         board->boardActions = panel->AddComponent<Spider::BoardActions>();
         board->dialog = parts.dialog ? parts.dialog(panel) : panel->AddComponent<Spider::DialogControl>();
         board->dialogControl = board->dialog;
@@ -274,7 +273,6 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         for (int i = 0; i < 10; ++i)
             board->colomns.push_back(
                 AddPile<Spider::PileSPDR>(table, "C" + std::to_string(i), board, /*isMarker=*/true));
-        board->firstPile = board->colomns.front();
         // The markers of the stock's and the completed runs' places, under
         // every card of those piles.
         auto* marks = table->AddChild<View>("FanMarkers");

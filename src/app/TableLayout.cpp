@@ -136,7 +136,7 @@ void TableLayout::Update() {
     if (!view()) return;
     const Vec2 now = view()->WorldRect().Size();
     if (now == laidOutFor_) return;
-    if (board && (board->InMove || board->Busy())) return;
+    if (board && (board->Dragging() || board->Busy())) return;
     Apply(now);
 }
 

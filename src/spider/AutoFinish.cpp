@@ -28,7 +28,7 @@ void AutoFinish::Start() {
 void AutoFinish::ReadSetting() { on_ = core::PlayerPrefs::GetInt(kSetting, 1) == 1; }
 
 bool AutoFinish::Offered() const {
-    if (!on_ || !board || board->WIN || board->Busy()) return false;
+    if (!on_ || !board || board->WIN() || board->Busy()) return false;
     for (const Pile* f : board->foundations)
         if (!f->cards.empty()) return false;
     int onTable = 0;
@@ -85,7 +85,7 @@ engine::Routine AutoFinish::Play(std::vector<solver::Move> line) {
     auto settled = [this] { return Settled(); };
     for (const solver::Move& m : line) {
         co_await engine::WaitUntil(settled);
-        if (board->WIN) break;
+        if (board->WIN()) break;
         // A move or an undo of the player's own: the line is theirs to finish.
         if (!(MarkOf(*board) == expected)) break;
         if (m.IsDeal() || m.from < 0 || m.to < 0 || m.from >= static_cast<int>(board->colomns.size()) ||

@@ -76,62 +76,8 @@ Pile* BoardActions::getLongestPile(const std::vector<Pile*>& pls) noexcept {
 }
 
 Pile* BoardActions::SuitableColomn(Card* crd, bool returnMustFit) noexcept {
-    BoardSPDR* b = board;
-    if (!b || !crd || !crd->pile()) return nullptr;
-    Pile* own = crd->pile();
-    const int at = own->IndexOf(crd);
-    Card* beneath = at > 0 ? own->cards[at - 1] : nullptr;
-
-    // Candidates: every column on a new card; the unused ones on a repeated tap.
-    std::vector<Pile*> candidates;
-    const bool repeated = crd == b->AutoMoveLastCard;
-    if (!repeated) {
-        candidates.assign(b->colomns.begin(), b->colomns.end());
-        const bool forward = !b->colomns.empty() && static_cast<Pile*>(b->colomns.front()) == b->firstPile;
-        if (!forward) std::reverse(candidates.begin(), candidates.end());
-    } else {
-        b->AutoMovePiles.push_back(own);
-        for (auto it = b->colomns.rbegin(); it != b->colomns.rend(); ++it)
-            if (std::find(b->AutoMovePiles.begin(), b->AutoMovePiles.end(), *it) == b->AutoMovePiles.end())
-                candidates.push_back(*it);
-    }
-
-    Pile* firstEmpty = nullptr;
-    Pile* firstOther = nullptr;
-    std::vector<Pile*> sameSuit;
-    for (Pile* col : candidates) {
-        if (col == own || !b->isCardFit(crd, col)) continue;
-        if (col->cards.empty()) {
-            if (!firstEmpty) firstEmpty = col;
-        } else if (col->TopCard()->suit != crd->suit) {
-            if (!firstOther) firstOther = col;
-        } else {
-            sameSuit.push_back(col);
-        }
-    }
-
-    Pile* choice = nullptr;
-    if (!sameSuit.empty()) {
-        choice = getLongestPile(sameSuit);
-    } else if (firstOther) {
-        choice = firstOther;
-    } else if (firstEmpty) {
-        choice = firstEmpty;
-    } else if (!b->AutoMovePiles.empty() && repeated) {
-        // Back to where the card started.
-        Pile* start = b->AutoMovePiles.front();
-        if (start != own && (!returnMustFit || b->isCardFit(crd, start))) choice = start;
-        b->AutoMovePiles.clear();
-    }
-
-    if (choice && !repeated) {
-        b->AutoMoveLastCard = crd;
-        b->AutoMovePiles.clear();
-        // The starting place is itself a place to come back to.
-        if (!beneath || (CompareTowCards(beneath, crd) && beneath->isFlip)) b->AutoMovePiles.push_back(own);
-    }
-    sutabliPile = choice;
-    return choice;
+    sutabliPile = board ? board->TargetFor(crd, returnMustFit) : nullptr;
+    return sutabliPile;
 }
 
 // ------------------------------------------------------------------ hint
@@ -154,7 +100,7 @@ void BoardActions::getPromt(const std::vector<PileSPDR*>& colomns) {
     if (!board) return;
     endFlickAllCards();
     board->makeHintSound();
-    board->AutoMovePiles.clear();
+    board->ForgetTriedColumns();
     board->AutoHintStop = false;
     board->AutoHintTrashHold = 0;
 

@@ -52,9 +52,9 @@ public:
     // Of a list of columns, the one whose movable run is longest (first wins a tie).
     static Pile* getLongestPile(const std::vector<Pile*>& pls) noexcept;
 
-    // The target column for crd. The automatic move only comes back to the
-    // starting pile when the card still fits there (returnMustFit); the hint
-    // comes back to it without asking.
+    // The target column for crd, as the board's table gives it. The automatic
+    // move only comes back to the starting pile when the card still fits there
+    // (returnMustFit); the hint comes back to it without asking.
     Pile* SuitableColomn(Card* crd, bool returnMustFit) noexcept;
     Pile* getSuitableColomn(Card* crd) noexcept { return SuitableColomn(crd, false); }
 

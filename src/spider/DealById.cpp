@@ -129,7 +129,7 @@ void StartOnBoard(BoardSPDR& board, const Deal& deal) {
     const std::string rule = deal.Rules;
     if (rule == board.rule) {
         // As the menu's new game: the game left behind counts as played and lost.
-        if (!board.WIN) board.EndGame(false, true);
+        if (!board.WIN()) board.EndGame(false, true);
     } else {
         board.SaveGame();  // this rule's game stays as it is, to be resumed
         if (!PlayerPrefs::GetString("_currentDealID_" + rule).empty()) {
@@ -240,7 +240,7 @@ bool DealByIdControl::StartId(const std::string& typed, const std::optional<std:
         Say(text, true);
         return false;
     }
-    if (board->Busy() && !board->WIN) {
+    if (board->Busy() && !board->WIN()) {
         Say(Phrase("DealById_Busy"), true);
         return false;
     }

@@ -79,7 +79,7 @@ void Demo::Start() {
 }
 
 void Demo::Begin() {
-    if (!board || Active() || board->Busy() || board->InMove) return;
+    if (!board || Active() || board->Busy() || board->Dragging()) return;
     mark_ = MarkOf(*board);
     const SolverTable table = TableOf(*board);
     std::vector<UndoTable> back = TablesBackByUndo(*board);
@@ -156,9 +156,9 @@ bool Demo::Settled() const { return board->CardsAtRest(); }
 bool Demo::Apply(const solver::Move& m) {
     if (m.IsDeal()) {
         if (!board->getNotEmtyFoundation()) return false;
-        const size_t before = board->lastTurn.size();
+        const size_t before = board->Model().log.size();
         board->DealFoundation();  // the deal button's own path
-        return board->lastTurn.size() > before;
+        return board->Model().log.size() > before;
     }
     const int columns = static_cast<int>(board->colomns.size());
     if (m.from < 0 || m.to < 0 || m.from >= columns || m.to >= columns) return false;
@@ -177,7 +177,7 @@ engine::Routine Demo::Play() {
             co_await engine::WaitUntil(ready);
         }
         // A move, a deal or an undo of the player's own: the line is theirs now.
-        if (board->WIN || !(MarkOf(*board) == expected)) break;
+        if (board->WIN() || !(MarkOf(*board) == expected)) break;
         board->ResetAutoHintCounter();
         const bool before = board->demonstrated;
         board->demonstrated = true;  // saved with the move
@@ -225,7 +225,7 @@ void Demo::Refresh() {
 
 void Demo::ShowShown() {
     // Only a game that ends on a table won with the demonstration's help.
-    if (!board || !board->WIN || !board->demonstrated) return;
+    if (!board || !board->WIN() || !board->demonstrated) return;
     StopAllCoroutines();
     moving_ = false;
     state_ = State::Off;

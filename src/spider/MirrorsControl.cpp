@@ -46,7 +46,7 @@ BoardSPDR* MirrorsControl::Board() const {
 
 bool MirrorsControl::RunBeingRemoved() const {
     const BoardSPDR* b = Board();
-    return !b || b->inDrop;
+    return !b || b->InDrop();
 }
 
 int MirrorsControl::TopPosition() const {

@@ -69,7 +69,7 @@ void SolverHint::HideNoticeNow() {
 }
 
 void SolverHint::Request() {
-    if (!board || board->Busy() || board->InMove) return;
+    if (!board || board->Busy() || board->Dragging()) return;
     if (search_.Running() && MarkOf(*board) == mark_) return;  // already at work on this table
     mark_ = MarkOf(*board);
     const SolverTable table = TableOf(*board);
@@ -228,10 +228,10 @@ void SolverHint::UndoBack(int presses) {
 
 engine::Routine SolverHint::UndoSteps(int presses) {
     BoardSPDR* b = board;
-    auto ready = [b] { return !b->Busy() && (b->undoEnabled() || b->lastTurn.empty()); };
+    auto ready = [b] { return !b->Busy() && (b->undoEnabled() || b->Model().log.empty()); };
     for (int i = 0; i < presses; ++i) {
         co_await engine::WaitUntil(ready);
-        if (b->lastTurn.empty()) co_return;
+        if (b->Model().log.empty()) co_return;
         b->OnUndoButton();
         co_await engine::NextFrame();
     }

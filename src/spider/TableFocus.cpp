@@ -86,7 +86,7 @@ int TableFocus::PileIndex() const {
 std::string TableFocus::FocusName() const { return PileName() + ":" + std::to_string(PileIndex()); }
 
 bool TableFocus::CanFocus() const {
-    return board && !board->colomns.empty() && !board->WIN && view() && view()->ActiveInHierarchy();
+    return board && !board->colomns.empty() && !board->WIN() && view() && view()->ActiveInHierarchy();
 }
 
 engine::Rect TableFocus::FocusRect() const {

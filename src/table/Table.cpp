@@ -564,6 +564,11 @@ std::optional<std::string> Table::LogProblem() const {
     while (!copy.log.empty()) {
         const size_t n = copy.log.size();
         const std::string text = "entry " + std::to_string(n) + " of the log cannot be taken back";
+        // A stock pile is one row: the pile a logged row came from is empty.
+        const LogEntry& e = copy.log.back();
+        if (e.action == Action::Deal && e.source.kind == PileKind::Stock && e.source.index < kStockPiles &&
+            !copy.stock[e.source.index].empty())
+            return text;
         if (!copy.UndoStep()) return text;
     }
     return std::nullopt;

@@ -75,7 +75,7 @@ Table Snapshot(const BoardSPDR* b) {
     return Table{Codes(b->colomns),
                  Codes(b->foundations),
                  Codes(b->drops),
-                 b->TurnsToString(),
+                 b->Model().LogText(),
                  b->deal.id,
                  b->indicators->points->getIntValue(),
                  b->indicators->moves->getIntValue()};
@@ -192,7 +192,7 @@ protected:
         Lay({RunOf('C', "KQJT98765432"), "AC1"}, drops);
         ASSERT_TRUE(board->PlayerMove(board->colomns[1]->cards[0], board->colomns[0]));
         Wait(kRunLeaves);
-        ASSERT_TRUE(board->WIN);
+        ASSERT_TRUE(board->WIN());
     }
     // The back key, then the time the change of scene takes.
     void Back() {
@@ -327,7 +327,7 @@ TEST_F(AdventureBoardTest, APointPlaysItsOwnDealAndResumesExactlyWhereItWasLeft)
         } else if (c.sameDeal) {
             EXPECT_EQ(Codes(board->colomns), attached.StartColomns);
             EXPECT_EQ(Codes(board->foundations), attached.StartFoundations);
-            EXPECT_TRUE(board->lastTurn.empty());
+            EXPECT_TRUE(board->Model().log.empty());
             EXPECT_EQ(board->indicators->moves->getIntValue(), 0);
         } else {
             // A new deal, attached to the point in the place of the one that could not be played.

@@ -526,7 +526,7 @@ struct DragProbe : engine::Behaviour {
     Spider::BoardSPDR* board = nullptr;
     std::vector<engine::Vec2> seen;
     void Update() override {
-        if (board->DruggedCard) seen.push_back(board->DruggedCard->view()->WorldPosition());
+        if (board->DraggedCard()) seen.push_back(board->DraggedCard()->view()->WorldPosition());
     }
 };
 

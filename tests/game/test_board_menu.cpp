@@ -74,7 +74,7 @@ TEST_F(MenuTest, RestartLaysTheSameDealAgainAndANewGameCountsALoss) {
     Wait(1);
     EXPECT_EQ(board->deal.id, deal);
     EXPECT_EQ(Col(0) + Col(5) + Stk(0), start);
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
     EXPECT_EQ(Moves(), 0);
     EXPECT_FALSE(Menu()->IsOpen());
 
@@ -134,7 +134,7 @@ TEST_F(MenuTest, TheKeysPlayTheTableOnlyWhileNothingLiesOverIt) {
     EXPECT_FALSE(State()["tinted"].empty());
     Key("D");
     EXPECT_EQ(Stk(0), "");
-    EXPECT_EQ(board->lastTurn.size(), 1u);
+    EXPECT_EQ(board->Model().log.size(), 1u);
     Key("Ctrl+Z");
     EXPECT_EQ(Stk(0), kRow);
     Key("Space");
@@ -189,7 +189,7 @@ TEST_F(MenuTest, TheNewGameKeyAsksFirst) {
     Key("N");
     ASSERT_FALSE(State()["dialog"].is_null());
     Key("D");  // the question lies over the table
-    EXPECT_EQ(board->lastTurn.size(), 0u);
+    EXPECT_EQ(board->Model().log.size(), 0u);
     ASSERT_TRUE(Cmd("button btnCancel")["ok"]);
     Wait(0.5);
     EXPECT_TRUE(State()["dialog"].is_null());

@@ -321,12 +321,12 @@ TEST_F(CardViewTest, DragMarksTheDropTargetAndLeavingItSendsTheCardHome) {
     const engine::Vec2 overEmpty = board->colomns[1]->view()->WorldRect().Center();
     MoveTo(press, overEmpty);
     Frame(20);
-    EXPECT_EQ(board->CurCollPile, board->colomns[1]);
+    EXPECT_EQ(board->DragTarget(), board->colomns[1]);
     EXPECT_EQ(Marker(1), CardControl::kMarkerTarget);
 
     MoveTo(overEmpty, Centre(2));
     Frame(20);
-    EXPECT_EQ(board->CurCollPile, board->colomns[2]);
+    EXPECT_EQ(board->DragTarget(), board->colomns[2]);
     EXPECT_EQ(Marker(1), resting) << "let go, the marker looks like every other empty spot";
     EXPECT_TRUE(View(2, -1)->tinted);
 
@@ -339,7 +339,7 @@ TEST_F(CardViewTest, DragMarksTheDropTargetAndLeavingItSendsTheCardHome) {
     const engine::Vec2 nowhere = Centre(3) + engine::Vec2{0, -300};
     MoveTo(Centre(3), nowhere);
     Frame(20);
-    EXPECT_EQ(board->CurCollPile, board->colomns[0]);
+    EXPECT_EQ(board->DragTarget(), board->colomns[0]);
     EXPECT_FALSE(View(2, -1)->tinted);
     Inject(Kind::PointerUp, nowhere);
     Wait(1);

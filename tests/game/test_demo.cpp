@@ -72,8 +72,8 @@ protected:
 
     // Frames until the table takes an action again (a completed run has left).
     void Settle() {
-        for (int i = 0; i < 600 && (board->inDrop || board->inUndo); ++i) Cmd("frames 1");
-        ASSERT_FALSE(board->inDrop || board->inUndo);
+        for (int i = 0; i < 600 && (board->InDrop() || board->InUndo()); ++i) Cmd("frames 1");
+        ASSERT_FALSE(board->InDrop() || board->InUndo());
     }
     // The deal from its start, then the first `moves` moves of its line by hand.
     void PlayShipped(const ShippedLine& s, size_t moves) {
@@ -84,9 +84,9 @@ protected:
         for (size_t i = 0; i < moves; ++i) {
             const solver::Move& m = s.line[i];
             if (m.IsDeal()) {
-                const size_t before = board->lastTurn.size();
+                const size_t before = board->Model().log.size();
                 board->DealFoundation();
-                ASSERT_GT(board->lastTurn.size(), before) << "step " << i;
+                ASSERT_GT(board->Model().log.size(), before) << "step " << i;
             } else {
                 ASSERT_TRUE(board->PlayerMove(board->colomns[m.from]->cards[m.index], board->colomns[m.to]))
                     << "step " << i << " " << m.ToString();
@@ -115,7 +115,7 @@ TEST_F(DemoTest, FromHalfwayAlongAShippedLineTheDemonstrationWinsAndCountsAsShow
     EXPECT_EQ(DemoState(), "off");
     const int played = Stat(K::_StatisticsGamesPlayed), won = Stat(K::_StatisticsGamesWon);
     store.SetInt(std::string(K::_StatisticsCurrentWinningStreak) + "0", 4);
-    const size_t logBefore = board->lastTurn.size();
+    const size_t logBefore = board->Model().log.size();
     const size_t historyBefore = Spider::StatisticsHistory::Read("0").size();
 
     // The menu's entry, as a hand presses it.
@@ -127,13 +127,13 @@ TEST_F(DemoTest, FromHalfwayAlongAShippedLineTheDemonstrationWinsAndCountsAsShow
     EXPECT_TRUE(GetDemo()->bar->ActiveInHierarchy()) << "Pause and Stop show while it plays";
     WaitWhilePlaying(600);
 
-    EXPECT_TRUE(board->WIN);
+    EXPECT_TRUE(board->WIN());
     EXPECT_EQ(board->getDropsCardsCount(), 104);
     EXPECT_EQ(DemoState(), "off");
     EXPECT_FALSE(GetDemo()->bar->ActiveInHierarchy());
     EXPECT_EQ(GetDemo()->movesPlayed(), GetDemo()->lineLength());
     // Every move went into the move log as the player's own do.
-    EXPECT_GE(board->lastTurn.size(), logBefore + static_cast<size_t>(GetDemo()->movesPlayed()));
+    EXPECT_GE(board->Model().log.size(), logBefore + static_cast<size_t>(GetDemo()->movesPlayed()));
     // Shown, not won: played, no win, the streak over, and no victory panel.
     EXPECT_EQ(Stat(K::_StatisticsGamesPlayed), played + 1);
     EXPECT_EQ(Stat(K::_StatisticsGamesWon), won);
@@ -151,7 +151,7 @@ TEST_F(DemoTest, FromHalfwayAlongAShippedLineTheDemonstrationWinsAndCountsAsShow
     // Its answer deals a new game, which is the player's own again.
     ASSERT_TRUE(Cmd("button btnOK")["ok"]);
     Wait(0.5);
-    EXPECT_FALSE(board->WIN);
+    EXPECT_FALSE(board->WIN());
     EXPECT_FALSE(board->demonstrated);
 }
 
@@ -161,7 +161,7 @@ TEST_F(DemoTest, PauseHoldsStopLeavesAWinnableTableAndEveryMoveUndoes) {
     PlayShipped(s, s.line.size() / 2);
     Budgets(2'000'000, 1000);
     const Spider::SolverTable halfway = Spider::TableOf(*board);
-    const size_t logBefore = board->lastTurn.size();
+    const size_t logBefore = board->Model().log.size();
     const int movesBefore = Moves();
 
     ASSERT_TRUE(Cmd("key W")["ok"]);
@@ -190,7 +190,7 @@ TEST_F(DemoTest, PauseHoldsStopLeavesAWinnableTableAndEveryMoveUndoes) {
     Settle();
     EXPECT_FALSE(Spider::TableOf(*board) == halfway);
     EXPECT_EQ(Solve(Spider::TableOf(*board)), solver::SolveStatus::Won);
-    EXPECT_GE(board->lastTurn.size(), logBefore + static_cast<size_t>(played));
+    EXPECT_GE(board->Model().log.size(), logBefore + static_cast<size_t>(played));
     EXPECT_GT(Moves(), movesBefore);
     EXPECT_TRUE(board->demonstrated);
 
@@ -202,12 +202,12 @@ TEST_F(DemoTest, PauseHoldsStopLeavesAWinnableTableAndEveryMoveUndoes) {
     EXPECT_EQ(Spider::TableOf(*board), stopped);
 
     // Undo takes back every move of the demonstration, as the player's own.
-    for (int i = 0; i < 400 && board->lastTurn.size() > logBefore; ++i) {
+    for (int i = 0; i < 400 && board->Model().log.size() > logBefore; ++i) {
         ASSERT_TRUE(board->undoEnabled()) << "undo is offered after a demonstrated move";
         ASSERT_TRUE(Cmd("undo")["ok"]);
         Wait(kUndoOfRemoval + kUndoStep);
     }
-    EXPECT_EQ(board->lastTurn.size(), logBefore);
+    EXPECT_EQ(board->Model().log.size(), logBefore);
     EXPECT_EQ(Spider::TableOf(*board), halfway);
 }
 

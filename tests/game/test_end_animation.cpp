@@ -163,7 +163,7 @@ protected:
         for (char s : {'S', 'S', 'H', 'H', 'D', 'D', 'C'}) drops.push_back(Run(s));
         Lay({Run('C', "KQJT98765432"), "AC1"}, {}, drops);
         EXPECT_TRUE(Cmd("drag C1 0 C0")["ok"]);
-        EXPECT_TRUE(RunUntil([&] { return board->WIN; }, 2));
+        EXPECT_TRUE(RunUntil([&] { return board->WIN(); }, 2));
         return Now();
     }
     // The cards of the completed runs at their even places (0 is the bottom), and at the others.

@@ -137,7 +137,7 @@ TEST_F(MotionTest, AWonGameOpensAStillVictoryPanelWithoutItsShow) {
             victory = board->dialog->IsOpen() && board->dialog->victoryShown();
         }
         ASSERT_TRUE(victory);
-        EXPECT_TRUE(board->WIN);
+        EXPECT_TRUE(board->WIN());
         if (reduce) {
             EXPECT_FALSE(showed) << "no show of cards";
             EXPECT_LT(seconds, 2 * kPause + 0.2) << "the panel follows the last run's removal at once";

@@ -171,7 +171,7 @@ TEST_F(SolverBoardTest, ALostTableOffersTheUndoStepsBackToOneThatWinsAndTakesThe
     ASSERT_EQ(solver::Solve(PositionOf(Spider::TableOf(*board)), exhaustive).status,
               solver::SolveStatus::Unwinnable);
     ASSERT_TRUE(Cmd("drag C9 -1 C6")["ok"]);
-    ASSERT_EQ(board->lastTurn.size(), 2u);
+    ASSERT_EQ(board->Model().log.size(), 2u);
 
     ASSERT_TRUE(Cmd("key Shift+H")["ok"]);
     SolverWait();
@@ -185,7 +185,7 @@ TEST_F(SolverBoardTest, ALostTableOffersTheUndoStepsBackToOneThatWinsAndTakesThe
 
     ASSERT_TRUE(Cmd("button btnOK")["ok"]);
     Wait(3 * kUndoStep + 1);
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
     EXPECT_EQ(Spider::TableOf(*board), start);
 }
 
@@ -228,7 +228,7 @@ TEST_F(SolverBoardTest, TheTablesBackByUndoAreTheOnesUndoGivesPressByPress) {
         Wait(kUndoOfRemoval + kUndoStep);
         EXPECT_EQ(Spider::TableOf(*board), expected.table);
     }
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
 }
 
 TEST_F(SolverBoardTest, TheWinnableMarkFollowsEveryActionOnlyWhenSwitchedOn) {
@@ -289,7 +289,7 @@ TEST_F(SolverBoardTest, FinishPlaysTheLineOutToANormalWin) {
     ASSERT_TRUE(Cmd("finish")["ok"]);
     SolverWait();
     Wait(3);
-    EXPECT_TRUE(board->WIN);
+    EXPECT_TRUE(board->WIN());
     EXPECT_EQ(Moves(), 2);
     EXPECT_EQ(Get<Spider::AutoFinish>()->movesPlayed(), 2);
     EXPECT_EQ(board->getDropsCardsCount(), 104);

@@ -259,7 +259,7 @@ TEST_F(BoardStatistics, AWonGameRecordsItsFinalCountersAndEarnsExperience) {
     board->indicators->timer->timeInSecondsP = 600.0f;
     Cmd("drag C1 0 C0");
     Wait(kRunLeaves);
-    ASSERT_TRUE(board->WIN);
+    ASSERT_TRUE(board->WIN());
     EXPECT_EQ(Stat(K::_StatisticsGamesPlayed), 1);
     EXPECT_EQ(Stat(K::_StatisticsGamesWon), 1);
     EXPECT_EQ(Stat(K::_StatisticsLeastMoves), 1);
@@ -459,7 +459,7 @@ TEST_F(BoardStatistics, EveryFinishedGameGoesIntoTheHistoryWithItsCounters) {
     board->indicators->timer->timeInSecondsP = 600.0f;
     Cmd("drag C1 0 C0");
     Wait(kRunLeaves);
-    ASSERT_TRUE(board->WIN);
+    ASSERT_TRUE(board->WIN());
     auto history = run->gm()->statisticsManager->History("2");
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0], (GameRecord{GameResult::Won, 600, 1, 599}));
