@@ -361,7 +361,7 @@ int main(int argc, char** argv) {
 
         Header("hint (microseconds)");
         Print("hint search on a mid-game table", reps,
-              Summarize(Time(reps, [&](int) { b->boardActions->getPromt(b->colomns); })));
+              Summarize(Time(reps, [&](int) { b->Views().boardActions->getPromt(b->colomns); })));
 
         // One player move with its durable save: a nine of hearts going back and
         // forth between a ten of spades and a ten of clubs on the same table.

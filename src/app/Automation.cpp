@@ -315,7 +315,7 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         // The board menu's entry, the menu opened first as a hand would.
         if (!args.empty()) throw CommandError("demo takes no arguments");
         Spider::BoardSPDR* b = Board();
-        if (!(b->boardMenu && b->boardMenu->IsOpen())) PressButton({"btnBoardMenu"}, "");
+        if (!(b->Views().boardMenu && b->Views().boardMenu->IsOpen())) PressButton({"btnBoardMenu"}, "");
         return PressButton({"btnShowHow"}, "");
     }
     if (cmd == "solver-wait" || cmd == "daily-date" || cmd == "clipboard") return SolverFeature(cmd, args);
@@ -589,7 +589,7 @@ void Automation::Settle() {
                 // A completed run is still leaving, or an undo step is under way.
                 if (b->InDrop() || b->InUndo()) return false;
                 // A dialog is still fading in or out.
-                if (b->dialog && b->dialog->IsFading()) return false;
+                if (b->Views().dialog && b->Views().dialog->IsFading()) return false;
                 // (Cards in the hidden deck holder are not on the table and never come to rest.)
                 for (const Spider::Card* c : b->pack)
                     if (c->pile() != b->stock && c->cardControl &&
@@ -723,17 +723,19 @@ Automation::json Automation::State() {
     r["stock"] = piles(b->foundations);
     r["drops"] = piles(b->drops);
     auto value = [](const Spider::Indicator* i) { return i ? i->getIntValue() : 0; };
-    r["points"] = b->indicators ? value(b->indicators->points) : 0;
-    r["moves"] = b->indicators ? value(b->indicators->moves) : 0;
-    r["seconds"] = (b->indicators && b->indicators->timer) ? b->indicators->timer->secondsP : 0;
+    r["points"] = b->Views().indicators ? value(b->Views().indicators->points) : 0;
+    r["moves"] = b->Views().indicators ? value(b->Views().indicators->moves) : 0;
+    r["seconds"] =
+        (b->Views().indicators && b->Views().indicators->timer) ? b->Views().indicators->timer->secondsP : 0;
     r["log"] = b->Model().LogText();
     r["inDrop"] = b->InDrop();
     r["win"] = b->WIN();
     r["dealId"] = b->deal.id;
     r["undoEnabled"] = b->undoEnabled();
     r["dealEnabled"] = b->dealEnabled();
-    if (b->dialog && b->dialog->current)
-        r["dialog"] = json{{"header", b->dialog->current->header}, {"text", b->dialog->current->text}};
+    if (b->Views().dialog && b->Views().dialog->current)
+        r["dialog"] =
+            json{{"header", b->Views().dialog->current->header}, {"text", b->Views().dialog->current->text}};
     else
         r["dialog"] = nullptr;
     r["tinted"] = b->TintedCards();
@@ -790,13 +792,13 @@ Automation::json Automation::Layout() {
     r["piles"] = piles;
     // The empty places' markers that show, by name.
     json markers = json::object();
-    for (const engine::ImageView* m : b->placeHolders)
+    for (const engine::ImageView* m : b->Views().placeHolders)
         if (m && m->ActiveInHierarchy() && m->color.a > 0) markers[m->name] = pixels(m->WorldRect());
     r["markers"] = markers;
     // The touch strips that show.
     json strips = json::object();
-    if (b->mirrors)
-        for (const Spider::MirrorsControl* m : b->mirrors->mirrors)
+    if (b->Views().mirrors)
+        for (const Spider::MirrorsControl* m : b->Views().mirrors->mirrors)
             if (const auto* v = m ? dynamic_cast<const engine::ImageView*>(m->view()) : nullptr;
                 v && v->ActiveInHierarchy() && v->color.a > 0)
                 strips[v->name] = pixels(v->WorldRect());

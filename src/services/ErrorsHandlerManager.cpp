@@ -53,7 +53,7 @@ DialogControl* ErrorsHandlerManager::ErrorDialog() const {
     core::GameManager* g = gm ? gm : core::GameManager::instance;
     if (paretn)
         if (auto* d = dynamic_cast<DialogControl*>(paretn->dialogControl)) return d;
-    return (g && g->board) ? g->board->dialog : nullptr;
+    return (g && g->board) ? g->board->Views().dialog : nullptr;
 }
 
 void ErrorsHandlerManager::HandleException(const std::string& logString, const std::string& stackTrace,

@@ -178,8 +178,8 @@ void PromoMessageManager::Update() {
 }
 
 void PromoMessageManager::ShowWaiting() {
-    if (!(gm && gm->board && gm->board->dialog) || gm->board->dialog->IsOpen()) return;
-    gm->board->dialog->ShowPrmoteMessage(waitingText_);
+    if (!(gm && gm->board && gm->board->Views().dialog) || gm->board->Views().dialog->IsOpen()) return;
+    gm->board->Views().dialog->ShowPrmoteMessage(waitingText_);
     waitingText_.clear();
 }
 

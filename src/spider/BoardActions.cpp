@@ -101,8 +101,7 @@ void BoardActions::getPromt(const std::vector<PileSPDR*>& colomns) {
     endFlickAllCards();
     board->makeHintSound();
     board->ForgetTriedColumns();
-    board->AutoHintStop = false;
-    board->AutoHintTrashHold = 0;
+    board->StartAutoHint();
 
     std::vector<Card*> kept;
     for (PileSPDR* col : colomns) {

@@ -81,16 +81,16 @@ void BoardSPDR::Initialize() {
         if (!initialized_) {
             PanelControl::Initialize();
             ResetAutoHintCounter();
-            for (auto* b : {btnUndo, btnSideBarLeftUndo, btnSideBarRightUndo})
+            for (auto* b : {views_.btnUndo, views_.btnSideBarLeftUndo, views_.btnSideBarRightUndo})
                 if (b) b->onClick.Add([this] { OnUndoButton(); });
-            for (auto* b : {btnHelp, btnSideBarLeftHelp, btnSideBarRightHelp})
+            for (auto* b : {views_.btnHelp, views_.btnSideBarLeftHelp, views_.btnSideBarRightHelp})
                 if (b) b->onClick.Add([this] { OnHelpButton(); });
-            if (btnFoundDeal) btnFoundDeal->onClick.Add([this] { OnFoundationDealClick(); });
+            if (views_.btnFoundDeal) views_.btnFoundDeal->onClick.Add([this] { OnFoundationDealClick(); });
             if (gm && gm->eventManager) gm->eventManager->OrientationChangeAnnounce();
-            if (animation) animation->Initialize();
-            if (boardActions) {
-                boardActions->init();
-                boardActions->board = this;
+            if (views_.animation) views_.animation->Initialize();
+            if (views_.boardActions) {
+                views_.boardActions->init();
+                views_.boardActions->board = this;
             }
             initialized_ = true;
         }
@@ -110,8 +110,8 @@ void BoardSPDR::Update() {
     auto* rt = engine::Runtime::Instance();
     if (rt && !rt->input().KeysPressed().empty()) HandleKeys(rt->input().KeysPressed());
     const float dt = rt ? static_cast<float>(rt->time().deltaTime) : 0.0f;
-    if (indicators && indicators->timer) indicators->timer->UpdateTime();
-    if (autoHintOn_ && !AutoHintStop) CheckAutoHint(dt);
+    if (views_.indicators && views_.indicators->timer) views_.indicators->timer->UpdateTime();
+    if (autoHintOn_ && !autoHintStop_) CheckAutoHint(dt);
 }
 
 void BoardSPDR::EscapePressed() {
@@ -127,8 +127,8 @@ void BoardSPDR::EscapePressed() {
 bool BoardSPDR::OverlayOpen() const {
     for (const Overlay& o : overlays)
         if (o.isOpen && o.isOpen()) return true;
-    return (dialog && dialog->current) || (boardMenu && boardMenu->IsOpen()) || (help && help->IsShown()) ||
-           (profileMenu && profileMenu->IsOpen());
+    return (views_.dialog && views_.dialog->current) || (views_.boardMenu && views_.boardMenu->IsOpen()) ||
+           (views_.help && views_.help->IsShown()) || (views_.profileMenu && views_.profileMenu->IsOpen());
 }
 
 bool BoardSPDR::CloseOverlay() {
@@ -137,20 +137,20 @@ bool BoardSPDR::CloseOverlay() {
             o.close();
             return true;
         }
-    if (dialog && dialog->current) {
-        dialog->Close();
+    if (views_.dialog && views_.dialog->current) {
+        views_.dialog->Close();
         return true;
     }
-    if (boardMenu && boardMenu->IsOpen()) {
-        boardMenu->Hide();
+    if (views_.boardMenu && views_.boardMenu->IsOpen()) {
+        views_.boardMenu->Hide();
         return true;
     }
-    if (help && help->IsShown()) {
-        help->ClosePanel();
+    if (views_.help && views_.help->IsShown()) {
+        views_.help->ClosePanel();
         return true;
     }
-    if (profileMenu && profileMenu->IsOpen()) {
-        profileMenu->OnButtonClick();
+    if (views_.profileMenu && views_.profileMenu->IsOpen()) {
+        views_.profileMenu->OnButtonClick();
         return true;
     }
     return false;
@@ -182,7 +182,7 @@ void BoardSPDR::HandleKeys(std::vector<std::string> keys) {
 
 bool BoardSPDR::TableHasFocus() const {
     auto* rt = engine::Runtime::Instance();
-    return tableFocus && rt && rt->focus().FocusedArea() == tableFocus;
+    return views_.tableFocus && rt && rt->focus().FocusedArea() == views_.tableFocus;
 }
 
 Card* BoardSPDR::KeyPicked() const {
@@ -255,7 +255,7 @@ void BoardSPDR::ColumnKey(int column) {
 
 void BoardSPDR::AskNewGame() {
     if (Busy()) return;
-    if (!dialog) {
+    if (!views_.dialog) {
         NewGameConfirm();
         return;
     }
@@ -272,23 +272,23 @@ void BoardSPDR::AskNewGame() {
     auto phrase = [&](const char* key) {
         return (gm && gm->localizationManager) ? gm->localizationManager->GetPhrase(key) : std::string(key);
     };
-    dialog->ShowHeader(phrase("_NewGame_Confirm"), phrase("Dialog_NewGame"), true, false,
-                       newGameAnswer_.get());
+    views_.dialog->ShowHeader(phrase("_NewGame_Confirm"), phrase("Dialog_NewGame"), true, false,
+                              newGameAnswer_.get());
 }
 
 void BoardSPDR::CheckAutoHint(float frameSeconds) {
-    if (AutoHintTrashHold < 10) {
-        AutoHintTrashHold += frameSeconds;
+    if (autoHintIdle_ < 10) {
+        autoHintIdle_ += frameSeconds;
         return;
     }
-    if (boardActions) boardActions->getPromt(colomns);
-    AutoHintStop = true;
-    AutoHintTrashHold = 0;
+    if (views_.boardActions) views_.boardActions->getPromt(colomns);
+    autoHintStop_ = true;
+    autoHintIdle_ = 0;
 }
 
 void BoardSPDR::ResetAutoHintCounter() {
-    AutoHintStop = false;
-    AutoHintTrashHold = 0;
+    autoHintStop_ = false;
+    autoHintIdle_ = 0;
     ReadAutoHintSetting();
 }
 
@@ -342,8 +342,8 @@ std::optional<std::pair<table::PileId, int>> BoardSPDR::Where(const Card* card) 
 }
 
 void BoardSPDR::Respace(Pile* pile) {
-    if (boardActions)
-        boardActions->setNewStepForPile(pile);
+    if (views_.boardActions)
+        views_.boardActions->setNewStepForPile(pile);
     else if (pile && !pile->cards.empty())
         pile->Move(pile->TopCard());
 }
@@ -366,11 +366,11 @@ int BoardSPDR::Play(const table::Changes& changes) {
             left.push_back(from);
         if (c.to.kind == table::PileKind::Run && card->cardControl) card->cardControl->followedCard = nullptr;
         // Back in a stock pile a card goes beneath the others, as it lay before its row was dealt.
-        if (boardActions) {
+        if (views_.boardActions) {
             if (c.to.kind == table::PileKind::Stock)
-                boardActions->QuiteMoveUnderneath(to, card);
+                views_.boardActions->QuiteMoveUnderneath(to, card);
             else
-                boardActions->QuiteMove(to, card);
+                views_.boardActions->QuiteMove(to, card);
         } else {
             to->Move(card);
         }
@@ -385,8 +385,8 @@ void BoardSPDR::ShowTable() {
         for (const table::Card& c : cards)
             if (Card* card = CardOf(c.id)) {
                 card->isFlip = c.faceUp;
-                if (boardActions)
-                    boardActions->QuiteMove(pile, card);
+                if (views_.boardActions)
+                    views_.boardActions->QuiteMove(pile, card);
                 else
                     pile->Move(card);
             }
@@ -399,16 +399,16 @@ void BoardSPDR::ShowTable() {
 
 void BoardSPDR::RefreshButtons() {
     const bool undo = table_.CanUndo() && removing_ == 0 && !InUndo();
-    for (auto* b : {btnUndo, btnSideBarLeftUndo, btnSideBarRightUndo})
+    for (auto* b : {views_.btnUndo, views_.btnSideBarLeftUndo, views_.btnSideBarRightUndo})
         if (b) b->interactable = undo;
-    if (btnFoundDeal) btnFoundDeal->interactable = table_.CanDeal();
+    if (views_.btnFoundDeal) views_.btnFoundDeal->interactable = table_.CanDeal();
 }
 
-bool BoardSPDR::undoEnabled() const { return btnUndo && btnUndo->interactable; }
-bool BoardSPDR::dealEnabled() const { return btnFoundDeal && btnFoundDeal->interactable; }
+bool BoardSPDR::undoEnabled() const { return views_.btnUndo && views_.btnUndo->interactable; }
+bool BoardSPDR::dealEnabled() const { return views_.btnFoundDeal && views_.btnFoundDeal->interactable; }
 
 void BoardSPDR::ShowCounters() {
-    if (!indicators) return;
+    if (!views_.indicators) return;
     auto show = [](Indicator* i, int value) {
         if (!i) return;
         if (value > i->getIntValue())
@@ -416,13 +416,15 @@ void BoardSPDR::ShowCounters() {
         else if (value < i->getIntValue())
             i->DecrValue(i->getIntValue() - value);
     };
-    show(indicators->points, table_.points);
-    show(indicators->moves, table_.moves);
+    show(views_.indicators->points, table_.points);
+    show(views_.indicators->moves, table_.moves);
 }
 
 void BoardSPDR::TakeCounters() {
-    table_.points = indicators && indicators->points ? indicators->points->getIntValue() : 0;
-    table_.moves = indicators && indicators->moves ? indicators->moves->getIntValue() : 0;
+    table_.points =
+        views_.indicators && views_.indicators->points ? views_.indicators->points->getIntValue() : 0;
+    table_.moves =
+        views_.indicators && views_.indicators->moves ? views_.indicators->moves->getIntValue() : 0;
 }
 
 void BoardSPDR::makeCardSound(int count) {
@@ -509,10 +511,10 @@ void BoardSPDR::ClearVariables() {
         RemovePack();
         if (stock) stock->cards.clear();
         table_ = table::Table{};
-        if (indicators) indicators->ResetAll();
+        if (views_.indicators) views_.indicators->ResetAll();
         TakeCounters();
-        AutoHintStop = false;
-        AutoHintTrashHold = 0;
+        autoHintStop_ = false;
+        autoHintIdle_ = 0;
         isMagicTouchIsUsed = 0;
         demonstrated = false;
         removing_ = dropping_ = undoDepth_ = 0;
@@ -523,7 +525,7 @@ void BoardSPDR::ClearVariables() {
         for (Pile* p : drops) p->cards.clear();
         RefreshButtons();
         // A cleared table can be dealt as soon as it is laid out.
-        if (btnFoundDeal) btnFoundDeal->interactable = true;
+        if (views_.btnFoundDeal) views_.btnFoundDeal->interactable = true;
     });
 }
 
@@ -540,7 +542,7 @@ engine::Color BoardSPDR::PlaceHolderColor() {
 
 void BoardSPDR::SetPlaceHolders() {
     const engine::Color colour = PlaceHolderColor();
-    for (engine::ImageView* m : placeHolders) {
+    for (engine::ImageView* m : views_.placeHolders) {
         if (!m) continue;
         m->SetActive(true);
         m->color = colour;
@@ -550,19 +552,19 @@ void BoardSPDR::SetPlaceHolders() {
 
 void BoardSPDR::PrepareBoard() {
     StopAllCoroutines();
-    if (boardActions) boardActions->StopAllCoroutines();
+    if (views_.boardActions) views_.boardActions->StopAllCoroutines();
     ClearVariables();
-    if (animation) animation->ResetAnimation();
+    if (views_.animation) views_.animation->ResetAnimation();
     rule = RuleVariant();
     dfclt = DifficultyLevel();
-    if (auto* row = dynamic_cast<engine::LayoutGroup*>(fotterPanel))
+    if (auto* row = dynamic_cast<engine::LayoutGroup*>(views_.fotterPanel))
         row->reverse = PlayerPrefs::GetInt("_LeftHand") == 1;
-    if (indicators) indicators->Initialize();
-    if (mirrors) {
+    if (views_.indicators) views_.indicators->Initialize();
+    if (views_.mirrors) {
         if (PlayerPrefs::GetInt("_Projection") != 0)
-            mirrors->Show();
+            views_.mirrors->Show();
         else
-            mirrors->Hide();
+            views_.mirrors->Hide();
     }
     SetPlaceHolders();
     CreateDeck();
@@ -571,9 +573,9 @@ void BoardSPDR::PrepareBoard() {
     // which the orientation setting forces when it is chosen).
     const bool landscape =
         !(gm ? gm->isPortrait : core::GameManager::instance && core::GameManager::instance->isPortrait);
-    if (sideBar) sideBar->SetActive(landscape);
-    if (fotterPanel) fotterPanel->SetActive(!landscape);
-    const float scale = cardScale > 0 ? cardScale : landscape ? 1.25f : 1.0f;
+    if (views_.sideBar) views_.sideBar->SetActive(landscape);
+    if (views_.fotterPanel) views_.fotterPanel->SetActive(!landscape);
+    const float scale = cardScale_ > 0 ? cardScale_ : landscape ? 1.25f : 1.0f;
     for (PileSPDR* c : colomns) {
         c->step = defaultStep;
         c->scale = scale;
@@ -626,12 +628,12 @@ void BoardSPDR::ReadSavedDeal() {
 
 void BoardSPDR::StartNewGame() {
     Guarded("[StartNewGame]", [&] {
-        if (animation) animation->ResetAnimation();
+        if (views_.animation) views_.animation->ResetAnimation();
         StopAllCoroutines();
         PlayerPrefs::SetString("_currentTurns_" + SaveSlot(), "");
         ClearVariables();
         CreateDeck();
-        if (indicators) indicators->ResetAll();
+        if (views_.indicators) views_.indicators->ResetAll();
         TakeCounters();
 
         std::optional<Deal> chosen;
@@ -716,8 +718,8 @@ void BoardSPDR::LoadPileWithFlipReplaceSuits(Pile* pile, const std::string& sour
         t.faceUp = source[3 * i + 2] != '0';
         cards->push_back(t);
         found->isFlip = t.faceUp;
-        if (boardActions)
-            boardActions->QuiteMove(pile, found);
+        if (views_.boardActions)
+            views_.boardActions->QuiteMove(pile, found);
         else
             pile->Move(found);
     }
@@ -742,7 +744,7 @@ void BoardSPDR::LayPiles(const std::vector<std::string>& stockPiles, const std::
 }
 
 void BoardSPDR::LoadStartDeal(const Deal& deal1) {
-    if (indicators) indicators->ResetAll();
+    if (views_.indicators) views_.indicators->ResetAll();
     TakeCounters();
     LayPiles(deal1.StartFoundations, deal1.StartColomns, nullptr);
     makeCardSound(3);
@@ -763,7 +765,7 @@ void BoardSPDR::RestartConfirm() { LoadStartGame(deal); }
 
 void BoardSPDR::Redeal() {
     StopAllCoroutines();
-    if (indicators) indicators->Initialize();
+    if (views_.indicators) views_.indicators->Initialize();
     ClearVariables();
     CreateDeck();
     LoadStartDeal(deal);
@@ -807,7 +809,7 @@ void BoardSPDR::DealFoundation() {
         if (InUndo() || WIN()) return;  // the table takes no action now
         ResetAutoHintCounter();
         SelectColumn(-1);
-        if (boardActions) boardActions->endFlickAllCards();
+        if (views_.boardActions) views_.boardActions->endFlickAllCards();
         if (!InDrop())
             if (const auto changes = table_.DealRow()) {
                 Play(*changes);
@@ -862,7 +864,7 @@ bool BoardSPDR::PlayerMove(Card* card, Pile* targetPile) {
     const bool shown = Guarded("[MoveCard]", [&] {
         const auto at = Where(card);
         const int to = ColumnIndex(targetPile);
-        if (boardActions) boardActions->endFlickAllCards();
+        if (views_.boardActions) views_.boardActions->endFlickAllCards();
         const auto changes = table_.PlayerMove(at->first.index, at->second, to);
         if (!changes) throw std::logic_error("the table refuses a move it allowed");
         moved = true;
@@ -1025,12 +1027,12 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         const bool shown = isWin && demonstrated;
         const bool playerWon = isWin && !shown;
         const bool animated =
-            playerWon && PlayerPrefs::GetInt("_Animatioin") != 0 && animation && !Motion::Reduced();
+            playerWon && PlayerPrefs::GetInt("_Animatioin") != 0 && views_.animation && !Motion::Reduced();
         if (animated)
-            animation->Play([this] {
-                if (dialog) dialog->ShowWinGame(indicators, rule);
+            views_.animation->Play([this] {
+                if (views_.dialog) views_.dialog->ShowWinGame(views_.indicators, rule);
             });
-        if (indicators && indicators->timer) indicators->timer->Stop();
+        if (views_.indicators && views_.indicators->timer) views_.indicators->timer->Stop();
         // The table is won by its last removal; a game given up stays as it lies.
         RefreshButtons();
         StatisticsManager* stats = gm ? gm->statisticsManager : nullptr;
@@ -1038,17 +1040,17 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         if (shown) {
             if (stats) stats->SaveShownGame(rule);
         } else if (isWin) {
-            if (stats) stats->SaveStatistics(rule, indicators);
+            if (stats) stats->SaveStatistics(rule, views_.indicators);
             AwardExperience();
         } else {
             PlayerPrefs::SetInt("_StatisticsCurrentWinningStreak" + rule, 0);
         }
         GameResult result = GameResult::Lost;
         if (isWin) result = shown ? GameResult::Shown : GameResult::Won;
-        if (setInStatistics && stats) stats->RecordGame(rule, result, indicators);
-        if (playerWon && !animated && dialog) dialog->ShowWinGame(indicators, rule);
+        if (setInStatistics && stats) stats->RecordGame(rule, result, views_.indicators);
+        if (playerWon && !animated && views_.dialog) views_.dialog->ShowWinGame(views_.indicators, rule);
         if (auto* a = AnalyticsManager::Of(gm); a && !deal.id.empty())
-            a->SingleGameEnd(rule, std::to_string(dfclt), playerWon, indicators, false);
+            a->SingleGameEnd(rule, std::to_string(dfclt), playerWon, views_.indicators, false);
         DeleteSaves();
         gameEnded.Invoke(playerWon);
     });
@@ -1114,7 +1116,7 @@ engine::Routine BoardSPDR::returnCardsOnPlace() {
 void BoardSPDR::OnHelpButton() {
     if (InUndo() || WIN()) return;  // the table takes no action now
     if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_HintClick);
-    if (boardActions) boardActions->getPromt(colomns);
+    if (views_.boardActions) views_.boardActions->getPromt(colomns);
 }
 
 }  // namespace Spider

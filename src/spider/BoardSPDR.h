@@ -36,6 +36,32 @@ class Pile;
 class PileSPDR;
 class Stack;
 
+// The views of the board's screen that the board works: made by the scene
+// builder and handed over once (SetViews).
+struct BoardViews {
+    // The undo, hint and deal buttons of the portrait footer, and the undo and
+    // hint buttons of the landscape side bars.
+    engine::ButtonView* btnUndo = nullptr;
+    engine::ButtonView* btnHelp = nullptr;
+    engine::ButtonView* btnFoundDeal = nullptr;
+    engine::ButtonView* btnSideBarLeftUndo = nullptr;
+    engine::ButtonView* btnSideBarLeftHelp = nullptr;
+    engine::ButtonView* btnSideBarRightUndo = nullptr;
+    engine::ButtonView* btnSideBarRightHelp = nullptr;
+    engine::View* sideBar = nullptr;
+    engine::View* fotterPanel = nullptr;
+    BoardActions* boardActions = nullptr;     // the hint's tint and the columns' spacing
+    GameIndicators* indicators = nullptr;     // show the table's points and moves, and the time
+    MirrorsPanelControll* mirrors = nullptr;  // the touch strips
+    EndGameAnimation* animation = nullptr;
+    std::vector<engine::ImageView*> placeHolders;  // the empty spots' markers
+    DialogControl* dialog = nullptr;
+    BoardMenuSPDR* boardMenu = nullptr;
+    BoardHelp* help = nullptr;
+    BoardProfileMenu* profileMenu = nullptr;
+    engine::FocusArea* tableFocus = nullptr;  // the table's keyboard focus
+};
+
 class BoardSPDR : public core::PanelControl {
 public:
     static constexpr float defaultStep = 30.0f;
@@ -51,38 +77,13 @@ public:
 
     // ---- game state ----
     Deal deal;
-    engine::ButtonView* btnUndo = nullptr;
-    engine::ButtonView* btnHelp = nullptr;
-    engine::ButtonView* btnFoundDeal = nullptr;
-    BoardActions* boardActions = nullptr;
-    engine::ButtonView* btnSideBarLeftUndo = nullptr;
-    engine::ButtonView* btnSideBarLeftHelp = nullptr;
-    engine::ButtonView* btnSideBarRightUndo = nullptr;
-    engine::ButtonView* btnSideBarRightHelp = nullptr;
     std::string rule = "0";
     int dfclt = 0;
-    engine::View* sideBar = nullptr;
-    engine::View* fotterPanel = nullptr;
     // The demonstration has moved a card in this game: won, it is a game
     // shown, not a win of the player's. Kept with the saved game; a new game
     // or a restart of the deal clears it.
     bool demonstrated = false;
-    GameIndicators* indicators = nullptr;
-    int isMagicTouchIsUsed = 0;
-    MirrorsPanelControll* mirrors = nullptr;  // the touch strips
-    EndGameAnimation* animation = nullptr;
-    std::vector<engine::ImageView*> placeHolders;
-    // The display scale of every card on the table, set by the screen's layout
-    // for the room the table has; 0 leaves that of the shape (1.25 in
-    // landscape, 1 in portrait).
-    float cardScale = 0;
-    float AutoHintTrashHold = 0;
-    bool AutoHintStop = false;
-    DialogControl* dialog = nullptr;
-    // The controls over the table (set by the board screen).
-    BoardMenuSPDR* boardMenu = nullptr;
-    BoardHelp* help = nullptr;
-    BoardProfileMenu* profileMenu = nullptr;
+    int isMagicTouchIsUsed = 0;  // presses on the touch strips
     // Panels of the table's other features laid over it (a question with a
     // text field): the back key closes them first, and the table's keys wait.
     struct Overlay {
@@ -95,6 +96,15 @@ public:
     // Raised at the end of every game (true for a win of the player's own, not
     // one the demonstration finished), once it is recorded.
     engine::Event<bool> gameEnded;
+
+    // ---- the screen's views ----
+    // The scene builder hands them over once, before the board starts.
+    void SetViews(BoardViews views) { views_ = std::move(views); }
+    const BoardViews& Views() const { return views_; }
+    // The display scale of every card on the table, set by the screen's layout
+    // for the room the table has; 0 leaves that of the shape (1.25 in
+    // landscape, 1 in portrait).
+    void SetCardScale(float scale) { cardScale_ = scale; }
 
     ~BoardSPDR() override;
 
@@ -146,8 +156,7 @@ public:
     // tap would, another takes the longest part of it that fits there, or the
     // top card shakes. The run is let go either way.
     void DropPicked(int column);
-    // The table's keyboard focus (set by the board screen), and whether it has the focus now.
-    engine::FocusArea* tableFocus = nullptr;
+    // The table's keyboard focus has the focus now.
     bool TableHasFocus() const;
     virtual void AskNewGame();
 
@@ -234,8 +243,10 @@ public:
     // ---- hints ----
     void OnHelpButton();
     void ResetAutoHintCounter();
-    void StopAutoHint() { AutoHintStop = true; }
-    void StartAutoHint() { AutoHintStop = false; }
+    // The automatic hint waits until the next action (a hint has just been shown, the menu is open).
+    void StopAutoHint() { autoHintStop_ = true; }
+    void StartAutoHint() { autoHintStop_ = false; }
+    bool AutoHintStopped() const { return autoHintStop_; }
     void CheckAutoHint(float frameSeconds);
     void ReadAutoHintSetting();
 
@@ -271,6 +282,10 @@ protected:
 
 private:
     table::Table table_;
+    BoardViews views_;
+    float cardScale_ = 0;
+    float autoHintIdle_ = 0;  // seconds of idle time counted towards the automatic hint
+    bool autoHintStop_ = false;
     bool initialized_ = false;
     int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0, settingsHandle_ = 0;
     bool autoHintOn_ = false;  // the "_AutoHint" setting

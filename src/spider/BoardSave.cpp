@@ -84,7 +84,7 @@ void BoardSPDR::SaveGame() {
         const std::string slot = SaveSlot();
         SaveLog();
         PlayerPrefs::SetString("_saveDealId_" + slot, deal.id);
-        if (indicators) indicators->SaveAllIndicatorsToPrefs(slot);
+        if (views_.indicators) views_.indicators->SaveAllIndicatorsToPrefs(slot);
         PlayerPrefs::SetInt("_demonstrated_" + slot, demonstrated ? 1 : 0);
         deal.SaveToPrefs(slot);
         if (WIN()) {
@@ -104,10 +104,11 @@ void BoardSPDR::LoadGame() { LoadDeal(deal); }
 
 void BoardSPDR::LoadDeal(const Deal& deal1) {
     if (auto* a = AnalyticsManager::Of(gm)) a->LaodSingleGame(deal1.id);
-    if (indicators) indicators->LoadAllIndicatorsfromPrefs(SaveSlot());
+    if (views_.indicators) views_.indicators->LoadAllIndicatorsfromPrefs(SaveSlot());
     // Counters within their ranges: none of them is ever below zero.
-    if (indicators)
-        for (const Indicator* i : {indicators->points, indicators->moves, indicators->timer})
+    if (views_.indicators)
+        for (const Indicator* i :
+             {views_.indicators->points, views_.indicators->moves, views_.indicators->timer})
             if (i && (i->getIntValue() < 0 || i->secondsP < 0))
                 throw std::invalid_argument("the saved counter " + i->prefsKey + " is below zero");
 

@@ -161,9 +161,9 @@ bool HasRequest() { return Pending().has_value(); }
 void DealByIdControl::Start() {
     SetGameManagerLink();
     // The menu makes its entries when it starts, which may come after this.
-    if (!menuEntry && board && board->boardMenu) {
-        board->boardMenu->Initialize();
-        menuEntry = board->boardMenu->dealbynumber;
+    if (!menuEntry && board && board->Views().boardMenu) {
+        board->Views().boardMenu->Initialize();
+        menuEntry = board->Views().boardMenu->dealbynumber;
     }
     if (menuEntry) menuEntry->onClick.Add([this] { Open(); });
     if (ok) ok->onClick.Add([this] { Confirm(); });
@@ -190,7 +190,7 @@ bool DealByIdControl::IsOpen() const { return panel && panel->activeSelf(); }
 
 void DealByIdControl::Open() {
     if (!panel || !board || board->Busy()) return;
-    if (board->boardMenu) board->boardMenu->Hide();
+    if (board->Views().boardMenu) board->Views().boardMenu->Hide();
     if (field) field->SetText("");
     Say(Phrase("DealById_Prompt"), false);
     panel->SetActive(true);
@@ -277,7 +277,7 @@ void DealByIdControl::Update() {
         }
     }
     // Said on the table where the player sees it: not under the first run's help.
-    if (!notice_.empty() && hint && !(board->help && board->help->IsShown())) {
+    if (!notice_.empty() && hint && !(board->Views().help && board->Views().help->IsShown())) {
         hint->SayText(notice_);
         notice_.clear();
     }

@@ -52,12 +52,12 @@ void Demo::Start() {
         };
     };
     if (board) {
-        if (board->boardMenu) {
-            board->boardMenu->Initialize();
-            if (engine::ButtonView* entry = board->boardMenu->showhow) {
+        if (board->Views().boardMenu) {
+            board->Views().boardMenu->Initialize();
+            if (engine::ButtonView* entry = board->Views().boardMenu->showhow) {
                 entry->SetActive(true);  // offered where the table has a demonstration
                 entry->onClick.Add(with([](Demo& d) {
-                    if (d.board->boardMenu) d.board->boardMenu->Hide();
+                    if (d.board->Views().boardMenu) d.board->Views().boardMenu->Hide();
                     d.Begin();
                 }));
             }
@@ -231,7 +231,7 @@ void Demo::ShowShown() {
     state_ = State::Off;
     paused_ = false;
     Refresh();
-    if (!board->dialog) return;
+    if (!board->Views().dialog) return;
     if (!shownAnswer_) {
         struct NewGame : IDialogResult {
             BoardSPDR* board;
@@ -242,8 +242,8 @@ void Demo::ShowShown() {
         };
         shownAnswer_ = std::make_unique<NewGame>(board);
     }
-    board->dialog->ShowHeader(Phrase("Demo_ShownText"), Phrase("Demo_ShownHeader"), true, false,
-                              shownAnswer_.get());
+    board->Views().dialog->ShowHeader(Phrase("Demo_ShownText"), Phrase("Demo_ShownHeader"), true, false,
+                                      shownAnswer_.get());
 }
 
 }  // namespace Spider

@@ -174,7 +174,7 @@ void SolverHint::ShowLostTable(int presses) {
 
 void SolverHint::ShowMove(const solver::Move& m) {
     shownMove_ = m.ToString();
-    if (board->boardActions) board->boardActions->endFlickAllCards();
+    if (board->Views().boardActions) board->Views().boardActions->endFlickAllCards();
     board->makeHintSound();
     auto flick = [](Card* c) {
         if (c && c->cardControl) c->cardControl->FlickCard();
@@ -191,8 +191,9 @@ void SolverHint::ShowMove(const solver::Move& m) {
     Pile* to = board->colomns[m.to];
     if (!to->cards.empty())
         flick(to->TopCard());
-    else if (static_cast<size_t>(m.to) < board->placeHolders.size() && board->placeHolders[m.to])
-        StartCoroutine(TintSpot(board->placeHolders[m.to]));
+    else if (static_cast<size_t>(m.to) < board->Views().placeHolders.size() &&
+             board->Views().placeHolders[m.to])
+        StartCoroutine(TintSpot(board->Views().placeHolders[m.to]));
 }
 
 engine::Routine SolverHint::TintSpot(engine::ImageView* spot) {
@@ -203,7 +204,7 @@ engine::Routine SolverHint::TintSpot(engine::ImageView* spot) {
 }
 
 void SolverHint::ShowLost(int presses) {
-    if (!board->dialog) {
+    if (!board->Views().dialog) {
         SayNotice("SolverHint_LostHeader");
         return;
     }
@@ -219,7 +220,8 @@ void SolverHint::ShowLost(int presses) {
     }
     const std::string text =
         presses > 0 ? WithNumber("SolverHint_LostUndo", presses) : Phrase("SolverHint_LostNoWayBack");
-    board->dialog->ShowHeader(text, Phrase("SolverHint_LostHeader"), presses > 0, false, answer_.get());
+    board->Views().dialog->ShowHeader(text, Phrase("SolverHint_LostHeader"), presses > 0, false,
+                                      answer_.get());
 }
 
 void SolverHint::UndoBack(int presses) {

@@ -279,7 +279,7 @@ TEST_F(BoardTest, AutomaticHintAfterTenIdleSeconds) {
     EXPECT_TRUE(State()["tinted"].empty());
     Wait(0.6);
     EXPECT_FALSE(State()["tinted"].empty());
-    EXPECT_TRUE(board->AutoHintStop);
+    EXPECT_TRUE(board->AutoHintStopped());
     // A manual hint restarts the count: another automatic hint ten seconds later.
     Wait(kHint + 0.1);
     board->OnHelpButton();

@@ -125,7 +125,7 @@ TEST_F(HoldTest, CountersBelowZeroGiveTheSaveUp) {
         Start();
         EXPECT_NE(Columns(board), before) << key;
         EXPECT_TRUE(Logged("[LoadGame]")) << key;
-        EXPECT_GE(board->indicators->moves->getIntValue(), 0);
+        EXPECT_GE(board->Views().indicators->moves->getIntValue(), 0);
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(HoldTest, ARunCompletedJustBeforeTheGameWasLeftLeavesOnResume) {
 // pause before the entry under a run removal would be taken back instead.
 TEST_F(HoldTest, NoActionIsTakenDuringAnUndoStep) {
     LayWhole({Run('S', "KQJT98765432"), "AS1", "5C1", "6H1"});
-    board->AutoHintStop = true;
+    board->StopAutoHint();
     ASSERT_TRUE(board->PlayerMove(At(1, 0), board->colomns[0]));
     Wait(kRemovalDone);
     ASSERT_EQ(Drp(0), Run('S'));
@@ -204,11 +204,11 @@ TEST_F(HoldTest, TimeSpentBeforeLeavingIsKept) {
     };
     for (const Case& c : cases) {
         Start();
-        const int start = board->indicators->timer->secondsP;
+        const int start = board->Views().indicators->timer->secondsP;
         Wait(5.5);
         c.leave();
         Start();
-        EXPECT_GE(board->indicators->timer->secondsP, start + 5) << c.name;
+        EXPECT_GE(board->Views().indicators->timer->secondsP, start + 5) << c.name;
     }
 }
 
@@ -256,7 +256,7 @@ TEST_F(HoldTest, QuestionsAskedOfNothingAnswerNoAndReportNoFailure) {
 
 TEST_F(HoldTest, AMoveThatFailsCostsNoPointAndCountsNoMove) {
     LayWhole({"5C1", "6D1", ""});
-    board->indicators->points->IncrValue(500);
+    board->Views().indicators->points->IncrValue(500);
     const int points = Points(), moves = Moves();
     Card* five = At(0, -1);
     Pile* six = board->colomns[1];

@@ -13,7 +13,7 @@ namespace {
 
 class MenuTest : public BoardTest {
 protected:
-    Spider::BoardMenuSPDR* Menu() const { return board->boardMenu; }
+    Spider::BoardMenuSPDR* Menu() const { return board->Views().boardMenu; }
     int Played() const {
         return run->gm()->statisticsManager->GetStatisticInt("_StatisticsGamesPlayed", board->rule, 0);
     }
@@ -110,8 +110,8 @@ TEST_F(MenuTest, TheBackKeyClosesWhatLiesOverTheTableBeforeItLeaves) {
     };
     const Case cases[] = {
         {"menu", [&] { Cmd("menu"); }, [&] { return Menu()->IsOpen(); }},
-        {"help", [&] { board->help->Show(); }, [&] { return board->help->IsShown(); }},
-        {"profile", [&] { Cmd("button btnProfile"); }, [&] { return board->profileMenu->IsOpen(); }},
+        {"help", [&] { board->Views().help->Show(); }, [&] { return board->Views().help->IsShown(); }},
+        {"profile", [&] { Cmd("button btnProfile"); }, [&] { return board->Views().profileMenu->IsOpen(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,14 +205,14 @@ TEST_F(MenuTest, TheProfilePanelHoldsTheTimeAndTheAutomaticHint) {
     store.SetInt("_AutoHint", 1);
     Wait(1);
     ASSERT_TRUE(Cmd("button btnProfile")["ok"]);
-    EXPECT_TRUE(board->AutoHintStop);
+    EXPECT_TRUE(board->AutoHintStopped());
     const int seconds = State()["seconds"];
     Wait(12);  // longer than the automatic hint waits
     EXPECT_EQ(State()["seconds"], seconds);
     EXPECT_TRUE(State()["tinted"].empty());
-    EXPECT_NE(board->profileMenu->level->text.find("1"), std::string::npos);
+    EXPECT_NE(board->Views().profileMenu->level->text.find("1"), std::string::npos);
     ASSERT_TRUE(Cmd("button btnProfileBack")["ok"]);
-    EXPECT_FALSE(board->AutoHintStop);
+    EXPECT_FALSE(board->AutoHintStopped());
     Wait(2);
     EXPECT_GT(State()["seconds"].get<int>(), seconds);
 }

@@ -122,7 +122,9 @@ TEST_F(BoardTest, TheEighthRunWinsWithItsPointsAddedFirst) {
     };
     auto* probe = board->view()->AddComponent<Dialog>();
     probe->seen = &pointsAtWin;
-    board->dialog = probe;
+    Spider::BoardViews views = board->Views();
+    views.dialog = probe;
+    board->SetViews(views);
     Cmd("drag C1 0 C0");
     Wait(kRunLeaves);
     EXPECT_TRUE(board->WIN());

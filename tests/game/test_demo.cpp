@@ -120,7 +120,7 @@ TEST_F(DemoTest, FromHalfwayAlongAShippedLineTheDemonstrationWinsAndCountsAsShow
 
     // The menu's entry, as a hand presses it.
     ASSERT_TRUE(Cmd("demo")["ok"]);
-    EXPECT_FALSE(board->boardMenu->IsOpen());
+    EXPECT_FALSE(board->Views().boardMenu->IsOpen());
     EXPECT_EQ(DemoState(), "playing");
     ASSERT_TRUE(Cmd("solver-wait 60")["ok"]);
     Cmd("frames 2");
@@ -139,7 +139,7 @@ TEST_F(DemoTest, FromHalfwayAlongAShippedLineTheDemonstrationWinsAndCountsAsShow
     EXPECT_EQ(Stat(K::_StatisticsGamesWon), won);
     EXPECT_EQ(Stat(K::_StatisticsGamesShown), 1);
     EXPECT_EQ(Stat(K::_StatisticsCurrentWinningStreak), 0);
-    EXPECT_FALSE(board->dialog->victoryShown());
+    EXPECT_FALSE(board->Views().dialog->victoryShown());
     const auto dialog = State()["dialog"];
     ASSERT_FALSE(dialog.is_null());
     EXPECT_EQ(dialog["header"], Spider::Phrase("Demo_ShownHeader"));
@@ -285,12 +285,12 @@ TEST_F(DemoTest, ALostTableIsSaidSoWithTheUndoStepsBackToOneThatWins) {
 
 TEST_F(DemoTest, TheMenuOffersTheDemonstrationOnTheTableOnly) {
     ASSERT_TRUE(Cmd("menu")["ok"]);
-    ASSERT_NE(board->boardMenu->showhow, nullptr);
-    EXPECT_TRUE(board->boardMenu->showhow->ActiveInHierarchy());
-    EXPECT_EQ(board->boardMenu->showhow->Caption()->text, Spider::Phrase("Demo_MenuEntry"));
+    ASSERT_NE(board->Views().boardMenu->showhow, nullptr);
+    EXPECT_TRUE(board->Views().boardMenu->showhow->ActiveInHierarchy());
+    EXPECT_EQ(board->Views().boardMenu->showhow->Caption()->text, Spider::Phrase("Demo_MenuEntry"));
     // Every entry of the menu fits in its panel.
-    const engine::Rect panel = board->boardMenu->menuPanel->WorldRect();
-    for (const auto& child : board->boardMenu->showhow->parent()->children()) {
+    const engine::Rect panel = board->Views().boardMenu->menuPanel->WorldRect();
+    for (const auto& child : board->Views().boardMenu->showhow->parent()->children()) {
         if (!child->activeSelf()) continue;
         const engine::Rect r = child->WorldRect();
         EXPECT_GE(r.min.y, panel.min.y) << child->name;

@@ -29,7 +29,7 @@ struct Answers : IDialogResult {
 
 class DialogTest : public BoardTest {
 protected:
-    DialogControl* dialog() const { return board->dialog; }
+    DialogControl* dialog() const { return board->Views().dialog; }
     std::string Phrase(const std::string& key) const {
         return run->gm()->localizationManager->GetPhrase(key);
     }
@@ -57,10 +57,10 @@ protected:
         store.SetInt("_ShowIndicators", indicators);
     }
     void Win() {
-        board->indicators->points->intValue = 620;
-        board->indicators->moves->intValue = 88;
-        board->indicators->timer->secondsP = 125;
-        dialog()->ShowWinGame(board->indicators, "2");
+        board->Views().indicators->points->intValue = 620;
+        board->Views().indicators->moves->intValue = 88;
+        board->Views().indicators->timer->secondsP = 125;
+        dialog()->ShowWinGame(board->Views().indicators, "2");
     }
 };
 

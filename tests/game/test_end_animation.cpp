@@ -143,7 +143,7 @@ TEST(EndAnimationWorld, TheSidewaysPushFollowsShapeHandAndDirection) {
 
 class EndAnimationTest : public BoardTest {
 protected:
-    EndGameAnimation* show() const { return board->animation; }
+    EndGameAnimation* show() const { return board->Views().animation; }
     double Now() const { return run->runtime->time().time; }
     void Frames(int n) { run->runtime->RunFrames(n); }
     bool RunUntil(const std::function<bool()>& pred, double seconds) {
@@ -176,7 +176,9 @@ protected:
         if (code == EndGameAnimation::Circle) return show()->circlePile;
         return show()->squarePile;
     }
-    bool VictoryShown() const { return board->dialog->IsOpen() && board->dialog->victoryShown(); }
+    bool VictoryShown() const {
+        return board->Views().dialog->IsOpen() && board->Views().dialog->victoryShown();
+    }
 };
 
 TEST_F(EndAnimationTest, EachKindAnimatesTheEvenCardsOfTheEightRunsAndHidesTheOthers) {

@@ -132,9 +132,10 @@ TEST_F(MotionTest, AWonGameOpensAStillVictoryPanelWithoutItsShow) {
         for (int f = 0; f < 8 * 60 && !victory; ++f) {
             Frame();
             seconds += kFrame;
-            showed = showed || board->animation->IsPlaying() ||
-                     (board->animation->locedPanel && board->animation->locedPanel->ActiveInHierarchy());
-            victory = board->dialog->IsOpen() && board->dialog->victoryShown();
+            showed = showed || board->Views().animation->IsPlaying() ||
+                     (board->Views().animation->locedPanel &&
+                      board->Views().animation->locedPanel->ActiveInHierarchy());
+            victory = board->Views().dialog->IsOpen() && board->Views().dialog->victoryShown();
         }
         ASSERT_TRUE(victory);
         EXPECT_TRUE(board->WIN());

@@ -273,12 +273,12 @@ TEST_F(SolverBoardTest, FinishPlaysTheLineOutToANormalWin) {
     NodeBudgets(100000, 0);
     Cmd("frames 1");
     ASSERT_TRUE(State()["finishShown"]);
-    EXPECT_FALSE(board->btnFoundDeal->activeSelf());  // it stands in the deal button's place
-    store.SetInt(Spider::AutoFinish::kSetting, 0);    // the player's choice: no Finish
+    EXPECT_FALSE(board->Views().btnFoundDeal->activeSelf());  // it stands in the deal button's place
+    store.SetInt(Spider::AutoFinish::kSetting, 0);            // the player's choice: no Finish
     Get<Spider::AutoFinish>()->ReadSetting();
     Cmd("frames 1");
     EXPECT_FALSE(State()["finishShown"]);
-    EXPECT_TRUE(board->btnFoundDeal->activeSelf());
+    EXPECT_TRUE(board->Views().btnFoundDeal->activeSelf());
     store.SetInt(Spider::AutoFinish::kSetting, 1);
     Get<Spider::AutoFinish>()->ReadSetting();
     Cmd("frames 1");
@@ -293,7 +293,7 @@ TEST_F(SolverBoardTest, FinishPlaysTheLineOutToANormalWin) {
     EXPECT_EQ(Moves(), 2);
     EXPECT_EQ(Get<Spider::AutoFinish>()->movesPlayed(), 2);
     EXPECT_EQ(board->getDropsCardsCount(), 104);
-    EXPECT_TRUE(board->dialog->victoryShown());
+    EXPECT_TRUE(board->Views().dialog->victoryShown());
     EXPECT_EQ(stats->GetStatisticInt("_StatisticsGamesPlayed", "2", 0), played + 1);
     EXPECT_EQ(stats->GetStatisticInt("_StatisticsGamesWon", "2", 0), won + 1);
     EXPECT_EQ(stats->GetStatisticInt("_StatisticsLeastMoves", "2", 0), 2);

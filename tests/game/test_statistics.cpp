@@ -256,7 +256,7 @@ TEST_F(BoardStatistics, AWonGameRecordsItsFinalCountersAndEarnsExperience) {
     std::vector<std::string> drops;
     for (char s : {'S', 'S', 'H', 'H', 'D', 'D', 'C'}) drops.push_back(Run(s));
     Lay({Run('C', "KQJT98765432"), "AC1"}, {}, drops);
-    board->indicators->timer->timeInSecondsP = 600.0f;
+    board->Views().indicators->timer->timeInSecondsP = 600.0f;
     Cmd("drag C1 0 C0");
     Wait(kRunLeaves);
     ASSERT_TRUE(board->WIN());
@@ -456,7 +456,7 @@ TEST_F(BoardStatistics, EveryFinishedGameGoesIntoTheHistoryWithItsCounters) {
     std::vector<std::string> drops;
     for (char s : {'S', 'S', 'H', 'H', 'D', 'D', 'C'}) drops.push_back(Run(s));
     Lay({Run('C', "KQJT98765432"), "AC1"}, {}, drops);
-    board->indicators->timer->timeInSecondsP = 600.0f;
+    board->Views().indicators->timer->timeInSecondsP = 600.0f;
     Cmd("drag C1 0 C0");
     Wait(kRunLeaves);
     ASSERT_TRUE(board->WIN());
