@@ -17,63 +17,7 @@ namespace Spider {
 
 void BoardActions::init() { SetGameManagerLink(); }
 
-// ------------------------------------------------------------------ rules
-
-bool BoardActions::CompareTowRanks(const std::string& tRank, const std::string& dRank) noexcept {
-    const int t = ParametersSPDR::RankIndex(tRank);
-    const int d = ParametersSPDR::RankIndex(dRank);
-    if (t < 0 || d < 0) return false;
-    if (d == t + 1) return !(tRank == "A" && dRank == "K");
-    return dRank == "A" && tRank == "2";
-}
-
-bool BoardActions::CompareTowCards(const Card* tCard, const Card* dCard) noexcept {
-    if (!tCard || !dCard) return false;
-    return CompareTowRanks(tCard->rank, dCard->rank);
-}
-
-bool BoardActions::FitsInSuit(const Card* lower, const Card* upper) noexcept {
-    return lower && upper && CompareTowCards(lower, upper) && lower->suit == upper->suit;
-}
-
-bool BoardActions::IsRun(const Pile* pile, int from) noexcept {
-    if (!pile || from < 0 || from >= static_cast<int>(pile->cards.size())) return false;
-    for (size_t k = from; k + 1 < pile->cards.size(); ++k)
-        if (!FitsInSuit(pile->cards[k], pile->cards[k + 1])) return false;
-    return true;
-}
-
-Card* BoardActions::getHigherCardSeq(const Pile* pile) noexcept {
-    if (!pile || pile->cards.empty()) return nullptr;
-    const auto& cards = pile->cards;
-    const int top = static_cast<int>(cards.size()) - 1;
-    const int low = pile->LowestFaceUpIndex();
-    if (low == top) return cards[top];
-    int i = top;
-    // Walk down while the card below is not under the lowest face-up card and
-    // the current card lies on it in suit.
-    while (i - 1 >= 0 && i - 1 >= low && FitsInSuit(cards[i - 1], cards[i])) --i;
-    return cards[i];
-}
-
-int BoardActions::MovableRunLength(const Pile* pile) noexcept {
-    const Card* bottom = getHigherCardSeq(pile);
-    if (!bottom) return 0;
-    return static_cast<int>(pile->cards.size()) - pile->IndexOf(bottom);
-}
-
-Pile* BoardActions::getLongestPile(const std::vector<Pile*>& pls) noexcept {
-    Pile* best = nullptr;
-    int bestLen = -1;
-    for (Pile* p : pls) {
-        const int len = MovableRunLength(p);
-        if (len > bestLen) {
-            best = p;
-            bestLen = len;
-        }
-    }
-    return best;
-}
+// ------------------------------------------------------------------ targets
 
 Pile* BoardActions::SuitableColomn(Card* crd, bool returnMustFit) noexcept {
     sutabliPile = board ? board->TargetFor(crd, returnMustFit) : nullptr;
@@ -105,7 +49,7 @@ void BoardActions::getPromt(const std::vector<PileSPDR*>& colomns) {
 
     std::vector<Card*> kept;
     for (PileSPDR* col : colomns) {
-        Card* c = getHigherCardSeq(col);
+        Card* c = board->MovableRunBottom(col);
         if (!c) continue;
         Pile* target = getSuitableColomn(c);
         // Moves into empty columns are never hinted.

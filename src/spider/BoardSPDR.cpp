@@ -205,7 +205,7 @@ void BoardSPDR::SelectRun(int column, int index) {
     keyIndex_ = -1;
     if (column < 0 || column >= static_cast<int>(colomns.size())) return;
     Pile* p = colomns[column];
-    Card* from = index < 0                                   ? BoardActions::getHigherCardSeq(p)
+    Card* from = index < 0                                   ? MovableRunBottom(p)
                  : index < static_cast<int>(p->cards.size()) ? p->cards[index]
                                                              : nullptr;
     if (!from) return;
@@ -246,7 +246,7 @@ void BoardSPDR::ColumnKey(int column) {
     ResetAutoHintCounter();
     if (!KeyPicked()) {
         // The first key picks the column whose run is to go.
-        if (Card* lowest = BoardActions::getHigherCardSeq(colomns[column])) PickRun(lowest);
+        if (Card* lowest = MovableRunBottom(colomns[column])) PickRun(lowest);
         return;
     }
     // The second key names the column it goes to (the same key: where a tap sends it).
@@ -841,6 +841,12 @@ bool BoardSPDR::checkFullStackPile(const Pile* pile) const noexcept {
     return column >= 0 && table_.CompletedRunAt(column);
 }
 
+Card* BoardSPDR::MovableRunBottom(const Pile* column) const noexcept {
+    const int c = ColumnIndex(column);
+    const int start = c >= 0 ? table_.MovableRunStart(c) : -1;
+    return start >= 0 ? CardOf(table_.columns[c][start].id) : nullptr;
+}
+
 bool BoardSPDR::CardsAtRest() const {
     if (InDrop() || InUndo() || Dragging()) return false;
     for (const Pile* c : colomns)
@@ -943,14 +949,7 @@ void BoardSPDR::AutoMove(Pile* pile, Card* crd) {
             Shake(crd);
             return;
         }
-        Card* c = crd;
-        if (!c) {
-            const int column = ColumnIndex(pile);
-            c = column >= 0 ? CardOf(table_.columns[column].empty()
-                                         ? -1
-                                         : table_.columns[column][table_.MovableRunStart(column)].id)
-                            : nullptr;
-        }
+        Card* c = crd ? crd : MovableRunBottom(pile);
         if (!c) return;
         Pile* t = TargetFor(c, true);
         if (t && t != c->pile()) {

@@ -210,6 +210,9 @@ public:
     // gliding or following a drag. What plays moves one after another waits for it.
     bool CardsAtRest() const;
     int getDropsCardsCount() const;
+    // The bottom card of a column's movable run (the longest same-suit run at
+    // its top, never below its lowest face-up card); null for an empty column.
+    Card* MovableRunBottom(const Pile* column) const noexcept;
     virtual void PlayerClick(Card* card);
     virtual void AutoMove(Pile* pile, Card* crd);
     // The target column of the automatic move (returnMustFit) or the hint for

@@ -104,7 +104,7 @@ bool MirrorsControl::OnBeginDrag(const engine::PointerEventData& d) {
 
 void MirrorsControl::Select(float fingerRise) {
     const int top = TopPosition();
-    Card* lowest = BoardActions::getHigherCardSeq(sourcePile);
+    Card* lowest = (Board() ? Board()->MovableRunBottom(sourcePile) : nullptr);
     if (top < 0 || !lowest) return;
     const int bottom = sourcePile->IndexOf(lowest);
     const float step = std::max(1.0f, sourcePile->step);

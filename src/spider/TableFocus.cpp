@@ -35,7 +35,7 @@ engine::Rect CardsRect(const Pile* p, int from) {
 
 int TableFocus::Lowest(int column) const {
     const Pile* p = board->colomns[column];
-    const Card* c = BoardActions::getHigherCardSeq(p);
+    const Card* c = (board ? board->MovableRunBottom(p) : nullptr);
     return c ? p->IndexOf(c) : -1;
 }
 

@@ -227,8 +227,7 @@ TEST_F(HoldTest, FailuresCarryTheirOperationsTag) {
 static_assert(noexcept(std::declval<BoardSPDR&>().isCardFit(nullptr, nullptr)));
 static_assert(noexcept(std::declval<BoardSPDR&>().checkFullStackPile(nullptr)));
 static_assert(noexcept(std::declval<BoardSPDR&>().TargetFor(nullptr, true)));
-static_assert(noexcept(BoardActions::IsRun(nullptr, 0)));
-static_assert(noexcept(BoardActions::getHigherCardSeq(nullptr)));
+static_assert(noexcept(std::declval<BoardSPDR&>().MovableRunBottom(nullptr)));
 
 TEST_F(HoldTest, QuestionsAskedOfNothingAnswerNoAndReportNoFailure) {
     LayWhole({"5C1", "6D1", ""});
