@@ -1,9 +1,15 @@
 #pragma once
-// The controller of the Spider table: ten columns, five stock piles, eight
-// completed-run piles and the hidden deck holder into which every card is
-// made. It starts, restores and saves games, enforces the rules of moves,
-// deals and completed runs, keeps the move log and undoes it.
-#include <array>
+// The board of the Spider table: it owns the table model (table::Table), which
+// is the truth of the game, and shows it on the card views of its screen. Every
+// rule question goes to the table; every action is the table's, and the board
+// plays the list of changes it hands back (glides, turn-overs, pauses, sounds),
+// shows the points and moves on the counters and sets the buttons from what the
+// table can do. It starts, restores and saves games.
+//
+// Its files: BoardSPDR.cpp (games, moves, runs, undo, the end of a game),
+// BoardShow.cpp (the table on the card views, the counters and the buttons),
+// BoardSave.cpp (the saved game and the move log's place in the store),
+// BoardKeys.cpp (the desktop keys and the panels over the table).
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,15 +90,13 @@ public:
     // or a restart of the deal clears it.
     bool demonstrated = false;
     int isMagicTouchIsUsed = 0;  // presses on the touch strips
-    // Panels of the table's other features laid over it (a question with a
-    // text field): the back key closes them first, and the table's keys wait.
-    struct Overlay {
-        std::function<bool()> isOpen;
-        std::function<void()> close;
-    };
-    std::vector<Overlay> overlays;
-    // Keys of those features, by the name the window gives them ("Shift+H").
-    std::map<std::string, std::function<void()>> extraKeys;
+    // A panel of another feature of the table laid over it (a question with a
+    // text field): the back key closes it first, and the table's keys wait.
+    void AddOverlay(std::function<bool()> isOpen, std::function<void()> close) {
+        overlays_.push_back({std::move(isOpen), std::move(close)});
+    }
+    // A key of another feature, by the name the window gives it ("Shift+H").
+    void AddKey(const std::string& key, std::function<void()> action) { extraKeys_[key] = std::move(action); }
     // Raised at the end of every game (true for a win of the player's own, not
     // one the demonstration finished), once it is recorded.
     engine::Event<bool> gameEnded;
@@ -284,6 +288,12 @@ protected:
     }
 
 private:
+    struct Overlay {
+        std::function<bool()> isOpen;
+        std::function<void()> close;
+    };
+    std::vector<Overlay> overlays_;
+    std::map<std::string, std::function<void()>> extraKeys_;
     table::Table table_;
     BoardViews views_;
     float cardScale_ = 0;

@@ -174,13 +174,14 @@ void DealByIdControl::Start() {
     if (panel) panel->SetActive(false);
     if (board) {
         std::weak_ptr<DealByIdControl*> self = alive_;
-        board->overlays.push_back({[self] {
-                                       auto p = self.lock();
-                                       return p && *p && (*p)->IsOpen();
-                                   },
-                                   [self] {
-                                       if (auto p = self.lock(); p && *p) (*p)->Close();
-                                   }});
+        board->AddOverlay(
+            [self] {
+                auto p = self.lock();
+                return p && *p && (*p)->IsOpen();
+            },
+            [self] {
+                if (auto p = self.lock(); p && *p) (*p)->Close();
+            });
         BoardSPDR* b = board;
         board->gameEnded.Add([b](bool won) { DealOfTheDay::GameEnded(b->rule, b->deal.id, won); });
     }

@@ -62,13 +62,14 @@ void Demo::Start() {
                 }));
             }
         }
-        board->extraKeys[kKey] = with([](Demo& d) { d.Begin(); });
+        board->AddKey(kKey, with([](Demo& d) { d.Begin(); }));
         // While it plays the table's keys wait, and the back key stops it.
-        board->overlays.push_back({[self] {
-                                       auto p = self.lock();
-                                       return p && *p && (*p)->Active();
-                                   },
-                                   with([](Demo& d) { d.Stop(); })});
+        board->AddOverlay(
+            [self] {
+                auto p = self.lock();
+                return p && *p && (*p)->Active();
+            },
+            with([](Demo& d) { d.Stop(); }));
         board->gameEnded.Add([self](bool) {
             if (auto p = self.lock(); p && *p) (*p)->ShowShown();
         });

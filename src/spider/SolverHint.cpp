@@ -36,9 +36,9 @@ void SolverHint::Start() {
         if (b) b->onClick.Add([this] { Request(); });
     if (board) {
         std::weak_ptr<SolverHint*> self = alive_;
-        board->extraKeys[kShiftH] = [self] {
+        board->AddKey(kShiftH, [self] {
             if (auto p = self.lock(); p && *p) (*p)->Request();
-        };
+        });
     }
     HideNoticeNow();
 }
