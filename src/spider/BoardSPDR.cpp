@@ -280,8 +280,8 @@ void BoardSPDR::StartNewGame() {
     Guarded("[StartNewGame]", [&] {
         if (views_.animation) views_.animation->ResetAnimation();
         StopAllCoroutines();
-        PlayerPrefs::SetString("_currentTurns_" + SaveSlot(), "");
         ClearVariables();
+        SaveLog();  // the stored log starts over with the game, even if the deal fails
         CreateDeck();
         if (views_.indicators) views_.indicators->ResetAll();
         TakeCounters();
@@ -541,6 +541,19 @@ bool BoardSPDR::PlayerMove(Card* card, Pile* targetPile) {
         moved = false;
     }
     return moved;
+}
+
+bool BoardSPDR::PlayMove(const solver::Move& m) {
+    if (m.IsDeal()) {
+        if (!table_.CanDeal()) return false;
+        const size_t before = table_.log.size();
+        DealFoundation();  // the deal button's own path
+        return table_.log.size() > before;
+    }
+    if (m.from < 0 || m.from >= table::kColumns || m.to < 0 || m.to >= table::kColumns || m.index < 0 ||
+        m.index >= static_cast<int>(table_.columns[m.from].size()))
+        return false;
+    return PlayerMove(CardOf(table_.columns[m.from][m.index].id), PileView(table::PileId::Column(m.to)));
 }
 
 int BoardSPDR::getDropsCardsCount() const { return table_.CompletedRuns() * table::kRunLength; }

@@ -205,6 +205,10 @@ public:
     // and the replay of a winning line go through it.
     bool CanPlayerMove(Card* card, Pile* targetPile);
     bool PlayerMove(Card* card, Pile* targetPile);
+    // A step of a line of play (the demonstration, the finish) made as the
+    // player makes it: a row through the deal's own path, a run through
+    // PlayerMove. False when the table refuses it.
+    bool PlayMove(const solver::Move& move);
     // The table cannot take an action now: a run is leaving, an undo is under
     // way, or the game is won.
     bool Busy() const { return InDrop() || InUndo() || WIN(); }
@@ -346,7 +350,10 @@ private:
     // Takes every card of the current pack off the table and destroys it.
     void RemovePack();
     // ---- the saved game (BoardSave.cpp) ----
-    // The stored form of the move log, written and read in this one pair.
+    // The move log's place in the store, written and read in this one pair and
+    // nowhere else: SaveLog stores the table's log text under "_currentTurns_"
+    // and the slot; LoadLog reads it over the laid-out table and throws
+    // std::invalid_argument for a log that does not read or cannot be undone.
     void SaveLog();
     void LoadLog();
     // The table's piles in the stored-deal convention (spades, or spades and

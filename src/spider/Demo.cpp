@@ -154,19 +154,7 @@ void Demo::Update() {
 
 bool Demo::Settled() const { return board->CardsAtRest(); }
 
-bool Demo::Apply(const solver::Move& m) {
-    if (m.IsDeal()) {
-        if (!board->getNotEmtyFoundation()) return false;
-        const size_t before = board->Model().log.size();
-        board->DealFoundation();  // the deal button's own path
-        return board->Model().log.size() > before;
-    }
-    const int columns = static_cast<int>(board->colomns.size());
-    if (m.from < 0 || m.to < 0 || m.from >= columns || m.to >= columns) return false;
-    auto& cards = board->colomns[m.from]->cards;
-    if (m.index < 0 || m.index >= static_cast<int>(cards.size())) return false;
-    return board->PlayerMove(cards[m.index], board->colomns[m.to]);
-}
+bool Demo::Apply(const solver::Move& m) { return board->PlayMove(m); }
 
 engine::Routine Demo::Play() {
     TableMark expected = mark_;
