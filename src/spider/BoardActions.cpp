@@ -32,7 +32,7 @@ void BoardActions::FlickCard(Card* card) {
 
 void BoardActions::endFlickAllCards() {
     if (!board) return;
-    for (Pile* p : board->ColumnPiles())
+    for (Pile* p : board->colomns)
         for (Card* c : p->cards)
             if (c->cardControl) c->cardControl->EndFlick();
     for (Pile* p : board->foundations)

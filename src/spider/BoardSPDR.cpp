@@ -83,7 +83,7 @@ void BoardSPDR::Initialize() {
                 if (b) b->onClick.Add([this] { OnUndoButton(); });
             for (auto* b : {views_.btnHelp, views_.btnSideBarLeftHelp, views_.btnSideBarRightHelp})
                 if (b) b->onClick.Add([this] { OnHelpButton(); });
-            if (views_.btnFoundDeal) views_.btnFoundDeal->onClick.Add([this] { OnFoundationDealClick(); });
+            if (views_.btnFoundDeal) views_.btnFoundDeal->onClick.Add([this] { DealFoundation(); });
             if (gm && gm->eventManager) gm->eventManager->OrientationChangeAnnounce();
             if (views_.animation) views_.animation->Initialize();
             if (views_.boardActions) {

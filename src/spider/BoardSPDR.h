@@ -117,13 +117,10 @@ public:
     // moves and the won flag. The card views show it.
     const table::Table& Model() const { return table_; }
     bool WIN() const { return table_.won; }
+    // The card view of a card id.
+    Card* CardOf(int id) const;
     // The benchmarks of the save set the log it writes directly.
     void SetLogForBench(std::vector<table::LogEntry> log) { table_.log = std::move(log); }
-    // The card view of a card id, and the view of a pile of the table.
-    Card* CardOf(int id) const;
-    Pile* PileView(table::PileId pile) const;
-    // Where a card view lies on the table: its pile and place; none in the deck holder.
-    std::optional<std::pair<table::PileId, int>> Where(const Card* card) const;
 
     // ---- lifecycle ----
     void Start() override;
@@ -133,20 +130,16 @@ public:
     // The back key: an open dialog, menu, help or profile panel closes first;
     // otherwise the game is saved and the board left.
     void EscapePressed() override;
-    void SetPauseTime();
     // The colour of an empty spot's marker as "_CardSpots" asks: clear, white or black.
     static engine::Color PlaceHolderColor();
     // Something lies over the table: a dialog, the menu, the help or the profile panel.
     bool OverlayOpen() const;
-    // Closes the top-most of them; false when none was open.
-    bool CloseOverlay();
     // The desktop keys: Ctrl+Z or Backspace undo, H hint, D deal a row, Space
     // deal a row unless the keyboard focus is on the table (where it picks up
     // and puts down, as Enter does), N a new game after its question,
     // and the column keys 1 to 9 and 0: the first picks a column's run, the
     // second the column it goes to (the same key again: where a tap sends it).
     void HandleKeys(std::vector<std::string> keys);
-    void ColumnKey(int column);
     int KeyColumn() const { return keyColumn_; }
     // ---- a run picked up by the keys (a column key, or Enter on the table's focus) ----
     // Its lowest card, or null.
@@ -160,15 +153,12 @@ public:
     // tap would, another takes the longest part of it that fits there, or the
     // top card shakes. The run is let go either way.
     void DropPicked(int column);
-    // The table's keyboard focus has the focus now.
-    bool TableHasFocus() const;
     virtual void AskNewGame();
 
     // ---- set-up and dealing ----
     virtual void PrepareBoard();
     virtual void StartNewGame();
     void StartNewDeal();
-    void LoadStartDeal(const Deal& deal1);
     void LoadStartGame(const Deal& deal1);
     void RestartConfirm();
     virtual void Redeal();
@@ -177,11 +167,9 @@ public:
     void SetPlaceHolders();
     void CreateDeck();
     virtual void DealFoundation();
-    void OnFoundationDealClick() { DealFoundation(); }
     // The first stock pile that holds cards, or null.
     Pile* getNotEmtyFoundation() const;
     static int getNextColNum(int curCol) { return curCol == 0 ? 9 : curCol - 1; }
-    void makeCardSound(int count);
     void makeHintSound();
     // Reads a pile string onto a pile of the table (suits mapped as a deal
     // record's are), taking each card from the deck holder; a code naming no
@@ -241,15 +229,11 @@ public:
 
     // ---- undo ----
     void OnUndoButton();
-    engine::Routine returnCardsOnPlace();
 
     // ---- saved game ----
     void SaveGame();
     virtual void DeleteSaves();
     virtual void LoadGame();
-    // Lays out a saved game; throws std::invalid_argument when its piles or
-    // its move log do not read as a whole game of the rule.
-    void LoadDeal(const Deal& deal1);
 
     // ---- hints ----
     void OnHelpButton();
@@ -258,10 +242,7 @@ public:
     void StopAutoHint() { autoHintStop_ = true; }
     void StartAutoHint() { autoHintStop_ = false; }
     bool AutoHintStopped() const { return autoHintStop_; }
-    void CheckAutoHint(float frameSeconds);
-    void ReadAutoHintSetting();
 
-    std::vector<Pile*> ColumnPiles() const;
     int ColumnIndex(const Pile* pile) const;
     bool IsColumn(const Pile* pile) const { return ColumnIndex(pile) >= 0; }
     bool undoEnabled() const;
@@ -270,6 +251,9 @@ public:
     std::vector<std::string> TintedCards() const;
 
 protected:
+    // Lays out a saved game; throws std::invalid_argument when its piles or
+    // its move log do not read as a whole game of the rule.
+    void LoadDeal(const Deal& deal1);
     // ---- what a board for another kind of game replaces ----
     // The rule variant and the difficulty of the table's games: the settings.
     virtual std::string RuleVariant() const;
@@ -317,6 +301,22 @@ private:
     int keyIndex_ = -1;                             // the position of its lowest card
     std::unique_ptr<IDialogResult> newGameAnswer_;  // answers the new-game question
     std::string mainSuit_ = "S", secondSuit_ = "H";
+
+    // The view of a pile of the table.
+    Pile* PileView(table::PileId pile) const;
+    // Where a card view lies on the table: its pile and place; none in the deck holder.
+    std::optional<std::pair<table::PileId, int>> Where(const Card* card) const;
+    void SetPauseTime();
+    // Closes the top-most of them; false when none was open.
+    bool CloseOverlay();
+    void ColumnKey(int column);
+    // The table's keyboard focus has the focus now.
+    bool TableHasFocus() const;
+    void LoadStartDeal(const Deal& deal1);
+    void makeCardSound(int count);
+    engine::Routine returnCardsOnPlace();
+    void CheckAutoHint(float frameSeconds);
+    void ReadAutoHintSetting();
 
     void SelectColumn(int column) { SelectRun(column, -1); }
     // Picks the run of a column from a position (-1: the whole movable run),

@@ -21,8 +21,6 @@ using core::PlayerPrefs;
 
 // ================================================================== the table on the card views
 
-std::vector<Pile*> BoardSPDR::ColumnPiles() const { return {colomns.begin(), colomns.end()}; }
-
 int BoardSPDR::ColumnIndex(const Pile* pile) const {
     for (size_t i = 0; i < colomns.size(); ++i)
         if (colomns[i] == pile) return static_cast<int>(i);
