@@ -371,8 +371,8 @@ TEST_F(SolverBoardTest, ShowMeHowAndFinishPlayALineTheHintFoundWithoutSearchingA
             Get<Spider::Demo>()
                 ->Begin();  // the menu's entry (the victory panel of the case before covers it)
         SolverWait();
-        for (int i = 0; i < 60 && !board->WIN; ++i) Wait(0.1);
-        EXPECT_TRUE(board->WIN);
+        for (int i = 0; i < 60 && !board->WIN(); ++i) Wait(0.1);
+        EXPECT_TRUE(board->WIN());
         EXPECT_EQ(board->getDropsCardsCount(), 104);
     }
 }
