@@ -58,6 +58,7 @@
 #include "spider/BoardActions.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
+#include "spider/GameManagerSPDR.h"
 #include "spider/Pile.h"
 
 namespace fs = std::filesystem;
@@ -336,7 +337,7 @@ int main(int argc, char** argv) {
         app::RegisterScenes(*runtime);
         app::Automation automation(*runtime);
         automation.Execute("start");
-        Spider::BoardSPDR* b = core::GameManager::instance->board;
+        Spider::BoardSPDR* b = Spider::Game(nullptr)->board;
 
         // A mid-game table: a random game, thirty moves on.
         automation.Execute("seed 11");

@@ -17,6 +17,7 @@
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/DealById.h"
+#include "spider/GameManagerSPDR.h"
 #include "spider/Pile.h"
 #include "support/GameFixture.h"
 

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
+#include "spider/GameManagerSPDR.h"
 #include "spider/Pile.h"
 #include "support/GameFixture.h"
 

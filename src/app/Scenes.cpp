@@ -27,14 +27,15 @@
 #include "progress/Indicator.h"
 #include "settings/ColorControl.h"
 #include "settings/KeySPDR.h"
+#include "sound/ClickSound.h"
 #include "spider/BoardActions.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/GameManagerSPDR.h"
 #include "spider/MirrorsControl.h"
 #include "spider/Pile.h"
 #include "spider/TableFocus.h"
-#include "ui/ClickSound.h"
 #include "ui/DialogControl.h"
 #include "ui/EndGameAnimation.h"
 
@@ -374,8 +375,8 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         auto* endGame = AddButton(panel, "btnEndGame", "End", {110, 50});
         endGame->rect.anchorMin = endGame->rect.anchorMax = endGame->rect.pivot = {0, 0};
         endGame->rect.anchoredPosition = {10, 215};
-        if (auto* gm = core::GameManager::instance; gm && gm->testManager)
-            gm->testManager->Bind(board, endGame);
+        if (auto* gm = core::GameManager::instance; gm && Spider::Game(gm)->testManager)
+            Spider::Game(gm)->testManager->Bind(board, endGame);
         else
             endGame->SetActive(false);
         if (!portrait) {

@@ -8,7 +8,7 @@
 
 #include "core/JsonNumber.h"
 #include "engine/Log.h"
-#include "services/net/HttpClient.h"
+#include "net/HttpClient.h"
 
 namespace Spider {
 

@@ -13,6 +13,7 @@
 #include "gallery/ContentDeliveryManager.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
+#include "spider/GameManagerSPDR.h"
 #include "spider/Motion.h"
 #include "spider/Pile.h"
 
@@ -60,7 +61,7 @@ float CardControl::SmoothForSpeedSetting(int animationSpeed) {
 
 BoardSPDR* CardControl::Board() const {
     auto* g = gm ? gm : core::GameManager::instance;
-    return g ? g->board : nullptr;
+    return g ? Game(g)->board : nullptr;
 }
 
 void CardControl::PlaceInPile(Pile* p, engine::Vec2 localPosition, bool showFace, bool isSet,
@@ -187,9 +188,9 @@ void CardControl::ReadPictures() {
     faceSprite.clear();
     needBorder = true;
     auto* g = gm ? gm : core::GameManager::instance;
-    if (g && g->contentManager && card) {
+    if (g && Game(g)->contentManager && card) {
         try {
-            const ContentDeliveryManager& content = *g->contentManager;
+            const ContentDeliveryManager& content = *Game(g)->contentManager;
             backSprite = content.GetCardBackSprite();
             faceSprite = content.GetCardFaceSprite(card->suit + card->rank);
             needBorder = content.IsChosenDeckNeedBorder();

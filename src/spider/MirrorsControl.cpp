@@ -8,6 +8,7 @@
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/GameManagerSPDR.h"
 #include "spider/Pile.h"
 
 namespace Spider {
@@ -16,7 +17,7 @@ namespace Spider {
 
 void MirrorsPanelControll::Start() {
     SetGameManagerLink();
-    if (gm) board = gm->board;
+    if (gm) board = Game(gm)->board;
     inUsed = false;
     currentMirror = nullptr;
     deltaY = 10;
@@ -41,7 +42,7 @@ void MirrorsPanelControll::Release() {
 BoardSPDR* MirrorsControl::Board() const {
     if (panelControll && panelControll->board) return panelControll->board;
     auto* g = gm ? gm : core::GameManager::instance;
-    return g ? g->board : nullptr;
+    return g ? Game(g)->board : nullptr;
 }
 
 bool MirrorsControl::RunBeingRemoved() const {

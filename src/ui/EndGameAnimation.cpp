@@ -9,6 +9,7 @@
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
+#include "spider/GameManagerSPDR.h"
 #include "spider/Motion.h"
 #include "ui/AnimationPathPiles.h"
 #include "ui/CascadeAnimationWorld.h"
@@ -117,7 +118,7 @@ void EndGameAnimation::Initialize() {
     if (!owner) return;
     IsInitialized = true;
     board = owner->GetComponent<BoardSPDR>();
-    if (!board && gm) board = gm->board;
+    if (!board && gm) board = Game(gm)->board;
     if (board) {
         colomns = board->colomns;
         drops = board->drops;

@@ -7,6 +7,7 @@
 #include "engine/Runtime.h"
 #include "services/RemoteConfigManager.h"
 #include "spider/DealById.h"
+#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 
@@ -25,7 +26,7 @@ void MainMenuSPDR::EnableRootButtons() {
 }
 
 bool MainMenuSPDR::IsCloudBackupOffered() const {
-    const core::GameManager* g = gm ? gm : core::GameManager::instance;
+    const GameManagerSPDR* g = Game(gm);
     return g && g->remoteConfig && g->remoteConfig->IsCloudUserDataEnabled() && SceneExists("CloudUserData");
 }
 

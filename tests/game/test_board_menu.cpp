@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CrossSceneParameters.h"
+#include "core/GameLoader.h"
 #include "progress/StatisticsManager.h"
 #include "spider/BoardMenu.h"
 #include "support/BoardFixture.h"
@@ -102,7 +103,7 @@ TEST_F(MenuTest, QuitSavesAndTheBoardResumesTheSameGame) {
 }
 
 TEST_F(MenuTest, TheBackKeyClosesWhatLiesOverTheTableBeforeItLeaves) {
-    core::CrossSceneParameters::PreviousScene = "MainMenu";
+    run->gm()->loader->SceneParameters().PreviousScene = "MainMenu";
     struct Case {
         const char* name;
         std::function<void()> open;

@@ -20,6 +20,7 @@
 #include "gallery/BackgroundControl.h"
 #include "gallery/ContentDeliveryManager.h"
 #include "services/RemoteConfigManager.h"
+#include "spider/GameManagerSPDR.h"
 
 using namespace Spider;
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ namespace {
 class ContentTest : public ::testing::Test {
 protected:
     core::MemoryPreferenceStore store;
-    core::GameManager manager;
+    Spider::GameManagerSPDR manager;
     RemoteConfigManager remote;
     ContentDeliveryManager content;
 

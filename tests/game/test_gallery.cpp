@@ -13,8 +13,9 @@
 #include "progress/InGameRewardsManager.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/ColorManager.h"
+#include "spider/GameManagerSPDR.h"
 #include "support/BoardFixture.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 using testsupport::BoardTest;
 using namespace Spider;
@@ -39,7 +40,7 @@ protected:
         GallaryPanel::request = {};
     }
 
-    core::GameManager* gm() const { return run->gm(); }
+    Spider::GameManagerSPDR* gm() const { return run->gm(); }
     ContentDeliveryManager& content() const { return *gm()->contentManager; }
 
     GallaryPanel* Open(const std::string& key) {

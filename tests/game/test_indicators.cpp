@@ -16,6 +16,7 @@
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "progress/TimerBox.h"
+#include "spider/GameManagerSPDR.h"
 
 using namespace Spider;
 
@@ -32,7 +33,7 @@ struct RecordingReporter : core::ErrorReporter {
 class Counters : public ::testing::Test {
 protected:
     core::MemoryPreferenceStore store;
-    core::GameManager manager;
+    Spider::GameManagerSPDR manager;
     RecordingReporter reporter;
     engine::View group{"Indicators"};
     GameIndicators* indicators = nullptr;

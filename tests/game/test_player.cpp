@@ -17,6 +17,7 @@
 #include "progress/Player.h"
 #include "progress/PlayerUtils.h"
 #include "services/RemoteConfigManager.h"
+#include "spider/GameManagerSPDR.h"
 
 using namespace Spider;
 
@@ -36,7 +37,7 @@ const std::string kKey = core::AppSettings::kBuiltInCipherKey;
 class Progress : public ::testing::Test {
 protected:
     core::MemoryPreferenceStore store;
-    core::GameManager manager;
+    Spider::GameManagerSPDR manager;
     RecordingReporter reporter;
     engine::View root{"Managers"};
     RemoteConfigManager* remote = nullptr;

@@ -21,6 +21,7 @@
 #include "settings/ColorControl.h"
 #include "settings/ColorManager.h"
 #include "settings/SettingsManagerSPDR.h"
+#include "spider/GameManagerSPDR.h"
 
 using namespace Spider;
 namespace fs = std::filesystem;
@@ -75,7 +76,7 @@ private:
 class SettingsModel : public ::testing::Test {
 protected:
     CountingStore store;
-    core::GameManager manager;
+    Spider::GameManagerSPDR manager;
     RemoteConfigManager remote;
     core::GameLoader loader;
     SettingsManagerSPDR settings;

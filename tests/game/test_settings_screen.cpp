@@ -8,7 +8,7 @@
 #include "services/AnalyticsManager.h"
 #include "settings/SettingsManagerSPDR.h"
 #include "support/BoardFixture.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 #include "ui/SettingsOptionPanel.h"
 #include "ui/SettingsPanel.h"
 #include "ui/SettingsRuleControl.h"

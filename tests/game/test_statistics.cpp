@@ -14,6 +14,7 @@
 #include "progress/StatisticKey.h"
 #include "progress/StatisticsHistory.h"
 #include "progress/StatisticsManager.h"
+#include "spider/GameManagerSPDR.h"
 #include "support/BoardFixture.h"
 
 using namespace Spider;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/CrossSceneParameters.h"
+#include "core/GameLoader.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "progress/Player.h"
@@ -18,7 +19,7 @@
 #include "settings/ColorManager.h"
 #include "spider/BoardMenu.h"
 #include "support/BoardFixture.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 using namespace testsupport;
 
@@ -42,8 +43,8 @@ protected:
 
     // Opens the statistics from the board, as the player does.
     Spider::StatisticsPanel* Open() {
-        core::CrossSceneParameters::PreviousScene = "Board";
         EXPECT_TRUE(Cmd("scene Statistics")["ok"]);
+        run->gm()->loader->SceneParameters().PreviousScene = "Board";
         return Panel();
     }
     Spider::StatisticsPanel* Panel() const {
