@@ -257,7 +257,9 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         board->boardActions = panel->AddComponent<Spider::BoardActions>();
         board->dialog = parts.dialog ? parts.dialog(panel) : panel->AddComponent<Spider::DialogControl>();
         board->dialogControl = board->dialog;
+        board->dialog->board = board;
         board->animation = panel->AddComponent<Spider::EndGameAnimation>();
+        board->animation->board = board;
 
         // The table's plan. Landscape: the ten columns run down the middle from
         // the top, between two side strips: completed runs, counters and the
@@ -305,6 +307,7 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         strips->rect.Stretch();
         strips->SetAsFirstSibling();
         auto* mirrors = strips->AddComponent<Spider::MirrorsPanelControll>();
+        mirrors->board = board;
         auto addStrip = [&](const std::string& name, Color colour) {
             auto* strip = strips->AddChild<ImageView>(name);
             strip->color = colour;

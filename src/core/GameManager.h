@@ -1,13 +1,12 @@
 #pragma once
 // The spine of the game: exactly one game manager exists from the first frame
-// to the end of the run, surviving every scene change. It holds the link to
-// every manager, starts them in order while the loading bar advances, decides
-// the first scene, and applies the orientation, the left-hand layout and the
-// frame-rate policy.
+// to the end of the run, surviving every scene change. It starts the managers
+// in order while the loading bar advances, decides the first scene, and applies
+// the orientation, the left-hand layout and the frame-rate policy.
 //
-// The managers themselves belong to the game's components: the game layer's
-// manager (Spider::GameManagerSPDR) holds them, creates them and runs their
-// start-up in InitManagers. The shell names none of them.
+// The managers themselves belong to the game's components: the game's own
+// manager, derived from this one, holds the links to them, creates them and runs
+// their start-up in InitManagers. The shell names none of them.
 #include <functional>
 #include <memory>
 #include <optional>

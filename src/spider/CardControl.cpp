@@ -55,10 +55,6 @@ constexpr float kNoSpeedLimit = 1e9f;
 
 }  // namespace
 
-float CardControl::SmoothForSpeedSetting(int animationSpeed) {
-    return Motion::GlideSpeedLimit(animationSpeed == 0 || animationSpeed == 1 ? animationSpeed : 2);
-}
-
 BoardSPDR* CardControl::Board() const {
     auto* g = gm ? gm : core::GameManager::instance;
     return g ? Game(g)->board : nullptr;

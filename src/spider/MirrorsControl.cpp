@@ -8,7 +8,6 @@
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
-#include "spider/GameManagerSPDR.h"
 #include "spider/Pile.h"
 
 namespace Spider {
@@ -17,7 +16,6 @@ namespace Spider {
 
 void MirrorsPanelControll::Start() {
     SetGameManagerLink();
-    if (gm) board = Game(gm)->board;
     inUsed = false;
     currentMirror = nullptr;
     deltaY = 10;
@@ -39,11 +37,7 @@ void MirrorsPanelControll::Release() {
 
 // ------------------------------------------------------------------ strip
 
-BoardSPDR* MirrorsControl::Board() const {
-    if (panelControll && panelControll->board) return panelControll->board;
-    auto* g = gm ? gm : core::GameManager::instance;
-    return g ? Game(g)->board : nullptr;
-}
+BoardSPDR* MirrorsControl::Board() const { return panelControll ? panelControll->board : nullptr; }
 
 bool MirrorsControl::RunBeingRemoved() const {
     const BoardSPDR* b = Board();

@@ -472,14 +472,13 @@ void DialogControl::OnCancelClick() { Answer(false); }
 void DialogControl::OnNewGameClick() {
     if (closing_) return;
     CustomEvent(gm ? Game(gm)->analyticsManager : nullptr, "NewGameFromEndDialog");
-    BoardSPDR* board = gm ? Game(gm)->board : nullptr;
     if (!board) {
         CloseWithFade(kNewGameClose);
         return;
     }
     // The table is dealt anew under the screen's shade, once the dialog is gone.
     if (auto* shade = gm->GetCurAnimation()) shade->FadeInFadeOutPanel(kNewGameClose);
-    CloseWithFade(kNewGameClose, [board] { board->PrepareBoard(); });
+    CloseWithFade(kNewGameClose, [table = board] { table->PrepareBoard(); });
 }
 
 void DialogControl::OnContinueClick() { CloseWithFade(kContinueClose); }
@@ -496,7 +495,7 @@ void DialogControl::OnExitGameClick() {
 
 void DialogControl::OnRedealClick() {
     Hide();
-    if (gm && Game(gm)->board) Game(gm)->board->RestartConfirm();
+    if (board) board->RestartConfirm();
 }
 
 }  // namespace Spider

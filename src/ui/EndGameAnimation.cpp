@@ -117,8 +117,7 @@ void EndGameAnimation::Initialize() {
     engine::View* owner = view();
     if (!owner) return;
     IsInitialized = true;
-    board = owner->GetComponent<BoardSPDR>();
-    if (!board && gm) board = Game(gm)->board;
+    if (!board) board = owner->GetComponent<BoardSPDR>();
     if (board) {
         colomns = board->colomns;
         drops = board->drops;
