@@ -51,6 +51,7 @@
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "solver/Dealer.h"
@@ -58,7 +59,6 @@
 #include "spider/BoardActions.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
-#include "spider/GameManagerSPDR.h"
 #include "spider/Pile.h"
 
 namespace fs = std::filesystem;

@@ -25,10 +25,10 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "game/GameManagerSPDR.h"
 #include "solver/Solver.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
-#include "spider/GameManagerSPDR.h"
 #include "spider/Pile.h"
 #include "spider/SolverTask.h"
 

@@ -32,8 +32,8 @@
 #include "engine/Runtime.h"
 #include "engine/View.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

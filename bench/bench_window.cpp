@@ -38,9 +38,9 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/sdl/SdlBackend.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
-#include "spider/GameManagerSPDR.h"
 #include "spider/Pile.h"
 
 namespace fs = std::filesystem;

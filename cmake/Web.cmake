@@ -90,7 +90,7 @@ add_library(spider_web_crypto STATIC web/crypto/WebCrypto.cpp)
 target_include_directories(spider_web_crypto PUBLIC web/crypto/include)
 
 set(game_src)
-foreach(dir spider deals progress settings adventure gallery ui sound text services)
+foreach(dir game spider deals progress settings adventure gallery ui sound text services)
   spider_sources(part_src src/${dir})
   list(APPEND game_src ${part_src})
 endforeach()

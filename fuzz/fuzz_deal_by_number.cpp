@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/DealById.h"
-#include "spider/GameManagerSPDR.h"
 #include "spider/Pile.h"
 #include "support/GameFixture.h"
 

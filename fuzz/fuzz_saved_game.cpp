@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
-#include "spider/GameManagerSPDR.h"
 #include "spider/Pile.h"
 #include "support/GameFixture.h"
 

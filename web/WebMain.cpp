@@ -29,10 +29,10 @@
 #include "engine/Widgets.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlWeb.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/DealById.h"
-#include "spider/GameManagerSPDR.h"
 #include "spider/Pile.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Kestrune {
 

@@ -12,9 +12,9 @@
 #include "deals/Deal.h"
 #include "engine/Routine.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "services/AnalyticsManager.h"
 #include "services/RemoteConfigManager.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 
 namespace Spider {

@@ -10,8 +10,8 @@
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "sound/ClickSound.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 #include "ui/DialogLook.h"
 

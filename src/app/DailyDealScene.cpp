@@ -10,9 +10,9 @@
 #include "deals/DataBaseManager.h"
 #include "deals/DealOfTheDay.h"
 #include "engine/Widgets.h"
+#include "game/GameManagerSPDR.h"
 #include "sound/ClickSound.h"
 #include "spider/DealById.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 #include "text/TextForms.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/GameManager.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
 

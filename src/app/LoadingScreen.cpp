@@ -3,7 +3,7 @@
 #include "app/Scenes.h"
 #include "core/GameLoader.h"
 #include "engine/Runtime.h"
-#include "spider/GameManagerSPDR.h"
+#include "game/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 
 namespace app {

@@ -5,9 +5,9 @@
 #include "core/GameManager.h"
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/ProfileWindowControl.h"
 #include "sound/ClickSound.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "gallery/BackgroundControl.h"
-#include "spider/GameManagerSPDR.h"
+#include "game/GameManagerSPDR.h"
 
 namespace app {
 

@@ -8,11 +8,11 @@
 #include "engine/Widgets.h"
 #include "gallery/BackgroundControl.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/StatisticsChart.h"
 #include "progress/StatisticsPanel.h"
 #include "progress/StatsControl.h"
 #include "sound/ClickSound.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
 

@@ -6,9 +6,9 @@
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/BaseKey.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 

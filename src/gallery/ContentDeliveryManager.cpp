@@ -13,9 +13,9 @@
 #include "core/JsonNumber.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/BaseKey.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 

@@ -5,11 +5,11 @@
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
 #include "gallery/GalleryPanel.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/InGameRewardsManager.h"
 #include "settings/BaseKey.h"
 #include "settings/ColorManager.h"
 #include "sound/ClickSound.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 
 namespace Spider {

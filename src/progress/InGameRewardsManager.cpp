@@ -6,11 +6,11 @@
 
 #include "core/AppSettings.h"
 #include "core/GameManager.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/Player.h"
 #include "progress/PlayerUtils.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/BaseKey.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 

@@ -11,7 +11,7 @@
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
-#include "spider/GameManagerSPDR.h"
+#include "game/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 #include "text/TextForms.h"
 

@@ -6,12 +6,12 @@
 #include "core/AppSettings.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/PlayerKey.h"
 #include "progress/PlayerUtils.h"
 #include "services/AnalyticsManager.h"
 #include "services/LoginManager.h"
 #include "services/RemoteConfigManager.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 

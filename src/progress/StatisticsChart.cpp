@@ -5,8 +5,8 @@
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/Indicator.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/FontsManager.h"
 #include "text/LocalizationManager.h"
 #include "text/TextForms.h"

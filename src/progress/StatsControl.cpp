@@ -3,10 +3,10 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/Indicator.h"
 #include "progress/StatisticKey.h"
 #include "settings/ColorManager.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 #include "text/TextForms.h"
 

@@ -1,8 +1,8 @@
 #include "services/AdsManager.h"
 
 #include "core/GameManager.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 

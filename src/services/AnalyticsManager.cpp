@@ -14,13 +14,13 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "progress/Player.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/LoginManager.h"
 #include "services/RemoteConfigManager.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 

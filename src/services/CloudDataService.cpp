@@ -12,6 +12,7 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Strings.h"
+#include "game/GameManagerSPDR.h"
 #include "net/HttpClient.h"
 #include "progress/StatisticKey.h"
 #include "progress/StatisticsManager.h"
@@ -20,7 +21,6 @@
 #include "services/CloudPassword.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/LoginManager.h"
-#include "spider/GameManagerSPDR.h"
 #include "ui/CloudDataPanel.h"
 
 namespace Spider {

@@ -1,9 +1,9 @@
 #include "services/CloudManager.h"
 
 #include "core/GameManager.h"
+#include "game/GameManagerSPDR.h"
 #include "services/CloudPassword.h"
 #include "services/RemoteConfigManager.h"
-#include "spider/GameManagerSPDR.h"
 #include "ui/CloudDataPanel.h"
 
 namespace Spider {

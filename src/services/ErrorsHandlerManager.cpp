@@ -8,9 +8,9 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "services/AnalyticsManager.h"
 #include "spider/BoardSPDR.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
 

@@ -7,9 +7,9 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
+#include "game/GameManagerSPDR.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/RemoteConfigManager.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 

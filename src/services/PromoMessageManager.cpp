@@ -12,10 +12,10 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Strings.h"
+#include "game/GameManagerSPDR.h"
 #include "services/AdsManager.h"
 #include "services/RemoteConfigManager.h"
 #include "spider/BoardSPDR.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
 

@@ -15,9 +15,9 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "net/HttpClient.h"
 #include "services/DefaultSettingsKeys.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 

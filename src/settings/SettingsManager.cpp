@@ -7,10 +7,10 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/BaseKey.h"
 #include "settings/KeySPDR.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 
 namespace Spider {

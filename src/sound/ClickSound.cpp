@@ -1,8 +1,8 @@
 #include "sound/ClickSound.h"
 
 #include "core/GameManager.h"
+#include "game/GameManagerSPDR.h"
 #include "sound/SoundManager.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 

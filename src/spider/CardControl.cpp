@@ -11,9 +11,9 @@
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
-#include "spider/GameManagerSPDR.h"
 #include "spider/Motion.h"
 #include "spider/Pile.h"
 

@@ -6,7 +6,7 @@
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
-#include "spider/GameManagerSPDR.h"
+#include "game/GameManagerSPDR.h"
 
 namespace Spider {
 

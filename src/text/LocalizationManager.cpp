@@ -13,8 +13,8 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "game/GameManagerSPDR.h"
 #include "settings/SettingsManager.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 

@@ -4,7 +4,7 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "spider/GameManagerSPDR.h"
+#include "game/GameManagerSPDR.h"
 #include "text/FontsManager.h"
 #include "text/LocalizationManager.h"
 

@@ -5,9 +5,9 @@
 #include "core/GameManager.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
 #include "spider/DealById.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 

@@ -2,8 +2,8 @@
 
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "game/GameManagerSPDR.h"
 #include "settings/KeySPDR.h"
-#include "spider/GameManagerSPDR.h"
 #include "text/LocalizationManager.h"
 #include "ui/DialogKey.h"
 

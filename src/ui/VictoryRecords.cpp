@@ -2,10 +2,10 @@
 
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/InGameRewardsManager.h"
 #include "progress/StatisticsManager.h"
 #include "services/RemoteConfigManager.h"
-#include "spider/GameManagerSPDR.h"
 
 namespace Spider {
 

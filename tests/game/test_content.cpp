@@ -19,8 +19,8 @@
 #include "engine/Widgets.h"
 #include "gallery/BackgroundControl.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
-#include "spider/GameManagerSPDR.h"
 
 using namespace Spider;
 namespace fs = std::filesystem;

@@ -10,10 +10,10 @@
 #include "gallery/ContentDeliveryManager.h"
 #include "gallery/GalleryItems.h"
 #include "gallery/GalleryPanel.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/InGameRewardsManager.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/ColorManager.h"
-#include "spider/GameManagerSPDR.h"
 #include "support/BoardFixture.h"
 #include "text/LocalizationManager.h"
 

@@ -13,10 +13,10 @@
 #include "engine/Log.h"
 #include "engine/View.h"
 #include "engine/Widgets.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "progress/TimerBox.h"
-#include "spider/GameManagerSPDR.h"
 
 using namespace Spider;
 

@@ -13,11 +13,11 @@
 #include "core/MemoryPreferenceStore.h"
 #include "core/PlayerPrefs.h"
 #include "engine/View.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/InGameRewardsManager.h"
 #include "progress/Player.h"
 #include "progress/PlayerUtils.h"
 #include "services/RemoteConfigManager.h"
-#include "spider/GameManagerSPDR.h"
 
 using namespace Spider;
 

@@ -17,11 +17,11 @@
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/ColorControl.h"
 #include "settings/ColorManager.h"
 #include "settings/SettingsManagerSPDR.h"
-#include "spider/GameManagerSPDR.h"
 
 using namespace Spider;
 namespace fs = std::filesystem;

@@ -9,12 +9,12 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/View.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/InGameRewardsManager.h"
 #include "progress/Player.h"
 #include "progress/StatisticKey.h"
 #include "progress/StatisticsHistory.h"
 #include "progress/StatisticsManager.h"
-#include "spider/GameManagerSPDR.h"
 #include "support/BoardFixture.h"
 
 using namespace Spider;

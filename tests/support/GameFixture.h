@@ -17,7 +17,7 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Runtime.h"
 #include "engine/headless/HeadlessBackend.h"
-#include "spider/GameManagerSPDR.h"
+#include "game/GameManagerSPDR.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "spider/GameManagerSPDR.h"
+#include "game/GameManagerSPDR.h"
 
 #include "adventure/AdventureModeManager.h"
 #include "core/AppReviewManager.h"
