@@ -264,10 +264,11 @@ void GallaryPanel::Disable() {
     if (!g || !g->loader) return;
     leaving_ = true;
     const std::string target = ReturnScene();
-    // The screen it leads back to takes over what the gallery was handed, but
-    // for a way back that the gallery itself took.
+    // The screen it leads back to takes over what the gallery was handed; the
+    // settings that opened it keep their own way back (to the main menu or the
+    // table), and only a way back that the gallery itself takes is used up.
     core::CrossSceneParameters handOn = g->loader->SceneParameters();
-    if (!request.returnScene.empty() || target == handOn.PreviousScene) handOn.PreviousScene.reset();
+    if (target == handOn.PreviousScene) handOn.PreviousScene.reset();
     request.returnScene.clear();
     // The grid goes with the scene once the shade covers it.
     g->loader->LoadScene(target, std::move(handOn));
