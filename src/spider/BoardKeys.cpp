@@ -3,14 +3,15 @@
 // and the other keys press the table's buttons.
 #include "core/GameManager.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
 #include "spider/Pile.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
 #include "ui/DialogResult.h"
-#include "ui/LocalizationManager.h"
 
 namespace Spider {
 
@@ -170,7 +171,8 @@ void BoardSPDR::AskNewGame() {
         newGameAnswer_ = std::make_unique<Answer>(this);
     }
     auto phrase = [&](const char* key) {
-        return (gm && gm->localizationManager) ? gm->localizationManager->GetPhrase(key) : std::string(key);
+        return (gm && Game(gm)->localizationManager) ? Game(gm)->localizationManager->GetPhrase(key)
+                                                     : std::string(key);
     };
     views_.dialog->ShowHeader(phrase("_NewGame_Confirm"), phrase("Dialog_NewGame"), true, false,
                               newGameAnswer_.get());

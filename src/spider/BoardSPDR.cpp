@@ -13,12 +13,14 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/InGameRewardsManager.h"
 #include "progress/Indicator.h"
 #include "progress/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/RemoteConfigManager.h"
+#include "sound/SoundManager.h"
 #include "spider/BoardActions.h"
 #include "spider/BoardMenu.h"
 #include "spider/Card.h"
@@ -28,11 +30,10 @@
 #include "spider/Motion.h"
 #include "spider/ParametersSPDR.h"
 #include "spider/Pile.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
 #include "ui/DialogResult.h"
 #include "ui/EndGameAnimation.h"
-#include "ui/LocalizationManager.h"
-#include "ui/SoundManager.h"
 
 namespace Spider {
 
@@ -50,14 +51,14 @@ BoardSPDR::~BoardSPDR() {
     if (gm) {
         gm->sceneLoadReported.Remove(sceneHandle_);
         if (gm->eventManager) gm->eventManager->settingsClosed.Remove(settingsHandle_);
-        if (gm->board == this) gm->board = nullptr;
+        if (Game(gm)->board == this) Game(gm)->board = nullptr;
     }
 }
 
 void BoardSPDR::Start() {
     SetGameManagerLink();
     Initialize();
-    if (gm) gm->board = this;
+    if (gm) Game(gm)->board = this;
     // The time spent since the last action is part of the game: pausing,
     // quitting and leaving the board save it with the table.
     if (auto* rt = engine::Runtime::Instance()) {
@@ -290,9 +291,10 @@ void BoardSPDR::StartNewGame() {
         if (dfclt >= 2) {
             StartNewDeal();
         } else {
-            Deals* deals = (gm && gm->dataBaseManager) ? gm->dataBaseManager->SuccessDeals() : nullptr;
+            Deals* deals =
+                (gm && Game(gm)->dataBaseManager) ? Game(gm)->dataBaseManager->SuccessDeals() : nullptr;
             if (deals && deals->Rows.empty()) {
-                gm->dataBaseManager->LoadDataFromBackUpFile();
+                Game(gm)->dataBaseManager->LoadDataFromBackUpFile();
                 chosen = deals->getRandomDeal(rule);
             } else if (deals && dfclt == 0) {
                 chosen = deals->getRandomDeal(rule);
@@ -697,7 +699,7 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         if (views_.indicators && views_.indicators->timer) views_.indicators->timer->Stop();
         // The table is won by its last removal; a game given up stays as it lies.
         RefreshButtons();
-        StatisticsManager* stats = gm ? gm->statisticsManager : nullptr;
+        StatisticsManager* stats = gm ? Game(gm)->statisticsManager : nullptr;
         if (setInStatistics && stats) stats->AddGamePlayed(rule);
         if (shown) {
             if (stats) stats->SaveShownGame(rule);
@@ -719,8 +721,9 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
 }
 
 void BoardSPDR::AwardExperience() {
-    if (gm && gm->remoteConfig && gm->remoteConfig->isXPEnabled() && gm->inGameRewardsManager)
-        gm->inGameRewardsManager->GiveExperience(rule);
+    if (gm && Game(gm)->remoteConfig && Game(gm)->remoteConfig->isXPEnabled() &&
+        Game(gm)->inGameRewardsManager)
+        Game(gm)->inGameRewardsManager->GiveExperience(rule);
 }
 
 // ================================================================== undo

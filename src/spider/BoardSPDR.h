@@ -169,7 +169,6 @@ public:
     virtual void DealFoundation();
     // The first stock pile that holds cards, or null.
     Pile* getNotEmtyFoundation() const;
-    static int getNextColNum(int curCol) { return curCol == 0 ? 9 : curCol - 1; }
     void makeHintSound();
     // Reads a pile string onto a pile of the table (suits mapped as a deal
     // record's are), taking each card from the deck holder; a code naming no

@@ -6,14 +6,15 @@
 
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
+#include "sound/SoundManager.h"
 #include "spider/BoardActions.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
 #include "spider/Pile.h"
-#include "ui/SoundManager.h"
 
 namespace Spider {
 
@@ -150,11 +151,11 @@ void BoardSPDR::TakeCounters() {
 }
 
 void BoardSPDR::makeCardSound(int count) {
-    if (gm && gm->soundManager) gm->soundManager->CardSound(count);
+    if (gm && Game(gm)->soundManager) Game(gm)->soundManager->CardSound(count);
 }
 
 void BoardSPDR::makeHintSound() {
-    if (gm && gm->soundManager) gm->soundManager->ClickHelp();
+    if (gm && Game(gm)->soundManager) Game(gm)->soundManager->ClickHelp();
 }
 
 void BoardSPDR::RemovePack() {
