@@ -51,6 +51,7 @@
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "solver/Dealer.h"
@@ -336,7 +337,7 @@ int main(int argc, char** argv) {
         app::RegisterScenes(*runtime);
         app::Automation automation(*runtime);
         automation.Execute("start");
-        Spider::BoardSPDR* b = core::GameManager::instance->board;
+        Spider::BoardSPDR* b = Spider::Game(nullptr)->board;
 
         // A mid-game table: a random game, thirty moves on.
         automation.Execute("seed 11");
@@ -361,7 +362,7 @@ int main(int argc, char** argv) {
 
         Header("hint (microseconds)");
         Print("hint search on a mid-game table", reps,
-              Summarize(Time(reps, [&](int) { b->boardActions->getPromt(b->colomns); })));
+              Summarize(Time(reps, [&](int) { b->Views().boardActions->getPromt(b->colomns); })));
 
         // One player move with its durable save: a nine of hearts going back and
         // forth between a ten of spades and a ten of clubs on the same table.
@@ -377,31 +378,38 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 8; ++i) b->LoadPileWithFlipReplaceSuits(b->colomns[i], columns[i]);
         int moveNumber = 0;
         // The player's move (PlayerMove: checked, the point taken, counted, logged and
-        // saved), or the same cards moved with nothing of that (MoveCard unsaved).
+        // saved), or the table's move alone (on a copy of the table).
         const auto oneMove = [&](bool save) {
             Spider::Pile* from = (moveNumber % 2 == 0) ? static_cast<Spider::Pile*>(c8) : c9;
             Spider::Pile* to = (moveNumber % 2 == 0) ? static_cast<Spider::Pile*>(c9) : c8;
             ++moveNumber;
             if (!save) {
-                b->MoveCard(to, from->TopCard(), false);
+                // The table's action alone, on a copy: no view, no save.
+                table::Table t = b->Model();
+                const int f = b->ColumnIndex(from);
+                (void)t.PlayerMove(f, static_cast<int>(t.columns[f].size()) - 1, b->ColumnIndex(to));
             } else if (!b->PlayerMove(from->TopCard(), to)) {
                 throw std::logic_error("the nine of hearts was refused");
             }
         };
         for (int i = 0; i < 150; ++i) oneMove(true);  // a log of real entries to copy from
-        const std::vector<Spider::Turn> pattern = b->lastTurn;
+        const std::vector<table::LogEntry> pattern = b->Model().log;
         // The log the next move saves holds exactly `entries` entries: one short of
         // it before the move, trimmed back after it.
         int entries = 0;
         const auto setLog = [&](int n) {
             entries = n;
-            b->lastTurn.clear();
-            while (static_cast<int>(b->lastTurn.size()) < n - 1)
-                b->lastTurn.push_back(pattern[b->lastTurn.size() % pattern.size()]);
+            std::vector<table::LogEntry> log;
+            while (static_cast<int>(log.size()) < n - 1) log.push_back(pattern[log.size() % pattern.size()]);
+            b->SetLogForBench(std::move(log));
         };
         const auto trimLog = [&] {
-            const auto excess = static_cast<std::ptrdiff_t>(b->lastTurn.size()) - (entries - 1);
-            if (excess > 0) b->lastTurn.erase(b->lastTurn.begin(), b->lastTurn.begin() + excess);
+            const auto excess = static_cast<std::ptrdiff_t>(b->Model().log.size()) - (entries - 1);
+            if (excess > 0) {
+                std::vector<table::LogEntry> log = b->Model().log;
+                log.erase(log.begin(), log.begin() + excess);
+                b->SetLogForBench(std::move(log));
+            }
         };
 
         std::vector<Summary> summaries;
@@ -641,31 +649,29 @@ int main(int argc, char** argv) {
         // The table's own save work, on the memory store (nothing stored).
         core::PlayerPrefs::Use(candidates.back().store.get());
         setLog(151);
-        const size_t logSize = b->lastTurn.size();
+        const size_t logSize = b->Model().log.size();
         Header("the table's save work (microseconds, memory store)");
-        Print("the move without its save (MoveCard, needSave false)", reps,
+        Print("the table's move alone (Table::PlayerMove on a copy)", reps,
               Summarize(Time(reps, [&](int) { oneMove(false); })));
         Print("the move with its save", reps, Summarize(Time(reps, [&](int) {
                   oneMove(true);
                   trimLog();
               })));
-        Print("setUndoEnable", reps, Summarize(Time(reps, [&](int) { b->setUndoEnable(); })));
         Print("SaveGame", reps, Summarize(Time(reps, [&](int) { b->SaveGame(); })));
         Print("  the deal record as JSON (Deal::ToJson)", reps,
               Summarize(Time(reps, [&](int) { (void)b->deal.ToJson(); })));
-        Print("  the move log text, " + std::to_string(logSize) + " entries (TurnsToString)", reps,
-              Summarize(Time(reps, [&](int) { (void)b->TurnsToString(); })));
-        Print("  the 23 pile strings (PilesToStoredStrings x3)", reps, Summarize(Time(reps, [&](int) {
-                  (void)b->PilesToStoredStrings(b->foundations);
-                  (void)b->PilesToStoredStrings(b->ColumnPiles());
-                  (void)b->PilesToStoredStrings(b->drops);
-              })));
+        Print("  the move log text, " + std::to_string(logSize) + " entries (Table::LogText)", reps,
+              Summarize(Time(reps, [&](int) { (void)b->Model().LogText(); })));
+        Print("  the 23 pile strings (Table::Piles)", reps,
+              Summarize(Time(reps, [&](int) { (void)b->Model().Piles(); })));
         {
-            const std::vector<Spider::Turn> kept = b->lastTurn;
-            while (b->lastTurn.size() < 500) b->lastTurn.push_back(b->lastTurn[b->lastTurn.size() % logSize]);
-            Print("  the move log text, 500 entries (TurnsToString)", reps,
-                  Summarize(Time(reps, [&](int) { (void)b->TurnsToString(); })));
-            b->lastTurn = kept;
+            const std::vector<table::LogEntry> kept = b->Model().log;
+            std::vector<table::LogEntry> log = kept;
+            while (log.size() < 500) log.push_back(kept[log.size() % logSize]);
+            b->SetLogForBench(std::move(log));
+            Print("  the move log text, 500 entries (Table::LogText)", reps,
+                  Summarize(Time(reps, [&](int) { (void)b->Model().LogText(); })));
+            b->SetLogForBench(kept);
         }
 
         core::PlayerPrefs::Use(&gameStore);

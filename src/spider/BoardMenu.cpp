@@ -11,20 +11,22 @@
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "services/AnalyticsManager.h"
+#include "sound/ClickSound.h"
 #include "spider/BoardSPDR.h"
-#include "ui/ClickSound.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace Spider {
 
 namespace {
 
 void StopTimer(BoardSPDR* board) {
-    if (board && board->indicators && board->indicators->timer) board->indicators->timer->Stop();
+    if (board && board->Views().indicators && board->Views().indicators->timer)
+        board->Views().indicators->timer->Stop();
 }
 
 void PlayTimer(BoardSPDR* board) {
-    if (board && board->indicators && board->indicators->timer) board->indicators->timer->Play();
+    if (board && board->Views().indicators && board->Views().indicators->timer)
+        board->Views().indicators->timer->Play();
 }
 
 }  // namespace
@@ -155,8 +157,9 @@ void BoardMenuSPDR::OnRedealClick() {
 void BoardMenuSPDR::LeaveFor(const std::string& scene) {
     Hide();
     if (board) board->SaveGame();
-    core::CrossSceneParameters::PreviousScene = boardScene;
-    if (gm && gm->loader) gm->loader->LoadScene(scene);
+    core::CrossSceneParameters parameters;
+    parameters.PreviousScene = boardScene;
+    if (gm && gm->loader) gm->loader->LoadScene(scene, parameters);
 }
 
 void BoardMenuSPDR::OnShowSettingsClick() { LeaveFor("Settings"); }
@@ -164,7 +167,7 @@ void BoardMenuSPDR::OnStatisticsClick() { LeaveFor("Statistics"); }
 
 void BoardMenuSPDR::OnShowHelpClick() {
     Hide();
-    if (board && board->help) board->help->Show();
+    if (board && board->Views().help) board->Views().help->Show();
 }
 
 // ================================================================== board help

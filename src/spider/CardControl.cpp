@@ -11,6 +11,7 @@
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/Motion.h"
@@ -54,13 +55,9 @@ constexpr float kNoSpeedLimit = 1e9f;
 
 }  // namespace
 
-float CardControl::SmoothForSpeedSetting(int animationSpeed) {
-    return Motion::GlideSpeedLimit(animationSpeed == 0 || animationSpeed == 1 ? animationSpeed : 2);
-}
-
 BoardSPDR* CardControl::Board() const {
     auto* g = gm ? gm : core::GameManager::instance;
-    return g ? g->board : nullptr;
+    return g ? Game(g)->board : nullptr;
 }
 
 void CardControl::PlaceInPile(Pile* p, engine::Vec2 localPosition, bool showFace, bool isSet,
@@ -187,9 +184,9 @@ void CardControl::ReadPictures() {
     faceSprite.clear();
     needBorder = true;
     auto* g = gm ? gm : core::GameManager::instance;
-    if (g && g->contentManager && card) {
+    if (g && Game(g)->contentManager && card) {
         try {
-            const ContentDeliveryManager& content = *g->contentManager;
+            const ContentDeliveryManager& content = *Game(g)->contentManager;
             backSprite = content.GetCardBackSprite();
             faceSprite = content.GetCardFaceSprite(card->suit + card->rank);
             needBorder = content.IsChosenDeckNeedBorder();
@@ -439,8 +436,8 @@ void CardControl::OnEndDrag(const engine::PointerEventData& d) {
         // a quick flick lands on the column the pointer was let go over. The
         // candidate is found afresh there, as if the card had just arrived.
         newPos = d.position + offset + dynaicoffset;
-        if (b && b->CurCollPile && b->CurCollPile != pile) MarkColumn(b->CurCollPile, false);
-        if (b) b->CurCollPile = pile;
+        if (b && b->DragTarget() && b->DragTarget() != pile) MarkColumn(b->DragTarget(), false);
+        if (b) b->SetDragTarget(pile);
         inside_.clear();
         TrackDropTargets(HeadingRect());
         isMove = false;
@@ -448,7 +445,7 @@ void CardControl::OnEndDrag(const engine::PointerEventData& d) {
         inside_.clear();
         buttonVelocity = {0, 0};
         dynaicoffset = {0, 0};
-        if (b && b->CurCollPile && b->CurCollPile->cards.empty()) MarkColumn(b->CurCollPile, false);
+        if (b && b->DragTarget() && b->DragTarget()->cards.empty()) MarkColumn(b->DragTarget(), false);
         if (b && card) b->DragEnd(card);
     } else {
         isMove = true;
@@ -486,18 +483,18 @@ void CardControl::TrackDropTargets(const engine::Rect& me) {
         const bool before = inside_.count(col) > 0;
         if (now && !before) {
             inside_.insert(col);
-            Pile* previous = b->CurCollPile;
+            Pile* previous = b->DragTarget();
             const bool takes =
                 col->cards.empty() || (col != previous && col->TopCard()->isFlip && b->isCardFit(card, col));
             // A column that does not take the run leaves the previous candidate marked.
             if (!takes) continue;
             if (previous && previous != pile && previous != col) MarkColumn(previous, false);
-            b->CurCollPile = col;
+            b->SetDragTarget(col);
             MarkColumn(col, true);
         } else if (!now && before) {
             inside_.erase(col);
             MarkColumn(col, false);
-            if (b->CurCollPile == col) b->CurCollPile = pile;
+            if (b->DragTarget() == col) b->SetDragTarget(pile);
         }
     }
 }

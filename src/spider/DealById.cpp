@@ -12,12 +12,13 @@
 #include "deals/StartPosition.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/StatisticsManager.h"
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
 #include "spider/SolverHint.h"
-#include "ui/LocalizationManager.h"
-#include "ui/TextForms.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 
 namespace Spider {
 
@@ -90,9 +91,9 @@ std::string Shown(const std::string& id) {
 
 std::optional<Deal> Find(core::GameManager* gm, const std::string& id) {
     if (id.empty()) return std::nullopt;
-    if (gm && gm->dataBaseManager)
-        if (Deals* table = gm->dataBaseManager->SuccessDeals()) {
-            if (table->Rows.empty()) gm->dataBaseManager->LoadDataFromBackUpFile();
+    if (gm && Game(gm)->dataBaseManager)
+        if (Deals* table = Game(gm)->dataBaseManager->SuccessDeals()) {
+            if (table->Rows.empty()) Game(gm)->dataBaseManager->LoadDataFromBackUpFile();
             if (auto d = table->getDealById(id)) return d;
         }
     for (const Deal& d : KeptRecords())
@@ -129,12 +130,13 @@ void StartOnBoard(BoardSPDR& board, const Deal& deal) {
     const std::string rule = deal.Rules;
     if (rule == board.rule) {
         // As the menu's new game: the game left behind counts as played and lost.
-        if (!board.WIN) board.EndGame(false, true);
+        if (!board.WIN()) board.EndGame(false, true);
     } else {
         board.SaveGame();  // this rule's game stays as it is, to be resumed
         if (!PlayerPrefs::GetString("_currentDealID_" + rule).empty()) {
             // The saved game of the deal's rule gives way to it, as a new game there would.
-            if (board.gm && board.gm->statisticsManager) board.gm->statisticsManager->AddGamePlayed(rule);
+            if (board.gm && Game(board.gm)->statisticsManager)
+                Game(board.gm)->statisticsManager->AddGamePlayed(rule);
             PlayerPrefs::SetInt("_StatisticsCurrentWinningStreak" + rule, 0);
         }
         PlayerPrefs::SetInt("_Rule", rule == "1" ? 1 : rule == "0" ? 0 : 2);
@@ -161,9 +163,9 @@ bool HasRequest() { return Pending().has_value(); }
 void DealByIdControl::Start() {
     SetGameManagerLink();
     // The menu makes its entries when it starts, which may come after this.
-    if (!menuEntry && board && board->boardMenu) {
-        board->boardMenu->Initialize();
-        menuEntry = board->boardMenu->dealbynumber;
+    if (!menuEntry && board && board->Views().boardMenu) {
+        board->Views().boardMenu->Initialize();
+        menuEntry = board->Views().boardMenu->dealbynumber;
     }
     if (menuEntry) menuEntry->onClick.Add([this] { Open(); });
     if (ok) ok->onClick.Add([this] { Confirm(); });
@@ -174,13 +176,14 @@ void DealByIdControl::Start() {
     if (panel) panel->SetActive(false);
     if (board) {
         std::weak_ptr<DealByIdControl*> self = alive_;
-        board->overlays.push_back({[self] {
-                                       auto p = self.lock();
-                                       return p && *p && (*p)->IsOpen();
-                                   },
-                                   [self] {
-                                       if (auto p = self.lock(); p && *p) (*p)->Close();
-                                   }});
+        board->AddOverlay(
+            [self] {
+                auto p = self.lock();
+                return p && *p && (*p)->IsOpen();
+            },
+            [self] {
+                if (auto p = self.lock(); p && *p) (*p)->Close();
+            });
         BoardSPDR* b = board;
         board->gameEnded.Add([b](bool won) { DealOfTheDay::GameEnded(b->rule, b->deal.id, won); });
     }
@@ -190,7 +193,7 @@ bool DealByIdControl::IsOpen() const { return panel && panel->activeSelf(); }
 
 void DealByIdControl::Open() {
     if (!panel || !board || board->Busy()) return;
-    if (board->boardMenu) board->boardMenu->Hide();
+    if (board->Views().boardMenu) board->Views().boardMenu->Hide();
     if (field) field->SetText("");
     Say(Phrase("DealById_Prompt"), false);
     panel->SetActive(true);
@@ -240,7 +243,7 @@ bool DealByIdControl::StartId(const std::string& typed, const std::optional<std:
         Say(text, true);
         return false;
     }
-    if (board->Busy() && !board->WIN) {
+    if (board->Busy() && !board->WIN()) {
         Say(Phrase("DealById_Busy"), true);
         return false;
     }
@@ -277,7 +280,7 @@ void DealByIdControl::Update() {
         }
     }
     // Said on the table where the player sees it: not under the first run's help.
-    if (!notice_.empty() && hint && !(board->help && board->help->IsShown())) {
+    if (!notice_.empty() && hint && !(board->Views().help && board->Views().help->IsShown())) {
         hint->SayText(notice_);
         notice_.clear();
     }

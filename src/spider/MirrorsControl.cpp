@@ -16,7 +16,6 @@ namespace Spider {
 
 void MirrorsPanelControll::Start() {
     SetGameManagerLink();
-    if (gm) board = gm->board;
     inUsed = false;
     currentMirror = nullptr;
     deltaY = 10;
@@ -38,15 +37,11 @@ void MirrorsPanelControll::Release() {
 
 // ------------------------------------------------------------------ strip
 
-BoardSPDR* MirrorsControl::Board() const {
-    if (panelControll && panelControll->board) return panelControll->board;
-    auto* g = gm ? gm : core::GameManager::instance;
-    return g ? g->board : nullptr;
-}
+BoardSPDR* MirrorsControl::Board() const { return panelControll ? panelControll->board : nullptr; }
 
 bool MirrorsControl::RunBeingRemoved() const {
     const BoardSPDR* b = Board();
-    return !b || b->inDrop;
+    return !b || b->InDrop();
 }
 
 int MirrorsControl::TopPosition() const {
@@ -104,7 +99,7 @@ bool MirrorsControl::OnBeginDrag(const engine::PointerEventData& d) {
 
 void MirrorsControl::Select(float fingerRise) {
     const int top = TopPosition();
-    Card* lowest = BoardActions::getHigherCardSeq(sourcePile);
+    Card* lowest = (Board() ? Board()->MovableRunBottom(sourcePile) : nullptr);
     if (top < 0 || !lowest) return;
     const int bottom = sourcePile->IndexOf(lowest);
     const float step = std::max(1.0f, sourcePile->step);

@@ -8,8 +8,8 @@
 #include "spider/Card.h"
 #include "spider/CardControl.h"
 #include "spider/Pile.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 
 namespace Spider {
 
@@ -36,9 +36,9 @@ void SolverHint::Start() {
         if (b) b->onClick.Add([this] { Request(); });
     if (board) {
         std::weak_ptr<SolverHint*> self = alive_;
-        board->extraKeys[kShiftH] = [self] {
+        board->AddKey(kShiftH, [self] {
             if (auto p = self.lock(); p && *p) (*p)->Request();
-        };
+        });
     }
     HideNoticeNow();
 }
@@ -69,7 +69,7 @@ void SolverHint::HideNoticeNow() {
 }
 
 void SolverHint::Request() {
-    if (!board || board->Busy() || board->InMove) return;
+    if (!board || board->Busy() || board->Dragging()) return;
     if (search_.Running() && MarkOf(*board) == mark_) return;  // already at work on this table
     mark_ = MarkOf(*board);
     const SolverTable table = TableOf(*board);
@@ -178,7 +178,7 @@ void SolverHint::ShowLostTable(int presses) {
 
 void SolverHint::ShowMove(const solver::Move& m) {
     shownMove_ = m.ToString();
-    if (board->boardActions) board->boardActions->endFlickAllCards();
+    if (board->Views().boardActions) board->Views().boardActions->endFlickAllCards();
     board->makeHintSound();
     auto flick = [](Card* c) {
         if (c && c->cardControl) c->cardControl->FlickCard();
@@ -195,8 +195,9 @@ void SolverHint::ShowMove(const solver::Move& m) {
     Pile* to = board->colomns[m.to];
     if (!to->cards.empty())
         flick(to->TopCard());
-    else if (static_cast<size_t>(m.to) < board->placeHolders.size() && board->placeHolders[m.to])
-        StartCoroutine(TintSpot(board->placeHolders[m.to]));
+    else if (static_cast<size_t>(m.to) < board->Views().placeHolders.size() &&
+             board->Views().placeHolders[m.to])
+        StartCoroutine(TintSpot(board->Views().placeHolders[m.to]));
 }
 
 engine::Routine SolverHint::TintSpot(engine::ImageView* spot) {
@@ -207,7 +208,7 @@ engine::Routine SolverHint::TintSpot(engine::ImageView* spot) {
 }
 
 void SolverHint::ShowLost(int presses) {
-    if (!board->dialog) {
+    if (!board->Views().dialog) {
         SayNotice("SolverHint_LostHeader");
         return;
     }
@@ -223,7 +224,8 @@ void SolverHint::ShowLost(int presses) {
     }
     const std::string text =
         presses > 0 ? WithNumber("SolverHint_LostUndo", presses) : Phrase("SolverHint_LostNoWayBack");
-    board->dialog->ShowHeader(text, Phrase("SolverHint_LostHeader"), presses > 0, false, answer_.get());
+    board->Views().dialog->ShowHeader(text, Phrase("SolverHint_LostHeader"), presses > 0, false,
+                                      answer_.get());
 }
 
 void SolverHint::UndoBack(int presses) {
@@ -232,10 +234,10 @@ void SolverHint::UndoBack(int presses) {
 
 engine::Routine SolverHint::UndoSteps(int presses) {
     BoardSPDR* b = board;
-    auto ready = [b] { return !b->Busy() && (b->undoEnabled() || b->lastTurn.empty()); };
+    auto ready = [b] { return !b->Busy() && (b->undoEnabled() || b->Model().log.empty()); };
     for (int i = 0; i < presses; ++i) {
         co_await engine::WaitUntil(ready);
-        if (b->lastTurn.empty()) co_return;
+        if (b->Model().log.empty()) co_return;
         b->OnUndoButton();
         co_await engine::NextFrame();
     }

@@ -23,10 +23,10 @@
 #include "settings/SettingsManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "support/GameFixture.h"
+#include "text/FontsManager.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 #include "ui/DialogControl.h"
-#include "ui/FontsManager.h"
-#include "ui/LocalizationManager.h"
-#include "ui/TextForms.h"
 
 using namespace Spider;
 using testsupport::GameRun;
@@ -407,7 +407,7 @@ TEST_F(GameTest, NoEnglishIsLeftOnTheScreensOfAnotherLanguage) {
     ASSERT_TRUE(run.Cmd("button BoardHelp")["ok"]) << run.Cmd("state").dump();
     Spider::BoardSPDR* board = run.gm()->board;
     ASSERT_NE(board, nullptr);
-    board->dialog->ShowWinGame(board->indicators, "0");
+    board->Views().dialog->ShowWinGame(board->Views().indicators, "0");
     check("the victory panel");
     for (const char* scene : {"Settings", "Statistics", "MainMenu", "HowToPlay", "DailyDeal", "BugReport",
                               "CloudUserData", "Gallery", "Adventure", "Loading"}) {

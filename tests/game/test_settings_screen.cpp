@@ -8,8 +8,8 @@
 #include "services/AnalyticsManager.h"
 #include "settings/SettingsManagerSPDR.h"
 #include "support/BoardFixture.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 #include "ui/SettingsOptionPanel.h"
 #include "ui/SettingsPanel.h"
 #include "ui/SettingsRuleControl.h"
@@ -241,7 +241,7 @@ TEST_F(SettingsScreenTest, ACounterSwitchEndsTheGameSoTheTableDealsANewOne) {
     BackToBoard();                 // ...the screen ends the game as it closes
     Wait(1);
     EXPECT_NE(State()["columns"].dump(), columns);
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
 }
 
 TEST_F(SettingsScreenTest, BackFromTheSettingsResumesTheSameGame) {

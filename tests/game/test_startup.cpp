@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/CrossSceneParameters.h"
 #include "core/FadeAnimator.h"
 #include "core/GameLoader.h"
 #include "core/PanelControl.h"
@@ -21,12 +22,12 @@ TEST_F(GameTest, FirstRunCheckOverThreeStartsAndAVersionChange) {
         EXPECT_EQ(r["scene"], "Board");
         EXPECT_TRUE(run.gm()->startedFirstRun);
         // The board's help explains the table once, with the time standing still.
-        EXPECT_TRUE(run.gm()->board->help->IsShown());
+        EXPECT_TRUE(run.gm()->board->Views().help->IsShown());
         EXPECT_FALSE(run.gm()->isFirstRun);
-        EXPECT_TRUE(run.gm()->board->indicators->timer->stop);
+        EXPECT_TRUE(run.gm()->board->Views().indicators->timer->stop);
         run.Cmd("button BoardHelp");
-        EXPECT_FALSE(run.gm()->board->help->IsShown());
-        EXPECT_FALSE(run.gm()->board->indicators->timer->stop);
+        EXPECT_FALSE(run.gm()->board->Views().help->IsShown());
+        EXPECT_FALSE(run.gm()->board->Views().indicators->timer->stop);
         EXPECT_EQ(run.gm()->loader->slider.value, 75);  // 5 for the loader and 5 after each of 14 managers
     }
     EXPECT_EQ(store.GetInt("isFirstRun", -1), 0);
@@ -36,7 +37,7 @@ TEST_F(GameTest, FirstRunCheckOverThreeStartsAndAVersionChange) {
         auto r = run.Cmd("start");
         EXPECT_EQ(r["scene"], "Board");
         EXPECT_FALSE(run.gm()->startedFirstRun);
-        EXPECT_FALSE(run.gm()->board->help->IsShown());
+        EXPECT_FALSE(run.gm()->board->Views().help->IsShown());
     }
     core::AppSettings::Current().version = "5.11";
     {
@@ -80,7 +81,7 @@ TEST_F(GameTest, TheFirstRunShowsTheHelpOnEveryShapeOfWindow) {
         EXPECT_EQ(run.gm()->isPortrait, c.portrait);
         EXPECT_EQ(boards, 1) << "the table was built again";
         ASSERT_NE(run.gm()->board, nullptr);
-        EXPECT_TRUE(run.gm()->board->help->IsShown());
+        EXPECT_TRUE(run.gm()->board->Views().help->IsShown());
     }
 }
 
@@ -160,23 +161,52 @@ TEST_F(GameTest, EscapePressedReturnsToThePreviousSceneOrTheBoard) {
     run.Cmd("wait 0.5");
     EXPECT_EQ(run.runtime->scenes().CurrentName(), "Board");
 
-    core::CrossSceneParameters::PreviousScene = "MainMenu";
+    run.gm()->loader->SceneParameters().PreviousScene = "MainMenu";
     panel->EscapePressed();
-    EXPECT_FALSE(core::CrossSceneParameters::PreviousScene.has_value());
+    EXPECT_FALSE(run.gm()->loader->SceneParameters().PreviousScene.has_value());
     run.Cmd("wait 0.5");
     EXPECT_EQ(run.runtime->scenes().CurrentName(), "MainMenu");
+}
+
+// A scene change hands the scene it opens the parameters it names, and none when
+// it names none: the way back given to one screen is not left lying for the next.
+TEST_F(GameTest, ASceneChangeHandsTheSceneItOpensItsParameters) {
+    GameRun run;
+    ASSERT_EQ(run.Cmd("start")["scene"], "Board");
+    core::GameLoader* loader = run.gm()->loader;
+    ASSERT_EQ(loader->SceneParameters(), core::CrossSceneParameters{});
+
+    core::CrossSceneParameters given;
+    given.PreviousScene = "MainMenu";
+    given.MainMenuState = "Help";
+    given.SubMenuState = "Board";
+    loader->LoadScene("Statistics", given);
+    run.runtime->Frame();  // behind the fade the board still has its own
+    EXPECT_EQ(loader->SceneParameters(), core::CrossSceneParameters{});
+    run.Cmd("wait 0.5");
+    ASSERT_EQ(run.runtime->scenes().CurrentName(), "Statistics");
+    EXPECT_EQ(loader->SceneParameters(), given);
+
+    loader->LoadScene("Settings");
+    run.Cmd("wait 0.5");
+    ASSERT_EQ(run.runtime->scenes().CurrentName(), "Settings");
+    EXPECT_EQ(loader->SceneParameters(), core::CrossSceneParameters{});
+    // So the back key leads from there to the table, not to the statistics' way back.
+    run.runtime->Inject({engine::InputEvent::Kind::Back, {}});
+    run.Cmd("wait 0.5");
+    EXPECT_EQ(run.runtime->scenes().CurrentName(), "Board");
 }
 
 TEST_F(GameTest, TheBackKeyOnTheBoardPanelChangesSceneBehindTheFade) {
     GameRun run;
     ASSERT_EQ(run.Cmd("start")["scene"], "Board");
     ASSERT_TRUE(run.Cmd("wait 0.5")["ok"]);
-    core::CrossSceneParameters::PreviousScene = "MainMenu";
+    run.gm()->loader->SceneParameters().PreviousScene = "MainMenu";
     // On the very first run the help lies over the table: the back key closes it first.
-    ASSERT_TRUE(run.gm()->board->help->IsShown());
+    ASSERT_TRUE(run.gm()->board->Views().help->IsShown());
     run.runtime->Inject({engine::InputEvent::Kind::Back, {}});
     run.runtime->Frame();
-    EXPECT_FALSE(run.gm()->board->help->IsShown());
+    EXPECT_FALSE(run.gm()->board->Views().help->IsShown());
     EXPECT_EQ(run.gm()->GetCurAnimation()->lastTrigger(), "");
     run.runtime->Inject({engine::InputEvent::Kind::Back, {}});
     run.runtime->Frame();
@@ -274,7 +304,7 @@ TEST_F(GameTest, TheCountersTakeTheColoursOfTheChosenBackgroundFromTheFirstFrame
         GameRun run;
         ASSERT_TRUE(run.Cmd("start")["ok"]);
         EXPECT_EQ(run.gm()->isDark, c.dark) << c.background;
-        const engine::Color text = run.gm()->board->indicators->moves->displayFiled->color;
+        const engine::Color text = run.gm()->board->Views().indicators->moves->displayFiled->color;
         const float light = (text.r + text.g + text.b) / 3;
         EXPECT_EQ(light > 0.5f, c.dark) << "background " << c.background << ": the counters must stand out";
     }

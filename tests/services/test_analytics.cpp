@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/SqlitePreferenceStore.h"
+#include "net/HttpClient.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "services/AnalyticsManager.h"
@@ -27,7 +28,6 @@
 #include "services/LoginManager.h"
 #include "services/RecordingEndpoint.h"
 #include "services/RemoteConfigManager.h"
-#include "services/net/HttpClient.h"
 #include "spider/BoardSPDR.h"
 #include "support/GameFixture.h"
 
@@ -371,7 +371,7 @@ TEST_F(GameAnalytics, GamesCountOnAndEndWithTheirResultAndTime) {
 
     run->Cmd("button BoardHelp");
     run->Cmd("wait 3");
-    const int played = Board()->indicators->timer->secondsP;
+    const int played = Board()->Views().indicators->timer->secondsP;
     ASSERT_GE(played, 2);
     Board()->NewGameConfirm();  // the menu's new game: this one ends lost
     const auto end = EventsNamed("SingleGameEnd");
