@@ -74,10 +74,56 @@ std::vector<PrefEntry> MemoryPreferenceStore::All() {
     return all;
 }
 
+std::vector<LogRow> MemoryPreferenceStore::LogRows(const std::string& log) {
+    std::lock_guard lock(mutex_);
+    std::vector<LogRow> rows;
+    const auto it = logs_.find(log);
+    if (it == logs_.end()) return rows;
+    rows.reserve(it->second.size());
+    for (const auto& [seq, text] : it->second) rows.push_back({seq, text});
+    return rows;
+}
+
+std::optional<std::string> MemoryPreferenceStore::LogRowAt(const std::string& log, long long seq) {
+    std::lock_guard lock(mutex_);
+    const auto it = logs_.find(log);
+    if (it == logs_.end()) return std::nullopt;
+    const auto row = it->second.find(seq);
+    if (row == it->second.end()) return std::nullopt;
+    return row->second;
+}
+
+size_t MemoryPreferenceStore::LogCount(const std::string& log) {
+    std::lock_guard lock(mutex_);
+    const auto it = logs_.find(log);
+    return it == logs_.end() ? 0 : it->second.size();
+}
+
+void MemoryPreferenceStore::PutLogRow(const std::string& log, long long seq, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    logs_[log].insert_or_assign(seq, text);
+}
+
+void MemoryPreferenceStore::CutLog(const std::string& log, long long fromSeq) {
+    std::lock_guard lock(mutex_);
+    const auto it = logs_.find(log);
+    if (it == logs_.end()) return;
+    it->second.erase(it->second.lower_bound(fromSeq), it->second.end());
+    if (it->second.empty()) logs_.erase(it);
+}
+
+std::vector<std::string> MemoryPreferenceStore::LogNames() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    for (const auto& [name, rows] : logs_) names.push_back(name);
+    return names;
+}
+
 void MemoryPreferenceStore::BeginBatch() {
     std::lock_guard lock(mutex_);
     if (depth_ == 0) {
         snapshot_ = entries_;
+        logsSnapshot_ = logs_;
         rolledBack_ = false;
     }
     ++depth_;
@@ -87,8 +133,12 @@ void MemoryPreferenceStore::CommitBatch() {
     std::lock_guard lock(mutex_);
     if (depth_ == 0) throw StoreError("preference batch commit without an open batch");
     if (--depth_ > 0) return;
-    if (rolledBack_) entries_ = std::move(snapshot_);
+    if (rolledBack_) {
+        entries_ = std::move(snapshot_);
+        logs_ = std::move(logsSnapshot_);
+    }
     snapshot_.clear();
+    logsSnapshot_.clear();
     rolledBack_ = false;
 }
 
@@ -96,9 +146,11 @@ void MemoryPreferenceStore::RollbackBatch() {
     std::lock_guard lock(mutex_);
     if (depth_ == 0) return;
     entries_ = snapshot_;
+    logs_ = logsSnapshot_;
     rolledBack_ = true;
     if (--depth_ == 0) {
         snapshot_.clear();
+        logsSnapshot_.clear();
         rolledBack_ = false;
     }
 }

@@ -31,6 +31,13 @@ public:
     std::optional<PrefEntry> Get(const std::string& key) override;
     std::vector<PrefEntry> All() override;
 
+    std::vector<LogRow> LogRows(const std::string& log) override;
+    std::optional<std::string> LogRowAt(const std::string& log, long long seq) override;
+    size_t LogCount(const std::string& log) override;
+    void PutLogRow(const std::string& log, long long seq, const std::string& text) override;
+    void CutLog(const std::string& log, long long fromSeq) override;
+    std::vector<std::string> LogNames() override;
+
     // The outermost BeginBatch takes a snapshot; a rollback at any depth restores it,
     // and the writes made after it, up to the end of the outermost batch, are
     // discarded too. CommitBatch without an open batch throws StoreError.
@@ -44,6 +51,9 @@ private:
     std::mutex mutex_;
     std::map<std::string, PrefEntry> entries_;
     std::map<std::string, PrefEntry> snapshot_;
+    using Logs = std::map<std::string, std::map<long long, std::string>>;
+    Logs logs_;
+    Logs logsSnapshot_;
     int depth_ = 0;
     bool rolledBack_ = false;
 };
