@@ -1,4 +1,5 @@
 #include "spider/BoardSPDR.h"
+#include "spider/StoredMoveLog.h"
 
 #include <algorithm>
 #include <charconv>
@@ -1211,7 +1212,7 @@ std::string BoardSPDR::TurnsToString() const {
     return out;
 }
 
-void BoardSPDR::SaveTurnsToPref() { PlayerPrefs::SetString("_currentTurns_" + SaveSlot(), TurnsToString()); }
+void BoardSPDR::SaveTurnsToPref() { SaveMoveLog(*this, SaveSlot()); }
 
 void BoardSPDR::LoadTurnsFromString(const std::string& turnsString) {
     if (turnsString.empty()) return;
@@ -1315,7 +1316,7 @@ void BoardSPDR::LoadDeal(const Deal& deal1) {
     if (auto* a = AnalyticsManager::Of(gm)) a->LaodSingleGame(deal1.id);
     if (indicators) indicators->LoadAllIndicatorsfromPrefs(SaveSlot());
     LayPiles(deal1.CurrentFoundations, deal1.CurrentColomns, &deal1.CurrentDrops);
-    LoadTurnsFromString(PlayerPrefs::GetString("_currentTurns_" + SaveSlot()));
+    LoadMoveLog(*this, SaveSlot());
     demonstrated = PlayerPrefs::GetInt("_demonstrated_" + SaveSlot(), 0) == 1;
     if (!lastTurn.empty()) setUndoEnable();
     SetButtons({btnFoundDeal}, false);

@@ -1,7 +1,6 @@
 #include "table/MoveLog.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace table {
 
@@ -84,6 +83,7 @@ LogWrite PlanLogWrite(const Table& table, size_t storedCount,
     std::vector<std::string> added;  // newest first
     std::optional<Table> copy;       // made only when an entry has to be taken back
     const Table* now = &table;
+    bool walking = true;
     for (size_t i = table.log.size(); i-- > 0;) {
         const LogEntry& e = table.log[i];
         std::string text = EntryRowText(*now, e);
@@ -92,14 +92,14 @@ LogWrite PlanLogWrite(const Table& table, size_t storedCount,
             break;
         }
         added.push_back(std::move(text));
-        if (i == 0) break;
+        if (i == 0 || !walking) continue;
         if (!copy) {
             copy = PilesOnly(table);
             now = &*copy;
         }
-        if (!TakeBack(*copy, e))
-            throw std::logic_error("entry " + std::to_string(i + 1) +
-                                   " of the move log cannot be taken back");
+        // A log that cannot be taken back here (a table laid out by hand) is
+        // written on as the table now lies: it reads back over it no more anyway.
+        walking = TakeBack(*copy, e);
     }
     plan.cut = storedCount > plan.keep;
     plan.rows.assign(added.rbegin(), added.rend());

@@ -43,8 +43,9 @@ struct LogWrite {
 // entry whose row is stored as it would be written now: below it the log is as
 // stored, because the log changes only at its newest end and every action is
 // saved. A save after one action costs the same whatever the log's length.
-// Throws std::logic_error when an entry of the log cannot be taken back (the
-// table and its log do not belong together).
+// Below an entry that cannot be taken back on the table (a log that does not
+// belong to it, and will not read back over it) entries are written as the
+// table lies.
 LogWrite PlanLogWrite(const Table& table, size_t storedCount,
                       const std::function<std::optional<std::string>(size_t)>& storedAt);
 
