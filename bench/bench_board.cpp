@@ -115,6 +115,14 @@ public:
         MemoryPreferenceStore::DeleteKey(key);
         SaveOutsideBatch();
     }
+    void PutLogRow(const std::string& log, long long seq, const std::string& text) override {
+        MemoryPreferenceStore::PutLogRow(log, seq, text);
+        SaveOutsideBatch();
+    }
+    void CutLog(const std::string& log, long long fromSeq) override {
+        MemoryPreferenceStore::CutLog(log, fromSeq);
+        SaveOutsideBatch();
+    }
     void BeginBatch() override {
         MemoryPreferenceStore::BeginBatch();
         ++depth_;
@@ -146,6 +154,13 @@ public:
             }
             text += '\n';
         }
+        // The move log's rows go into the same file, each on a line of its own.
+        for (const std::string& log : LogNames())
+            for (const core::LogRow& row : LogRows(log)) {
+                text += log + "#" + std::to_string(row.seq) + "=s:";
+                bench::AppendEscaped(text, row.text);
+                text += '\n';
+            }
         bench::WriteSyncedAndRename(temp_, path_, text);
     }
 
@@ -212,6 +227,8 @@ void CopyAll(core::PreferenceStore& from, core::PreferenceStore& to) {
                 break;
         }
     }
+    for (const std::string& log : from.LogNames())
+        for (const core::LogRow& row : from.LogRows(log)) to.PutLogRow(log, row.seq, row.text);
     batch.Commit();
 }
 
@@ -391,7 +408,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 150; ++i) oneMove(true);  // a log of real entries to copy from
         const std::vector<Spider::Turn> pattern = b->lastTurn;
         // The log the next move saves holds exactly `entries` entries: one short of
-        // it before the move, trimmed back after it.
+        // it before the move, and brought back after it, unmeasured, as the game
+        // would: the nine goes back with a move of its own, saved, and the two newest
+        // entries are taken off the log, saved again (what an undo leaves). So every
+        // measured move saves one entry more on a log that ends as its last save left
+        // it, and every save is of a game that could be resumed.
         int entries = 0;
         const auto setLog = [&](int n) {
             entries = n;
@@ -399,9 +420,11 @@ int main(int argc, char** argv) {
             while (static_cast<int>(b->lastTurn.size()) < n - 1)
                 b->lastTurn.push_back(pattern[b->lastTurn.size() % pattern.size()]);
         };
+        constexpr int kSavesPerMove = 3;  // the measured one and the two bringing the log back
         const auto trimLog = [&] {
-            const auto excess = static_cast<std::ptrdiff_t>(b->lastTurn.size()) - (entries - 1);
-            if (excess > 0) b->lastTurn.erase(b->lastTurn.begin(), b->lastTurn.begin() + excess);
+            oneMove(true);
+            if (static_cast<int>(b->lastTurn.size()) > entries - 1) b->lastTurn.resize(entries - 1);
+            b->SaveGame();
         };
 
         std::vector<Summary> summaries;
@@ -587,7 +610,8 @@ int main(int argc, char** argv) {
                 if (!c.sqlite) continue;
                 const auto now = c.sqlite->Counts();
                 const double n = static_cast<double>(c.move.size() + c.moveIdle.size() +
-                                                     (c.TimedSync() ? options.pacedMoves : 0));
+                                                     (c.TimedSync() ? options.pacedMoves : 0)) *
+                                 kSavesPerMove;
                 std::printf("  %-58s %10.2f %10.2f %10.3f\n", c.name.c_str(),
                             (now.transactions - c.before.transactions) / n,
                             (now.values - c.before.values) / n, (now.syncs - c.before.syncs) / n);
@@ -645,10 +669,16 @@ int main(int argc, char** argv) {
         Header("the table's save work (microseconds, memory store)");
         Print("the move without its save (MoveCard, needSave false)", reps,
               Summarize(Time(reps, [&](int) { oneMove(false); })));
-        Print("the move with its save", reps, Summarize(Time(reps, [&](int) {
-                  oneMove(true);
-                  trimLog();
-              })));
+        {
+            std::vector<double> us;
+            for (int i = 0; i < reps; ++i) {
+                const auto t0 = Clock::now();
+                oneMove(true);
+                us.push_back(Us(t0, Clock::now()));
+                trimLog();
+            }
+            Print("the move with its save", reps, Summarize(us));
+        }
         Print("setUndoEnable", reps, Summarize(Time(reps, [&](int) { b->setUndoEnable(); })));
         Print("SaveGame", reps, Summarize(Time(reps, [&](int) { b->SaveGame(); })));
         Print("  the deal record as JSON (Deal::ToJson)", reps,
