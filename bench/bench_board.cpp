@@ -154,13 +154,15 @@ public:
             }
             text += '\n';
         }
-        // The move log's rows go into the same file, each on a line of its own.
-        for (const std::string& log : LogNames())
-            for (const core::LogRow& row : LogRows(log)) {
-                text += log + "#" + std::to_string(row.seq) + "=s:";
-                bench::AppendEscaped(text, row.text);
-                text += '\n';
-            }
+        // A move log in rows goes into the file as one text, as the log was kept
+        // before it had rows: the baseline writes the same bytes either way.
+        for (const std::string& log : LogNames()) {
+            std::string joined;
+            for (const core::LogRow& row : LogRows(log)) joined += row.text + "=";
+            text += log + "#rows=s:";
+            bench::AppendEscaped(text, joined);
+            text += '\n';
+        }
         bench::WriteSyncedAndRename(temp_, path_, text);
     }
 
@@ -533,6 +535,11 @@ int main(int argc, char** argv) {
                                 while (Clock::now() < t0 + std::chrono::milliseconds(1)) {
                                 }
                             trimLog();
+                            // The next move finds the writer done with the saves that
+                            // brought the log back, as it found it before them.
+                            if (c.Background() && !idle)
+                                while (c.sqlite->Counts().commitsInFile < c.sqlite->Counts().commitsMade) {
+                                }
                         }
                     }
                 }

@@ -99,8 +99,29 @@ size_t MemoryPreferenceStore::LogCount(const std::string& log) {
     return it == logs_.end() ? 0 : it->second.size();
 }
 
+void MemoryPreferenceStore::RememberRow(const std::string& log, long long seq) {
+    if (depth_ == 0) return;
+    std::optional<std::string> was;
+    if (const auto it = logs_.find(log); it != logs_.end())
+        if (const auto row = it->second.find(seq); row != it->second.end()) was = row->second;
+    logUndo_.push_back({log, seq, std::move(was)});
+}
+
+void MemoryPreferenceStore::TakeBackLogs() {
+    for (auto it = logUndo_.rbegin(); it != logUndo_.rend(); ++it) {
+        if (it->was) {
+            logs_[it->log].insert_or_assign(it->seq, *it->was);
+        } else if (const auto rows = logs_.find(it->log); rows != logs_.end()) {
+            rows->second.erase(it->seq);
+            if (rows->second.empty()) logs_.erase(rows);
+        }
+    }
+    logUndo_.clear();
+}
+
 void MemoryPreferenceStore::PutLogRow(const std::string& log, long long seq, const std::string& text) {
     std::lock_guard lock(mutex_);
+    RememberRow(log, seq);
     logs_[log].insert_or_assign(seq, text);
 }
 
@@ -108,7 +129,11 @@ void MemoryPreferenceStore::CutLog(const std::string& log, long long fromSeq) {
     std::lock_guard lock(mutex_);
     const auto it = logs_.find(log);
     if (it == logs_.end()) return;
-    it->second.erase(it->second.lower_bound(fromSeq), it->second.end());
+    const auto from = it->second.lower_bound(fromSeq);
+    if (depth_ > 0)
+        for (auto row = from; row != it->second.end(); ++row)
+            logUndo_.push_back({log, row->first, row->second});
+    it->second.erase(from, it->second.end());
     if (it->second.empty()) logs_.erase(it);
 }
 
@@ -123,7 +148,7 @@ void MemoryPreferenceStore::BeginBatch() {
     std::lock_guard lock(mutex_);
     if (depth_ == 0) {
         snapshot_ = entries_;
-        logsSnapshot_ = logs_;
+        logUndo_.clear();
         rolledBack_ = false;
     }
     ++depth_;
@@ -135,10 +160,10 @@ void MemoryPreferenceStore::CommitBatch() {
     if (--depth_ > 0) return;
     if (rolledBack_) {
         entries_ = std::move(snapshot_);
-        logs_ = std::move(logsSnapshot_);
+        TakeBackLogs();
     }
     snapshot_.clear();
-    logsSnapshot_.clear();
+    logUndo_.clear();
     rolledBack_ = false;
 }
 
@@ -146,11 +171,10 @@ void MemoryPreferenceStore::RollbackBatch() {
     std::lock_guard lock(mutex_);
     if (depth_ == 0) return;
     entries_ = snapshot_;
-    logs_ = logsSnapshot_;
+    TakeBackLogs();
     rolledBack_ = true;
     if (--depth_ == 0) {
         snapshot_.clear();
-        logsSnapshot_.clear();
         rolledBack_ = false;
     }
 }
