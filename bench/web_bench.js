@@ -12,7 +12,10 @@
 //     time per frame (the game's frame, and Chromium's own script-time count);
 //   - an idle table: display frames asked for (requestAnimationFrame) and the
 //     game's timer frames over a few seconds;
-//   - the solver's hint: time to its answer and the longest frame meanwhile.
+//   - the solver's hint: time to its answer and the longest frame meanwhile;
+//   - the same page on a plain host (no isolation headers, no service worker:
+//     serve.py --no-isolation), where the build without threads runs: its first
+//     table, and its hint searching in slices between frames.
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -37,9 +40,11 @@ function percentile(xs, p) {
 const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
 const ms = (n) => n.toFixed(1) + ' ms';
 
-function shippedDeals(count) {
-  const lines = fs.readFileSync(path.join(root, 'assets', 'deals', 'backUpDeals.lines.txt'), 'utf8').split('\n');
-  return lines.slice(0, count).map((l) => {
+// The shipped deals' winning lines: the first `count`, or those of the given ids.
+function shippedDeals(count, ids = null) {
+  const all = fs.readFileSync(path.join(root, 'assets', 'deals', 'backUpDeals.lines.txt'), 'utf8').split('\n');
+  const lines = ids ? ids.map((id) => all.find((l) => l.split(/\s/)[0] === id)) : all.slice(0, count);
+  return lines.map((l) => {
     const [id, ...moves] = l.trim().split(/\s+/);
     return {
       id,
@@ -53,9 +58,9 @@ function shippedDeals(count) {
   });
 }
 
-function startServer() {
+function startServer(extra = []) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--root', site, '--port', '0'], {
+    const server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--root', site, '--port', '0', ...extra], {
       env: Object.assign({}, process.env, { SPIDER_SERVE_QUIET: '1' }),
       stdio: ['ignore', 'pipe', 'inherit'],
     });
@@ -138,8 +143,32 @@ async function downloadSize(browser, server) {
   await page.waitForTimeout(1500);  // the worker's own requests (answered "not modified")
   await context.close();
   fs.rmSync(profile, { recursive: true, force: true });
-  console.log(`download: every file of the site as served (gzip): ${mb(served)} (${mb(raw)} unpacked)`);
+  const sizeOf = (f) => {
+    const p = path.join(site, f);
+    return fs.existsSync(p + '.gz') ? fs.statSync(p + '.gz').size : fs.statSync(p).size;
+  };
+  const single = ['spider-st.js', 'spider-st.wasm'].filter((f) => fs.existsSync(path.join(site, f)));
+  const threaded = ['spider.js', 'spider.wasm', 'spider.worker.js'];
+  const singleSize = single.reduce((n, f) => n + sizeOf(f), 0);
+  const threadedSize = threaded.reduce((n, f) => n + sizeOf(f), 0);
+  console.log(`download: every file of the site as served (gzip): ${mb(served)} (${mb(raw)} unpacked); ` +
+    `a visit with threads ${mb(served - singleSize)}, one without ${mb(served - threadedSize)}`);
   console.log(`download: a first visit transferred ${mb(transferred)} in ${answers} answers (headers included)`);
+}
+
+// A plain host: no isolation, no service worker; every visit is a cold one.
+async function plainNavigation(browser, plain) {
+  const cold = [];
+  let build = '';
+  for (let i = 0; i < runs; ++i) {
+    const context = await browser.newContext(DESKTOP);
+    const page = await open(context, plain.url);
+    cold.push(await tableMark(page));
+    build = await page.evaluate(() => document.documentElement.dataset.spiderBuild);
+    await context.close();
+  }
+  console.log(`navigation to the first drawn table on a plain host (the build ${build === 'slices' ? 'without' : 'WITH'} ` +
+    `threads), cold: median ${ms(median(cold))} (${cold.map(ms).join(', ')})`);
 }
 
 async function navigation(browser, server) {
@@ -243,8 +272,9 @@ async function idle(browser, server, deal) {
   await context.close();
 }
 
-// The hint at a deal's start and a third of the way along its winning line.
-async function solverHint(browser, server, deals) {
+// The hint at a deal's start and a third of the way along its winning line;
+// the page's own display frames (requestAnimationFrame gaps) are timed too.
+async function solverHint(browser, server, deals, label = '') {
   const rows = [];
   for (const deal of deals) {
     for (const share of [0, 1 / 3]) {
@@ -255,6 +285,13 @@ async function solverHint(browser, server, deals) {
       await cmd(page, 'wait 1');
       await page.evaluate(() => {
         Module.spiderFrameTimes = [];
+        window.spiderGap = { last: performance.now(), longest: 0, on: true };
+        const tick = (t) => {
+          window.spiderGap.longest = Math.max(window.spiderGap.longest, t - window.spiderGap.last);
+          window.spiderGap.last = t;
+          if (window.spiderGap.on) requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
         window.spiderLongTasks = [];
         new PerformanceObserver((l) => { for (const e of l.getEntries()) window.spiderLongTasks.push(e.duration); })
           .observe({ type: 'longtask' });
@@ -270,34 +307,42 @@ async function solverHint(browser, server, deals) {
       const took = Date.now() - t0;
       const frames = await page.evaluate(() => Module.spiderFrameTimes.map(Math.abs));
       const long = await page.evaluate(() => window.spiderLongTasks);
-      rows.push({ took, longest: Math.max(...frames), long: long.length });
-      console.log(`solver hint, deal ${deal.id} at ${share ? 'a third' : 'the start'}: ${state.solverHint} ` +
-        `${state.solverMove} in ${took} ms; ${frames.length} frames meanwhile, longest ${ms(Math.max(...frames))}; ` +
-        `${long.length} tasks over 50 ms`);
+      const gap = await page.evaluate(() => { window.spiderGap.on = false; return window.spiderGap.longest; });
+      rows.push({ took, longest: Math.max(...frames), gap, long: long.length });
+      console.log(`solver hint${label}, deal ${deal.id} at ${share ? 'a third' : 'the start'}: ${state.solverHint} ` +
+        `${state.solverMove} in ${took} ms; ${frames.length} frames meanwhile, longest ${ms(Math.max(...frames))}, ` +
+        `longest gap between display frames ${ms(gap)}; ${long.length} tasks over 50 ms`);
       await context.close();
     }
   }
-  console.log(`solver hint: median ${median(rows.map((r) => r.took))} ms to the answer, ` +
-    `longest frame ${ms(Math.max(...rows.map((r) => r.longest)))}`);
+  console.log(`solver hint${label}: median ${median(rows.map((r) => r.took))} ms to the answer, ` +
+    `longest frame ${ms(Math.max(...rows.map((r) => r.longest)))}, ` +
+    `longest gap between display frames ${ms(Math.max(...rows.map((r) => r.gap)))}`);
 }
 
 (async () => {
   if (!fs.existsSync(path.join(site, 'spider.wasm'))) throw new Error(`no web build in ${site} (scripts/web.sh build)`);
   const server = await startServer();
+  const plain = await startServer(['--no-isolation']);
   const browser = await chromium.launch({ executablePath: chromiumPath(), args: browserArgs });
   console.log(`web build: ${site} (${fs.readFileSync(path.join(site, 'version.txt'), 'utf8').trim()}), ` +
     `${browser.version()} headless, software WebGL`);
   const deals = shippedDeals(3);
+  // The first shipped deal of one, two and four suits.
+  const suits = shippedDeals(0, ['433318539', '-917763509', '313536011']);
   try {
     await downloadSize(browser, server);
     await navigation(browser, server);
     await drag(browser, server, PHONE, 'phone, a finger', deals[0]);
     await drag(browser, server, DESKTOP, 'desktop, the mouse', deals[0]);
     await idle(browser, server, deals[0]);
-    await solverHint(browser, server, deals);
+    await solverHint(browser, server, suits);
+    await plainNavigation(browser, plain);
+    await solverHint(browser, plain, suits, ' on a plain host, in slices');
   } finally {
     await browser.close();
     server.process.kill('SIGTERM');
+    plain.process.kill('SIGTERM');
   }
 })().catch((e) => {
   console.error(e);

@@ -8,6 +8,10 @@
 set(SPIDER_WEB_PREFIX "" CACHE PATH "Where scripts/web.sh installed the WebAssembly libraries")
 set(SPIDER_WEB_NATIVE_DIR "" CACHE PATH "The native build that drew the pictures and sounds")
 set(SPIDER_WEB_SITE_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the site is put together")
+# Two modules of the game make the site, linked from the same compiled code:
+# with threads (spider.js: the solver's searches on workers; the page must be
+# cross-origin isolated) and without (spider-st.js: any page; the searches run in
+# slices between frames). Both read the same data file.
 if(NOT SPIDER_WEB_PREFIX OR NOT SPIDER_WEB_NATIVE_DIR)
   message(FATAL_ERROR "the web build is made by scripts/web.sh (SPIDER_WEB_PREFIX, SPIDER_WEB_NATIVE_DIR)")
 endif()
@@ -16,16 +20,22 @@ endif()
 # the system path, which must not win over SDL2's.
 set(CMAKE_NO_SYSTEM_FROM_IMPORTED ON)
 
-# Threads everywhere (the solver's searches run on workers), C++ exceptions,
+# Code for threads everywhere (the solver's searches run on workers; the same code
+# runs in the module without them, on memory that is not shared), C++ exceptions,
 # which the game uses to report failures, and tail calls, with which one routine
 # hands over to the next (C++20 coroutines).
 set(spider_web_flags -pthread -fexceptions -mtail-call)
 add_compile_options(${spider_web_flags} -Wall -Wextra -Wno-unused-parameter)
 # Headers the web build's older libc++ lacks (web/compat: <coroutine>).
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
-add_link_options(${spider_web_flags})
+add_link_options(-fexceptions -mtail-call)  # -pthread: the threaded module's alone
 
 find_package(SDL2 REQUIRED CONFIG)
+# SDL's package asks every link for -pthread: the threaded module asks for it
+# itself, the one without threads must not have it.
+get_target_property(sdl_links SDL2::SDL2-static INTERFACE_LINK_LIBRARIES)
+list(FILTER sdl_links EXCLUDE REGEX "pthread")
+set_target_properties(SDL2::SDL2-static PROPERTIES INTERFACE_LINK_LIBRARIES "${sdl_links}")
 find_package(SDL2_ttf REQUIRED CONFIG)
 # SDL_image reads PNG and JPEG with its own stb_image here, yet its package file
 # asks for the targets of libpng and libjpeg: empty ones stand in for them.
@@ -38,7 +48,6 @@ find_package(SDL2_image REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 find_package(box2d REQUIRED CONFIG)
 find_package(fmt REQUIRED CONFIG)
-find_package(Threads REQUIRED)
 add_library(spider_web_sqlite STATIC IMPORTED)
 set_target_properties(spider_web_sqlite PROPERTIES IMPORTED_LOCATION "${SPIDER_WEB_PREFIX}/lib/libsqlite3.a"
   INTERFACE_INCLUDE_DIRECTORIES "${SPIDER_WEB_PREFIX}/include")
@@ -53,7 +62,6 @@ endfunction()
 file(GLOB engine_src CONFIGURE_DEPENDS src/engine/*.cpp)
 add_library(spider_engine STATIC ${engine_src})
 target_include_directories(spider_engine PUBLIC src)
-target_link_libraries(spider_engine PUBLIC Threads::Threads)
 
 spider_sources(headless_src src/engine/headless)
 add_library(spider_engine_headless STATIC ${headless_src})
@@ -78,7 +86,6 @@ file(GLOB net_src CONFIGURE_DEPENDS src/services/net/*.cpp)
 add_library(spider_net STATIC ${net_src})
 target_include_directories(spider_net PUBLIC src)
 target_compile_definitions(spider_net PRIVATE SPIDER_NET_FETCH=1)
-target_link_libraries(spider_net PUBLIC Threads::Threads)
 
 spider_sources(core_src src/core)
 add_library(spider_core STATIC ${core_src})
@@ -130,13 +137,13 @@ add_custom_target(spider_web_data DEPENDS "${web_data}/.stamp")
 
 # The browser owns the frame loop: web/WebMain.cpp is the game's main there.
 add_executable(spider web/WebMain.cpp)
-set_target_properties(spider PROPERTIES OUTPUT_NAME spider SUFFIX ".js")
-target_link_libraries(spider PRIVATE spider_app spider_engine_sdl)
-add_dependencies(spider spider_web_data)
+# The module without threads: the same code, and a few calls that SDL's thread
+# code names and the C library without threads lacks (web/NoThreads.c).
+enable_language(C)
+add_executable(spider_st web/WebMain.cpp web/NoThreads.c)
 set(web_link
-  -sUSE_PTHREADS=1 -sPTHREAD_POOL_SIZE=8
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sMAXIMUM_MEMORY=1GB
-  -sDISABLE_EXCEPTION_CATCHING=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web,worker
+  -sDISABLE_EXCEPTION_CATCHING=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
   -sEXPORTED_FUNCTIONS=_main,_spider_web_command,_spider_web_flush,_spider_web_wake,_spider_web_fetch_done,_spider_web_card_point,_spider_web_text,_spider_web_submit,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8,allocateUTF8,FS,addRunDependency,removeRunDependency
   --js-library "${CMAKE_SOURCE_DIR}/web/library.js"
@@ -145,9 +152,17 @@ set(web_link
   "SHELL:--preload-file ${web_data}/generated@/spider/generated"
   "SHELL:--preload-file ${web_data}/fonts/DejaVuSans.ttf@${web_fonts}/DejaVuSans.ttf"
   "SHELL:--preload-file ${web_data}/fonts/DejaVuSans-Bold.ttf@${web_fonts}/DejaVuSans-Bold.ttf")
-target_link_options(spider PRIVATE ${web_link})
-set_property(TARGET spider APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js"
-  "${CMAKE_SOURCE_DIR}/web/library.js" "${web_data}/.stamp")
+foreach(module spider spider_st)
+  target_link_libraries(${module} PRIVATE spider_app spider_engine_sdl)
+  add_dependencies(${module} spider_web_data)
+  target_link_options(${module} PRIVATE ${web_link})
+  set_property(TARGET ${module} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js"
+    "${CMAKE_SOURCE_DIR}/web/library.js" "${web_data}/.stamp")
+endforeach()
+set_target_properties(spider PROPERTIES OUTPUT_NAME spider SUFFIX ".js")
+target_link_options(spider PRIVATE -pthread -sUSE_PTHREADS=1 -sPTHREAD_POOL_SIZE=8 -sENVIRONMENT=web,worker)
+set_target_properties(spider_st PROPERTIES OUTPUT_NAME spider-st SUFFIX ".js")
+target_link_options(spider_st PRIVATE -sENVIRONMENT=web)
 
 # ---- the site: the page, manifest, icons and a service worker that knows every file ----
 file(GLOB web_page CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/site/*")
@@ -156,8 +171,8 @@ add_custom_command(
   COMMAND python3 "${CMAKE_SOURCE_DIR}/web/make_site.py" --build "${CMAKE_BINARY_DIR}"
     --page "${CMAKE_SOURCE_DIR}/web/site" --art "${web_art}" --site "${SPIDER_WEB_SITE_DIR}"
     --version "${PROJECT_VERSION}"
-  DEPENDS spider ${web_page} "${CMAKE_SOURCE_DIR}/web/make_site.py" "${web_art}/catalogue.json"
-    "${CMAKE_BINARY_DIR}/spider.js"
+  DEPENDS spider spider_st ${web_page} "${CMAKE_SOURCE_DIR}/web/make_site.py" "${web_art}/catalogue.json"
+    "${CMAKE_BINARY_DIR}/spider.js" "${CMAKE_BINARY_DIR}/spider-st.js"
   COMMENT "Putting the site together in ${SPIDER_WEB_SITE_DIR}"
   VERBATIM)
 add_custom_target(spider_site ALL DEPENDS "${SPIDER_WEB_SITE_DIR}/sw.js")

@@ -14,8 +14,9 @@ PACKAGES=(
   xvfb xauth
   # the Debian package and the checks of its desktop entry and metainfo
   dpkg-dev desktop-file-utils appstream
-  # the local web server of the online services' tests (with mod_dav)
-  apache2
+  # the local web server of the online services' tests (with mod_dav), and the
+  # certificates of the test servers (the web tests make theirs with openssl)
+  apache2 openssl
 )
 
 SUDO=""

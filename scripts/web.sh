@@ -201,6 +201,7 @@ build_native_tools() {
   cmake --build "$b" --parallel "$jobs" --target spider_art spider_sounds spider-webart
 }
 
+# The game's two modules (with threads and without) and the site.
 build_game() {
   local b="$out/game"
   if [ ! -f "$b/build.ninja" ]; then

@@ -33,10 +33,13 @@
 #include "spider/Card.h"
 #include "spider/DealById.h"
 #include "spider/Pile.h"
+#include "spider/SolverTask.h"
 
 namespace {
 
 constexpr const char* kDataFolder = "/spider-data";  // mounted on IndexedDB by web/pre.js
+// The solver's share of a frame in the module without threads.
+constexpr double kSearchSliceSeconds = 0.006;
 
 // Copies the data folder to the browser's storage, once the page's script is free
 // to (several asks while a copy is on its way make one more copy after it).
@@ -171,6 +174,11 @@ void RunFrame() {
     FollowPageShape();
     rt.Frame();
     FollowTextFocus();
+    // No threads (spider-st.js, linked from the same code): the solver's searches
+    // go on here, a few milliseconds a frame, and the display's frames keep coming
+    // while one is under way.
+    if (!Spider::SearchThreadsAvailable() && Spider::RunSearchSlices(kSearchSliceSeconds))
+        engine::sdl::web::Wake();
     // The first frame that shows the table, for the page (and the benchmarks).
     if (!g.tableShown && rt.scenes().CurrentName() == "Board" && !rt.scenes().IsLoading() &&
         g.backend->PresentedFrames() > 0) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Puts the web build's site together: the page, the manifest with the icons
-spider-artgen drew, the module (spider.js, spider.wasm, spider.worker.js), its
-data (spider.data), a gzip copy of each file worth compressing (the server
+spider-artgen drew, the module with threads (spider.js, spider.wasm,
+spider.worker.js) and the one without (spider-st.js, spider-st.wasm), their data
+(spider.data, the same for both), a gzip copy of each file worth compressing (the server
 sends it to a browser that takes gzip), and the service worker with the list of
 every file and a version made from their contents."""
 import argparse
@@ -12,6 +13,7 @@ import pathlib
 import shutil
 
 MODULE = ["spider.js", "spider.wasm", "spider.worker.js", "spider.data"]
+SINGLE = ["spider-st.js", "spider-st.wasm"]  # the build without threads
 ICON_SIZES = [64, 128, 256, 512]
 COMPRESS = {".js", ".wasm", ".data", ".html", ".webmanifest", ".json", ".svg"}
 
@@ -31,6 +33,13 @@ def main():
     (site / "icons").mkdir(parents=True)
     for name in MODULE:
         shutil.copy2(build / name, site / name)
+    # The module without threads reads the threaded one's data file: its own copy
+    # must be the same byte for byte.
+    if (build / "spider-st.data").read_bytes() != (build / "spider.data").read_bytes():
+        raise SystemExit(f"make_site: {build}/spider-st.data differs from spider.data")
+    for name in SINGLE:
+        shutil.copy2(build / name, site / name)
+    later = SINGLE
     shutil.copy2(page / "index.html", site / "index.html")
     icons = []
     for size in ICON_SIZES:
@@ -53,11 +62,15 @@ def main():
         digest.update((site / f).read_bytes())
     version = f"{a.version}-{digest.hexdigest()[:12]}"
     worker = (page / "sw.js").read_text()
-    worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(["./"] + files, indent=2))
+    # The worker keeps the threaded build when it installs (the pages it answers are
+    # isolated) and the other one only once a page has asked for it.
+    kept = ["./"] + [f for f in files if f not in later]
+    worker = (worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(kept, indent=2))
+              .replace("@LATER@", json.dumps(later)))
     (site / "sw.js").write_text(worker)
     (site / "version.txt").write_text(version + "\n")
 
-    total = raw = 0
+    total = raw = per_visit = 0
     for p in sorted(site.rglob("*")):
         if not p.is_file() or p.suffix == ".gz":
             continue
@@ -69,7 +82,10 @@ def main():
                 (p.parent / (p.name + ".gz")).write_bytes(packed)
                 data = packed
         total += len(data)
-    print(f"site: {site} version {version}: {raw / 1e6:.1f} MB, {total / 1e6:.1f} MB as served (gzip)")
+        if p.name not in later:
+            per_visit += len(data)
+    print(f"site: {site} version {version}: {raw / 1e6:.1f} MB, {total / 1e6:.1f} MB as served (gzip), "
+          f"{per_visit / 1e6:.1f} MB for a visit with threads")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,11 @@ game needs: cross-origin isolation (its threads), the WebAssembly type, no
 caching of the page and the service worker (a new build is seen at once), and
 the gzip copy of a file to a browser that takes gzip.
 
-  python3 web/serve.py --root build-web/site [--port 8080]
+  python3 web/serve.py --root build-web/site [--port 8080] [--no-isolation]
+
+--no-isolation serves the site as a plain static host with no service worker
+would: no isolation headers, and no sw.js (so none adds them either). The page
+then runs the build without threads.
 """
 import argparse
 import email.utils
@@ -32,10 +36,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if os.environ.get("SPIDER_SERVE_QUIET") != "1":
             sys.stderr.write("serve: " + (fmt % args) + "\n")
 
+    isolation = True
+
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
+        if self.isolation:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+            self.send_header("Cross-Origin-Resource-Policy", "same-origin")
         path = self.path.split("?", 1)[0]
         if path.endswith((".html", "/", "sw.js", "version.txt")):
             self.send_header("Cache-Control", "no-cache")
@@ -46,6 +53,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return TYPES.get(os.path.splitext(base)[1], "application/octet-stream")
 
     def send_head(self):
+        if not self.isolation and self.path.split("?", 1)[0].endswith("/sw.js"):
+            self.send_error(404, "no service worker on this host")
+            return None
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
@@ -86,7 +96,10 @@ def main():
     ap.add_argument("--root", required=True)
     ap.add_argument("--port", type=int, default=8080)
     ap.add_argument("--host", default="127.0.0.1")
+    ap.add_argument("--no-isolation", action="store_true",
+                    help="no isolation headers and no service worker, as a plain static host")
     a = ap.parse_args()
+    Handler.isolation = not a.no_isolation
     # By its path, not the current folder: a new build replaces the folder.
     handler = functools.partial(Handler, directory=os.path.abspath(a.root))
     with Server((a.host, a.port), handler) as httpd:

@@ -902,7 +902,8 @@ Automation::json Automation::SolverFeature(const std::string& cmd, const std::st
     while (!(done = !busy())) {
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > limit) break;
         rt_.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Without threads the search goes on between the frames, in slices.
+        if (!Spider::RunSearchSlices(0.005)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     rt_.Frame();  // the answer is shown on the frame after it came
     if (!done) throw CommandError("the solver was still at work after " + std::to_string(limit) + " seconds");

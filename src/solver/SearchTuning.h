@@ -56,5 +56,8 @@ struct SolveResult;
 class Position;
 // The search with given weights and shares (Solve uses the defaults).
 SolveResult SolveTuned(const Position& start, const SolveOptions& options, const SearchTuning& tuning);
+template <typename T>
+class Steps;
+Steps<SolveResult> SolveTunedInSteps(Position start, SolveOptions options, SearchTuning tuning);
 
 }  // namespace solver

@@ -10,6 +10,7 @@
 #include <queue>
 
 #include "solver/SearchTuning.h"
+#include "solver/Steps.h"
 
 namespace solver {
 
@@ -197,31 +198,52 @@ public:
     Search(const Position& start, const SolveOptions& opt, const SearchTuning& tune)
         : root_(start), opt_(opt), t0_(Clock::now()), cpu0_(ThreadCpuSeconds()), tune_(tune) {}
 
-    SolveResult Run();
+    // Its steps pause when the slice they run in is spent (Steps.h); the clock of
+    // the budget stands still meanwhile.
+    Steps<SolveResult> Run();
 
 private:
     // One staged search with the current tuning, rounds growing until a win, a proof,
     // the end of the budget or the attempt's node count `attemptStop_`.
-    SolveStatus RunAttempt();
+    Steps<SolveStatus> RunAttempt();
     enum class StageOutcome { Win, Exhausted, Truncated, OutOfBudget };
 
     int Evaluate(const Position& p, uint64_t key) const;
     void GenMoves(const Position& p, std::vector<PackedMove>& out) const;
     bool Charge();  // counts one node; false when the budget is spent
     double Elapsed() const {
-        return opt_.cpuSeconds ? ThreadCpuSeconds() - cpu0_
-                               : std::chrono::duration<double>(Clock::now() - t0_).count();
+        return opt_.cpuSeconds ? ThreadCpuSeconds() - cpu0_ - pausedCpu_
+                               : std::chrono::duration<double>(Clock::now() - t0_).count() - pausedWall_;
     }
-    StageOutcome RunStage(int stageId, size_t expansions, int keep);
+    // After each Charge: stops the search here when its slice is spent.
+    struct Pause {
+        Search& s;
+        bool await_ready() const noexcept { return !s.pauseDue_; }
+        template <typename P>
+        void await_suspend(std::coroutine_handle<P> h) noexcept {
+            s.pauseDue_ = false;
+            s.pausedAt_ = Clock::now();
+            s.pausedAtCpu_ = ThreadCpuSeconds();
+            h.promise().chain->next = h;
+        }
+        void await_resume() const noexcept {
+            if (s.pausedAt_ == Clock::time_point{}) return;
+            s.pausedWall_ += std::chrono::duration<double>(Clock::now() - s.pausedAt_).count();
+            s.pausedCpu_ += ThreadCpuSeconds() - s.pausedAtCpu_;
+            s.pausedAt_ = {};
+        }
+    };
+    Pause Breath() { return Pause{*this}; }
+    Steps<StageOutcome> RunStage(int stageId, size_t expansions, int keep);
     // The best evaluation a short best-first search from p reaches (a win: the most).
-    int64_t Probe(const Position& p, size_t expansions, bool* spent);
+    Steps<int64_t> Probe(const Position& p, size_t expansions, bool* spent);
     std::vector<Position> probePool_;
     std::vector<std::pair<int, int32_t>> probeHeap_;
     KeySet probeSeen_;
     std::vector<PackedMove> probeMoves_;
     // Plain depth-first search of the whole space, no pruning, up to `nodeCap` more
     // nodes: Won, Unwinnable, or NoWinFound (budget or cap spent; *capped tells which).
-    SolveStatus Exhaust(uint64_t nodeCap, bool* capped);
+    Steps<SolveStatus> Exhaust(uint64_t nodeCap, bool* capped);
     std::vector<Move> LineTo(int stageId) const;
     std::vector<Move> PoolPath(int node) const;
 
@@ -230,6 +252,11 @@ private:
     Clock::time_point t0_;
     double cpu0_;
     SearchTuning tune_;
+    // Slices (Steps.h): the chain's slice, a pause asked for, the time spent paused.
+    Slice* slice_ = nullptr;
+    bool pauseDue_ = false;
+    Clock::time_point pausedAt_{};
+    double pausedAtCpu_ = 0, pausedWall_ = 0, pausedCpu_ = 0;
 
     uint64_t nodes_ = 0;
     int round_ = 0;  // rounds of the staged search done
@@ -267,6 +294,7 @@ private:
 
 bool Search::Charge() {
     ++nodes_;
+    if (slice_ && slice_->nodes > 0 && ++slice_->used >= slice_->nodes) pauseDue_ = true;
     if ((nodes_ & 1023) == 0) {
         if (opt_.maxSeconds > 0 && Elapsed() >= opt_.maxSeconds) outOfBudget_ = true;
         if (opt_.cancel && opt_.cancel->load(std::memory_order_relaxed)) outOfBudget_ = true;
@@ -406,7 +434,7 @@ bool Search::KnownWin(const Position& p, uint64_t key, std::vector<Move>* line) 
     return true;
 }
 
-int64_t Search::Probe(const Position& p, size_t expansions, bool* spent) {
+Steps<int64_t> Search::Probe(const Position& p, size_t expansions, bool* spent) {
     probePool_.clear();
     probeHeap_.clear();
     probeSeen_.Reset(expansions * 16);
@@ -421,9 +449,10 @@ int64_t Search::Probe(const Position& p, size_t expansions, bool* spent) {
             if (!ApplyMove(child, m)) continue;
             if (!Charge()) {
                 *spent = true;
-                return best;
+                co_return best;
             }
-            if (child.IsWon()) return INT32_MAX;
+            co_await Breath();
+            if (child.IsWon()) co_return INT32_MAX;
             const uint64_t key = child.Key();
             if (!probeSeen_.Insert(key)) continue;
             const int score = Evaluate(child, key);
@@ -437,10 +466,10 @@ int64_t Search::Probe(const Position& p, size_t expansions, bool* spent) {
         current = static_cast<size_t>(probeHeap_.back().second);
         probeHeap_.pop_back();
     }
-    return best;
+    co_return best;
 }
 
-Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keepStages) {
+Steps<Search::StageOutcome> Search::RunStage(int stageId, size_t expansions, int keepStages) {
     // More candidates are gathered for the probe to choose among.
     const int keep = keepStages * (tune_.probe > 0 ? std::max(1, tune_.probeWide) : 1);
     const Position start = stages_[stageId].pos;
@@ -489,13 +518,14 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keepSt
         if (!final) {
             Position dealt = pos;
             dealt.Apply(Move::Deal());
-            if (!Charge()) return StageOutcome::OutOfBudget;
-            if (dealt.IsWon()) return win(current, PackedMove::Of(Move::Deal()));
+            if (!Charge()) co_return StageOutcome::OutOfBudget;
+            co_await Breath();
+            if (dealt.IsWon()) co_return win(current, PackedMove::Of(Move::Deal()));
             const uint64_t h = dealt.Key();
             if (KnownWin(dealt, h, &rest)) {
                 win(current, PackedMove::Of(Move::Deal()));
                 win_.insert(win_.end(), rest.begin(), rest.end());
-                return StageOutcome::Win;
+                co_return StageOutcome::Win;
             }
             if (!KnownLost(dealt, h) && !seenStarts_.Contains(h) && postSeen_.Insert(h)) {
                 const int64_t s = Evaluate(dealt, h);
@@ -533,15 +563,16 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keepSt
         for (const PackedMove& m : moves_) {
             Position child = pool_[current].pos;
             if (!ApplyMove(child, m)) continue;
-            if (!Charge()) return StageOutcome::OutOfBudget;
-            if (child.IsWon()) return win(current, m);
+            if (!Charge()) co_return StageOutcome::OutOfBudget;
+            co_await Breath();
+            if (child.IsWon()) co_return win(current, m);
             const uint64_t key = child.Key();
             if (!visited_.Insert(key)) continue;
             if (recalled_) {
                 if (KnownWin(child, key, &rest)) {
                     win(current, m);
                     win_.insert(win_.end(), rest.begin(), rest.end());
-                    return StageOutcome::Win;
+                    co_return StageOutcome::Win;
                 }
                 if (KnownLost(child, key)) continue;
             }
@@ -571,8 +602,8 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keepSt
             Position dealt = pool_[c.node].pos;
             dealt.Apply(Move::Deal());
             bool spent = false;
-            c.score = Probe(dealt, tune_.probe, &spent);
-            if (spent) return StageOutcome::OutOfBudget;
+            c.score = co_await Probe(dealt, tune_.probe, &spent);
+            if (spent) co_return StageOutcome::OutOfBudget;
         }
         std::stable_sort(cands.begin(), cands.end(),
                          [](const Cand& x, const Cand& y) { return x.score > y.score; });
@@ -595,10 +626,10 @@ Search::StageOutcome Search::RunStage(int stageId, size_t expansions, int keepSt
         stages_.push_back(std::move(sn));
         stageQueue_.push({stages_.back().priority, static_cast<int32_t>(stages_.size() - 1)});
     }
-    return truncated ? StageOutcome::Truncated : StageOutcome::Exhausted;
+    co_return truncated ? StageOutcome::Truncated : StageOutcome::Exhausted;
 }
 
-SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
+Steps<SolveStatus> Search::Exhaust(uint64_t nodeCap, bool* capped) {
     *capped = false;
     const uint64_t stopAt = nodeCap > UINT64_MAX - nodes_ ? UINT64_MAX : nodes_ + nodeCap;
     const SearchTuning saved = tune_;
@@ -655,30 +686,31 @@ SolveStatus Search::Exhaust(uint64_t nodeCap, bool* capped) {
         const Move m = arena[top.next++];
         Position child = top.pos;
         child.Apply(m);
-        if (!Charge()) return stop(SolveStatus::NoWinFound, false);
-        if (nodes_ >= stopAt) return stop(SolveStatus::NoWinFound, true);
+        if (!Charge()) co_return stop(SolveStatus::NoWinFound, false);
+        co_await Breath();
+        if (nodes_ >= stopAt) co_return stop(SolveStatus::NoWinFound, true);
         const uint64_t key = child.Key();
         std::vector<Move> rest;
         if (child.IsWon() || KnownWin(child, key, &rest)) {
             win_.clear();
             for (const Frame& f : stack) win_.push_back(arena[f.next - 1]);
             win_.insert(win_.end(), rest.begin(), rest.end());
-            return stop(SolveStatus::Won, false);
+            co_return stop(SolveStatus::Won, false);
         }
         if (KnownLost(child, key) || !seen.Insert(Id(child, key))) continue;
         // Memory: the positions remembered, and the frames on the way to this one.
         if (seen.Size() > maxKeys || stack.size() > maxKeys / 4 + 1000) {
             outOfMemory_ = true;
-            return stop(SolveStatus::NoWinFound, true);
+            co_return stop(SolveStatus::NoWinFound, true);
         }
         push(child);
     }
     // Every position reached is lost: none of them leads to a win.
     if (opt_.memory) provedLost_ = seen.Keys();
-    return stop(SolveStatus::Unwinnable, false);
+    co_return stop(SolveStatus::Unwinnable, false);
 }
 
-SolveStatus Search::RunAttempt() {
+Steps<SolveStatus> Search::RunAttempt() {
     size_t expansions = tune_.stageExpansions;
     int keep = tune_.keep;
     for (round_ = 0; round_ < tune_.startRound; ++round_) {
@@ -698,11 +730,11 @@ SolveStatus Search::RunAttempt() {
             stageQueue_.pop();
             const bool final = stages_[id].pos.DealsLeft() == 0;
             const size_t budget = final ? expansions * tune_.finalFactor : expansions;
-            switch (RunStage(id, std::min(budget, tune_.maxExpansions), keep)) {
+            switch (co_await RunStage(id, std::min(budget, tune_.maxExpansions), keep)) {
                 case StageOutcome::Win:
-                    return SolveStatus::Won;
+                    co_return SolveStatus::Won;
                 case StageOutcome::OutOfBudget:
-                    return SolveStatus::NoWinFound;
+                    co_return SolveStatus::NoWinFound;
                 case StageOutcome::Truncated:
                     truncated = true;
                     break;
@@ -720,9 +752,9 @@ SolveStatus Search::RunAttempt() {
             const uint64_t stop = attemptStop_;
             attemptStop_ = UINT64_MAX;  // the exhaustive search has a cap of its own
             const SolveStatus st =
-                Exhaust(lastRound ? UINT64_MAX : std::max<uint64_t>(4 * nodes_, 2000000), &capped);
+                co_await Exhaust(lastRound ? UINT64_MAX : std::max<uint64_t>(4 * nodes_, 2000000), &capped);
             attemptStop_ = stop;
-            if (!capped || lastRound) return st;
+            if (!capped || lastRound) co_return st;
         }
         expansions = std::min(expansions * 4, tune_.maxExpansions);
         keep = std::min(keep * 2, tune_.maxStages);
@@ -730,12 +762,13 @@ SolveStatus Search::RunAttempt() {
     }
 }
 
-SolveResult Search::Run() {
+Steps<SolveResult> Search::Run() {
+    slice_ = co_await SliceOf{};
     SolveResult result;
     auto finish = [&](SolveStatus st) {
         result.status = st;
         result.nodes = nodes_;
-        result.seconds = std::chrono::duration<double>(Clock::now() - t0_).count();
+        result.seconds = std::chrono::duration<double>(Clock::now() - t0_).count() - pausedWall_;
         if (st == SolveStatus::Won) result.line = win_;
         result.outOfMemory = st == SolveStatus::NoWinFound && opt_.exhaustive && outOfMemory_;
         if (opt_.memory && st == SolveStatus::Won) opt_.memory->LearnWin(root_, win_);
@@ -745,7 +778,7 @@ SolveResult Search::Run() {
         }
         return result;
     };
-    if (root_.IsWon()) return finish(SolveStatus::Won);
+    if (root_.IsWon()) co_return finish(SolveStatus::Won);
     {
         Position q = root_;
         for (int left = q.DealsLeft();; --left) {
@@ -758,9 +791,9 @@ SolveResult Search::Run() {
         // Answered already?
         if (auto line = opt_.memory->WinFrom(root_)) {
             win_ = std::move(*line);
-            return finish(SolveStatus::Won);
+            co_return finish(SolveStatus::Won);
         }
-        if (opt_.memory->KnownLost(root_.Hash())) return finish(SolveStatus::Unwinnable);
+        if (opt_.memory->KnownLost(root_.Hash())) co_return finish(SolveStatus::Unwinnable);
         std::vector<uint64_t> won, lost;
         opt_.memory->Snapshot(&won, &lost);
         recalled_ = !won.empty() || !lost.empty();
@@ -771,7 +804,7 @@ SolveResult Search::Run() {
     }
     if (opt_.exhaustive) {
         bool capped = false;
-        return finish(Exhaust(UINT64_MAX, &capped));
+        co_return finish(co_await Exhaust(UINT64_MAX, &capped));
     }
 
     // Restarts: how long a staged search takes varies wildly with its weights and the
@@ -787,20 +820,28 @@ SolveResult Search::Run() {
                                    : (base.attemptNodes * kRestarts[attempt % kRestartKinds].share)
                                          << std::min(cycle, 30);
         attemptStop_ = share > UINT64_MAX - nodes_ ? UINT64_MAX : nodes_ + share;
-        const SolveStatus st = RunAttempt();
-        if (st != SolveStatus::NoWinFound || outOfBudget_ || base.attemptNodes == 0) return finish(st);
+        const SolveStatus st = co_await RunAttempt();
+        if (st != SolveStatus::NoWinFound || outOfBudget_ || base.attemptNodes == 0) co_return finish(st);
     }
 }
 
 }  // namespace
 
-SolveResult SolveTuned(const Position& start, const SolveOptions& options, const SearchTuning& tuning) {
+Steps<SolveResult> SolveTunedInSteps(Position start, SolveOptions options, SearchTuning tuning) {
     auto search = std::make_unique<Search>(start, options, tuning);
-    return search->Run();
+    co_return co_await search->Run();
+}
+
+SolveResult SolveTuned(const Position& start, const SolveOptions& options, const SearchTuning& tuning) {
+    return SolveTunedInSteps(start, options, tuning).Take();
 }
 
 SolveResult Solve(const Position& start, const SolveOptions& options) {
     return SolveTuned(start, options, SearchTuning{});
+}
+
+Steps<SolveResult> SolveInSteps(Position start, SolveOptions options) {
+    return SolveTunedInSteps(std::move(start), std::move(options), SearchTuning{});
 }
 
 }  // namespace solver

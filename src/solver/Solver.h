@@ -48,6 +48,7 @@
 
 #include "solver/Position.h"
 #include "solver/SearchMemory.h"
+#include "solver/Steps.h"
 
 namespace solver {
 
@@ -95,6 +96,13 @@ struct SolveResult {
 };
 
 SolveResult Solve(const Position& start, const SolveOptions& options = {});
+
+// The same search in steps (Steps.h), for a program with no thread to spare: each
+// Resume(n) runs until n more positions are generated (or the search ends) and the
+// next Resume goes on from there. Run to its end it answers exactly as Solve does
+// with a node budget; the clock of maxSeconds stands still between two Resumes.
+// A pointer in `options` (cancel, memory) must outlive it.
+Steps<SolveResult> SolveInSteps(Position start, SolveOptions options = {});
 
 // Replays `line` from `start` checking each move; true when every move is legal and
 // the last one wins. *end gets the final position when given.

@@ -12,6 +12,19 @@
 
 namespace Spider {
 
+namespace {
+
+// The winning line from the table, or none.
+solver::Steps<std::vector<solver::Move>> LineFrom(SolverTable table, SearchBudget b,
+                                                  const std::atomic<bool>& cancel) {
+    const auto pos = table.ToPosition();
+    if (!pos) co_return std::vector<solver::Move>{};
+    solver::SolveResult r = co_await solver::SolveInSteps(*pos, b.Options(&cancel));
+    co_return r.status == solver::SolveStatus::Won ? r.line : std::vector<solver::Move>{};
+}
+
+}  // namespace
+
 AutoFinish::~AutoFinish() {
     if (settingsHandle_ && gm && gm->eventManager) gm->eventManager->settingsClosed.Remove(settingsHandle_);
 }
@@ -47,12 +60,7 @@ void AutoFinish::Finish() {
     mark_ = MarkOf(*board);
     const SolverTable table = TableOf(*board);
     const SearchBudget b = budget;
-    search_.Start([table, b](const std::atomic<bool>& cancel) {
-        const auto pos = table.ToPosition();
-        if (!pos) return std::vector<solver::Move>{};
-        solver::SolveResult r = solver::Solve(*pos, b.Options(&cancel));
-        return r.status == solver::SolveStatus::Won ? r.line : std::vector<solver::Move>{};
-    });
+    search_.Start([table, b](const std::atomic<bool>& cancel) { return LineFrom(table, b, cancel); });
     if (hint) hint->SayNotice("SolverHint_Thinking");
 }
 

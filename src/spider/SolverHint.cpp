@@ -91,37 +91,39 @@ void SolverHint::Request() {
     });
 }
 
-SolverHint::Answer SolverHint::Search(const SolverTable& table, const std::vector<UndoTable>& back,
-                                      bool startWins, SearchBudget budget, SearchBudget backBudget,
-                                      double backSeconds, const std::atomic<bool>& cancel,
-                                      solver::SearchMemory* memory) {
+solver::Steps<SolverHint::Answer> SolverHint::Search(SolverTable table, std::vector<UndoTable> back,
+                                                     bool startWins, SearchBudget budget,
+                                                     SearchBudget backBudget, double backSeconds,
+                                                     const std::atomic<bool>& cancel,
+                                                     solver::SearchMemory* memory) {
     Answer a;
     const auto pos = table.ToPosition();
-    if (!pos) return a;  // a table the solver cannot read: nothing is known
-    const solver::SolveResult r = solver::Solve(*pos, budget.Options(&cancel, memory));
+    if (!pos) co_return a;  // a table the solver cannot read: nothing is known
+    const solver::SolveResult r = co_await solver::SolveInSteps(*pos, budget.Options(&cancel, memory));
     a.status = r.status;
     a.nodes = r.nodes;
     if (r.status == solver::SolveStatus::Won) {
         a.line = r.line;
-        return a;
+        co_return a;
     }
-    if (r.status != solver::SolveStatus::Unwinnable) return a;
+    if (r.status != solver::SolveStatus::Unwinnable) co_return a;
     // Lost: the nearest table back by undo from which a line wins.
     const auto t0 = std::chrono::steady_clock::now();
     for (const UndoTable& u : back) {
-        if (cancel) return a;
+        if (cancel) co_return a;
         if (backSeconds > 0 &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > backSeconds)
             break;
         const auto p = u.table.ToPosition();
         if (!p) break;
-        if (solver::Solve(*p, backBudget.Options(&cancel, memory)).status == solver::SolveStatus::Won) {
+        if ((co_await solver::SolveInSteps(*p, backBudget.Options(&cancel, memory))).status ==
+            solver::SolveStatus::Won) {
             a.presses = u.presses;
-            return a;
+            co_return a;
         }
     }
     if (startWins && !back.empty()) a.presses = back.back().presses;
-    return a;
+    co_return a;
 }
 
 void SolverHint::Update() {

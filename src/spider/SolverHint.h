@@ -77,9 +77,12 @@ public:
         int presses = 0;     // for a lost table: undo steps back to one that wins, 0 none found
         uint64_t nodes = 0;  // positions generated
     };
-    static Answer Search(const SolverTable& table, const std::vector<UndoTable>& back, bool startWins,
-                         SearchBudget budget, SearchBudget backBudget, double backSeconds,
-                         const std::atomic<bool>& cancel, solver::SearchMemory* memory = nullptr);
+    // A coroutine (solver/Steps.h): on a thread it runs at once, without threads a
+    // slice between two frames at a time.
+    static solver::Steps<Answer> Search(SolverTable table, std::vector<UndoTable> back, bool startWins,
+                                        SearchBudget budget, SearchBudget backBudget, double backSeconds,
+                                        const std::atomic<bool>& cancel,
+                                        solver::SearchMemory* memory = nullptr);
     // Says that the table is lost, with its offer of the undo steps back, as
     // the hint's own lost answer does.
     void ShowLostTable(int presses);

@@ -1,6 +1,11 @@
 #include "spider/SolverTask.h"
 
 #include <algorithm>
+#include <chrono>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/threading.h>
+#endif
 
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
@@ -92,6 +97,51 @@ std::shared_ptr<solver::SearchMemory> TableSearchMemory() {
     // Half a million positions: some tens of megabytes at most.
     static const auto memory = std::make_shared<solver::SearchMemory>(500'000);
     return memory;
+}
+
+namespace {
+
+std::vector<std::weak_ptr<SlicedWork>>& SlicedWorks() {
+    static std::vector<std::weak_ptr<SlicedWork>> works;
+    return works;
+}
+
+}  // namespace
+
+bool SearchThreadsAvailable() {
+#ifdef __EMSCRIPTEN__
+    // The same code is linked with threads and without: the module tells.
+    return emscripten_has_threading_support();
+#else
+    return true;
+#endif
+}
+
+void AddSlicedWork(std::weak_ptr<SlicedWork> work) { SlicedWorks().push_back(std::move(work)); }
+
+bool SearchSlicesPending() {
+    auto& works = SlicedWorks();
+    works.erase(std::remove_if(works.begin(), works.end(), [](const auto& w) { return w.expired(); }),
+                works.end());
+    return !works.empty();
+}
+
+bool RunSearchSlices(double seconds, uint64_t sliceNodes) {
+    using Clock = std::chrono::steady_clock;
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto& works = SlicedWorks();
+    // Turns one after the other, so that the hint and the winnable mark both go on.
+    while (SearchSlicesPending()) {
+        for (size_t i = 0; i < works.size(); ++i) {
+            // A turn may start a search or drop one: the list is looked up again each time.
+            std::shared_ptr<SlicedWork> work = works[i].lock();
+            if (!work) continue;
+            if (work->Turn(sliceNodes)) works[i].reset();
+        }
+        if (Clock::now() >= end) break;
+    }
+    return SearchSlicesPending();
 }
 
 TableMark MarkOf(const BoardSPDR& board) {

@@ -4,10 +4,12 @@
 // thread while the frames go on.
 //
 // The table is read on the main thread (it is cheap: 104 cards); only the
-// copy goes to the worker, which never touches a card, a pile or a view. A
+// copy goes to the worker, which never touches a card, a pile or a view. Where
+// there are no threads the search runs in slices between frames instead. A
 // newer request, a move or the end of the board cancels a search; its answer,
 // should it still come, is thrown away.
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -65,14 +67,40 @@ struct TableMark {
 };
 TableMark MarkOf(const BoardSPDR& board);
 
-// One search at a time on a thread of its own. Start cancels the search under
-// way; Take hands over the answer once, on the main thread.
+// A search of the sliced kind (BackgroundSearch in Mode::Slices): one turn runs
+// at most `nodes` positions of it; true once it has ended.
+class SlicedWork {
+public:
+    virtual ~SlicedWork() = default;
+    virtual bool Turn(uint64_t nodes) = 0;
+};
+
+// Where there are no threads (a page that is not cross-origin isolated), the
+// searches run in slices between frames: the frame loop calls RunSearchSlices
+// once a frame, which gives the searches under way turns of `sliceNodes`
+// positions, one after the other, until `seconds` are spent. True while a search
+// is left (the loop then keeps the frames coming).
+bool RunSearchSlices(double seconds, uint64_t sliceNodes = 512);
+// Whether this program can start threads (the web build's module without them cannot).
+bool SearchThreadsAvailable();
+bool SearchSlicesPending();
+// Adds a search to the turns (RunSearchSlices drops it once it ends or goes).
+void AddSlicedWork(std::weak_ptr<SlicedWork> work);
+
+// One search at a time, on a thread of its own (Mode::Thread) or in slices
+// between frames (Mode::Slices, the web build without threads: RunSearchSlices).
+// The job is a coroutine (solver/Steps.h) that awaits the solver's searches
+// (solver::SolveInSteps): on a thread it runs all at once. By default a search
+// takes a thread where the program can start one. Start cancels the
+// search under way; Take hands over the answer once, on the main thread.
 template <typename Result>
 class BackgroundSearch {
 public:
-    using Job = std::function<Result(const std::atomic<bool>& cancel)>;
+    using Job = std::function<solver::Steps<Result>(const std::atomic<bool>& cancel)>;
+    enum class Mode { Thread, Slices };
+    static Mode DefaultMode() { return SearchThreadsAvailable() ? Mode::Thread : Mode::Slices; }
 
-    BackgroundSearch() = default;
+    explicit BackgroundSearch(Mode mode = DefaultMode()) : mode_(mode) {}
     BackgroundSearch(const BackgroundSearch&) = delete;
     BackgroundSearch& operator=(const BackgroundSearch&) = delete;
     ~BackgroundSearch() {
@@ -85,8 +113,15 @@ public:
         Cancel();
         auto state = std::make_shared<State>();
         current_ = state;
+        if (mode_ == Mode::Slices) {
+            state->job = std::move(job);
+            state->steps = state->job(state->cancel);
+            AddSlicedWork(state);
+            return;
+        }
         thread_ = std::thread([state, job = std::move(job)] {
-            Result r = job(state->cancel);
+            solver::Steps<Result> steps = job(state->cancel);
+            Result r = steps.Take();
             std::lock_guard<std::mutex> lock(state->mutex);
             state->result = std::move(r);
             state->done = true;
@@ -96,7 +131,7 @@ public:
     // The search under way stops; its answer is never taken.
     void Cancel() {
         if (current_) current_->cancel = true;
-        current_.reset();
+        current_.reset();  // a sliced search ends here: its turns stop with it
         if (thread_.joinable()) retired_.push_back({threadState_, std::move(thread_)});
         threadState_.reset();
         Reap();
@@ -122,13 +157,33 @@ public:
         if (thread_.joinable()) thread_.join();  // it has answered: the join is immediate
         return r;
     }
+    Mode mode() const { return mode_; }
 
 private:
-    struct State {
+    struct State : SlicedWork {
         std::atomic<bool> cancel{false};
         mutable std::mutex mutex;
         std::optional<Result> result;
         bool done = false;
+        // Mode::Slices: the job and its coroutine, which runs a turn at a time.
+        Job job;
+        solver::Steps<Result> steps;
+
+        bool Turn(uint64_t nodes) override {
+            if (done) return true;
+            if (!steps.Resume(nodes)) return false;
+            std::optional<Result> r;
+            try {
+                r = steps.Take();
+            } catch (const std::exception&) {
+                // Nothing to show: the search ends without an answer, as a cancelled one.
+            }
+            steps = {};
+            std::lock_guard<std::mutex> lock(mutex);
+            result = std::move(r);
+            done = true;
+            return true;
+        }
     };
     struct Retired {
         std::shared_ptr<State> state;
@@ -151,6 +206,7 @@ private:
             }
         }
     }
+    Mode mode_;
     std::shared_ptr<State> current_;      // the search whose answer is wanted
     std::shared_ptr<State> threadState_;  // the search thread_ runs
     std::thread thread_;

@@ -8,6 +8,17 @@
 
 namespace Spider {
 
+namespace {
+
+solver::Steps<solver::SolveStatus> StatusOf(SolverTable table, SearchBudget b,
+                                            const std::atomic<bool>& cancel, solver::SearchMemory* memory) {
+    const auto pos = table.ToPosition();
+    if (!pos) co_return solver::SolveStatus::NoWinFound;
+    co_return (co_await solver::SolveInSteps(*pos, b.Options(&cancel, memory))).status;
+}
+
+}  // namespace
+
 WinnableCheck::~WinnableCheck() {
     if (settingsHandle_ && gm && gm->eventManager) gm->eventManager->settingsClosed.Remove(settingsHandle_);
 }
@@ -90,9 +101,7 @@ void WinnableCheck::Update() {
         const SolverTable table = TableOf(*board);
         const SearchBudget b = budget;
         search_.Start([table, b, memory = memory](const std::atomic<bool>& cancel) {
-            const auto pos = table.ToPosition();
-            if (!pos) return solver::SolveStatus::NoWinFound;
-            return solver::Solve(*pos, b.Options(&cancel, memory.get())).status;
+            return StatusOf(table, b, cancel, memory.get());
         });
         SetMark(Mark::Checking);
         return;

@@ -41,9 +41,10 @@ function shippedDeal() {
 
 // ---- the server
 
-function startServer(folder = site) {
+// extra: e.g. ['--no-isolation'], a plain static host (no isolation headers, no service worker).
+function startServer(folder = site, extra = []) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--root', folder, '--port', '0'], {
+    const server = spawn('python3', [path.join(root, 'web', 'serve.py'), '--root', folder, '--port', '0', ...extra], {
       env: Object.assign({}, process.env, { SPIDER_SERVE_QUIET: '1' }),
       stdio: ['ignore', 'pipe', 'inherit'],
     });
@@ -277,6 +278,8 @@ test('with the server stopped, a second visit starts and plays from the service 
   for (const file of ['/', '/index.html', '/spider.js', '/spider.wasm', '/spider.data', '/spider.worker.js',
     '/manifest.webmanifest'])
     assert.ok(kept.includes(file), `${file} is kept (${kept.join(' ')})`);
+  // An isolated page takes the threaded module: the other is not fetched for the cache.
+  assert.ok(!kept.includes('/spider-st.wasm'), 'the module without threads is left out');
   // Installable: the manifest names the game, opens it standalone in either
   // orientation, and its icons are there, at least one of 512 px.
   const manifest = await page.evaluate(async () => {
@@ -529,5 +532,355 @@ test('an idle table asks for no display frames, and a touch on it is answered at
       delays.map((d) => d.toFixed(0)).join(', ') + ' ms');
   } finally {
     await context.close();
+  }
+});
+
+const FOUR_SUITS = '313536011';
+
+// The longest gap between two display frames while `work` runs, from the page's
+// own requestAnimationFrame.
+async function longestFrameDuring(page, work) {
+  await page.evaluate(() => {
+    window.frameGaps = { last: performance.now(), longest: 0, count: 0, on: true };
+    const tick = (t) => {
+      const g = window.frameGaps;
+      g.longest = Math.max(g.longest, t - g.last);
+      g.last = t;
+      g.count++;
+      if (g.on) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  const result = await work();
+  const gaps = await page.evaluate(() => {
+    window.frameGaps.on = false;
+    return window.frameGaps;
+  });
+  return { result, longest: gaps.longest, frames: gaps.count };
+}
+
+test('on a plain host (no isolation, no service worker) the build without threads plays, and the hint and the winnable mark search in slices between frames', async () => {
+  const plain = await startServer(site, ['--no-isolation']);
+  const context = await browser.newContext(DESKTOP);
+  try {
+    // A four-suit deal of the shipped table, from its start: the search takes many frames.
+    const page = await openGame(context, plain.url + '?deal=' + FOUR_SUITS);
+    const how = await page.evaluate(async () => ({
+      isolated: self.crossOriginIsolated,
+      shared: typeof SharedArrayBuffer,
+      build: document.documentElement.dataset.spiderBuild,
+      worker: !!(await navigator.serviceWorker.getRegistration()),
+      scripts: performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname),
+    }));
+    assert.equal(how.isolated, false);
+    assert.equal(how.shared, 'undefined', 'no shared memory on such a page');
+    assert.equal(how.build, 'slices');
+    assert.equal(how.worker, false, 'the host has no service worker to add the headers');
+    assert.ok(how.scripts.includes('/spider-st.wasm') && how.scripts.includes('/spider.data'), how.scripts.join(' '));
+    assert.ok(!how.scripts.includes('/spider.wasm'), 'the threaded build is not downloaded');
+    await closeHelp(page);
+    await ok(page, 'wait 1');
+    const measured = await longestFrameDuring(page, async () => {
+      await ok(page, 'solver-hint');
+      let state;
+      for (const end = Date.now() + 60000; Date.now() < end;) {
+        await page.waitForTimeout(50);
+        state = await ok(page, 'state');
+        if (!['idle', 'thinking'].includes(state.solverHint)) break;
+      }
+      return state;
+    });
+    const state = measured.result;
+    assert.equal(state.solverHint, 'found', JSON.stringify({ hint: state.solverHint, move: state.solverMove }));
+    assert.match(state.solverMove, /^(c\d#\d+>c\d|deal)$/);
+    assert.ok(measured.frames >= 3, `the page kept drawing while the solver searched (${measured.frames} frames)`);
+    assert.ok(measured.longest < 100, `the longest frame during the search: ${measured.longest.toFixed(1)} ms`);
+    await shot(page, 'plain-host-hint');
+
+    // The "still winnable?" mark, switched on (it is read as the table opens), is
+    // answered in slices too.
+    await ok(page, 'pref-set-int _WinnableMark 1');
+    await storageSettled(page);
+    await page.reload();
+    await waitForTable(page);
+    const mark = await longestFrameDuring(page, async () => {
+      let state;
+      for (const end = Date.now() + 60000; Date.now() < end;) {
+        await page.waitForTimeout(50);
+        state = await ok(page, 'state');
+        if (!['off', 'checking'].includes(state.winnable)) break;
+      }
+      return state.winnable;
+    });
+    assert.equal(mark.result, 'winnable');
+    assert.ok(mark.longest < 100, `the longest frame during the check: ${mark.longest.toFixed(1)} ms`);
+  } finally {
+    await context.close();
+    await stopServer(plain);
+  }
+});
+
+// ---- the online services through fetch: a WebDAV folder and an analytics host
+// on the loopback interface, over https with a certificate made for the test
+// (the game sends a backup and the analytics only over https; the browser of the
+// test is told to take that certificate).
+
+function makeCertificate() {
+  const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'spider-web-tls-'));
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', path.join(dir, 'key.pem'),
+    '-out', path.join(dir, 'cert.pem'), '-days', '2', '-subj', '/CN=127.0.0.1',
+    '-addext', 'subjectAltName=IP:127.0.0.1'], { stdio: 'ignore' });
+  const pair = { key: fs.readFileSync(path.join(dir, 'key.pem')), cert: fs.readFileSync(path.join(dir, 'cert.pem')) };
+  fs.rmSync(dir, { recursive: true, force: true });
+  return pair;
+}
+
+const DAV_USER = 'spider';
+const DAV_PASSWORD = 'not-in-the-clear-7f3a';
+
+// A WebDAV folder under /dav/ (MKCOL, PUT, GET, PROPFIND) with basic
+// authentication, and an analytics host at /matomo.php; every request is
+// recorded with its method, path, headers and body. CORS lets the page's site in.
+function startServices(tls, secure = true) {
+  const seen = [];
+  const files = new Map();  // path -> body; folders end with '/'
+  const handler = (req, res) => {
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => {
+      const body = Buffer.concat(chunks).toString('utf8');
+      const cors = {
+        'Access-Control-Allow-Origin': req.headers.origin || '*',
+        'Access-Control-Allow-Methods': 'GET, PUT, POST, MKCOL, PROPFIND, OPTIONS',
+        'Access-Control-Allow-Headers': 'Authorization, Content-Type, Depth',
+        'Access-Control-Expose-Headers': 'ETag',
+      };
+      if (req.method === 'OPTIONS') {
+        res.writeHead(204, cors);
+        return res.end();
+      }
+      const url = new URL(req.url, 'https://127.0.0.1');
+      seen.push({ method: req.method, path: url.pathname, query: url.search, headers: req.headers, body });
+      const answer = (status, text = '', type = 'text/plain') => {
+        res.writeHead(status, Object.assign({ 'Content-Type': type }, cors));
+        res.end(text);
+      };
+      if (url.pathname === '/matomo.php') return answer(req.method === 'POST' ? 200 : 405, '{"status":"success"}');
+      if (!url.pathname.startsWith('/dav/')) return answer(404);
+      const expected = 'Basic ' + Buffer.from(DAV_USER + ':' + DAV_PASSWORD).toString('base64');
+      if (req.headers.authorization !== expected) return answer(401);
+      const p = url.pathname;
+      const parentOf = (x) => x.replace(/[^/]+\/?$/, '');
+      switch (req.method) {
+        case 'MKCOL': {
+          const folder = p.endsWith('/') ? p : p + '/';
+          if (files.has(folder)) return answer(405);
+          if (parentOf(folder) !== '/dav/' && !files.has(parentOf(folder))) return answer(409);
+          files.set(folder, null);
+          return answer(201);
+        }
+        case 'PUT':
+          if (parentOf(p) !== '/dav/' && !files.has(parentOf(p))) return answer(409);
+          files.set(p, body);
+          return answer(201);
+        case 'GET':
+          return files.has(p) && files.get(p) !== null ? answer(200, files.get(p), 'application/json') : answer(404);
+        case 'PROPFIND': {
+          const folder = p.endsWith('/') ? p : p + '/';
+          if (!files.has(p) && !files.has(folder) && p !== '/dav/') return answer(404);
+          return answer(207, '<?xml version="1.0"?><d:multistatus xmlns:d="DAV:"><d:response><d:href>' + p +
+            '</d:href></d:response></d:multistatus>', 'application/xml');
+        }
+        default:
+          return answer(405);
+      }
+    });
+  };
+  const service = secure ? require('node:https').createServer(tls, handler) : http.createServer(handler);
+  return new Promise((resolve) => service.listen(0, '127.0.0.1', () => {
+    const base = `${secure ? 'https' : 'http'}://127.0.0.1:${service.address().port}`;
+    resolve({ service, seen, files, base });
+  }));
+}
+
+// The page's build settings (assets/config/settings.json) as a build with these
+// values would have them: written over the packed file before the game reads it.
+function withBuildSettings(context, settings) {
+  return context.addInitScript((values) => {
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get() { return module; },
+      set(m) {
+        module = m;
+        if (!m || m.spiderSettingsHooked) return;
+        m.spiderSettingsHooked = true;
+        const before = m.onRuntimeInitialized;
+        m.onRuntimeInitialized = function () {
+          const file = '/spider/assets/config/settings.json';
+          const s = JSON.parse(m.FS.readFile(file, { encoding: 'utf8' }));
+          m.FS.writeFile(file, JSON.stringify(Object.assign(s, values)));
+          if (before) return before.apply(this, arguments);
+        };
+      },
+    });
+  }, settings);
+}
+
+async function until2(what, check, timeout = 20000) {
+  const end = Date.now() + timeout;
+  while (!check()) {
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// Presses a button of the screen once it takes presses: the answers of the
+// network come between the page's tasks, after a command's frames.
+async function pressWhenReady(page, button) {
+  for (const end = Date.now() + 20000; ;) {
+    const answer = await command(page, 'button ' + button);
+    if (answer.ok) return answer;
+    if (!/greyed out/.test(answer.error) || Date.now() > end) assert.fail(`button ${button}: ${JSON.stringify(answer)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+test('the cloud backup goes to a WebDAV folder through fetch and comes back on a second device; an http address gets nothing', async () => {
+  const tls = makeCertificate();
+  const dav = await startServices(tls);
+  const plainDav = await startServices(tls, false);
+  const first = await browser.newContext(Object.assign({ ignoreHTTPSErrors: true }, DESKTOP));
+  const second = await browser.newContext(Object.assign({ ignoreHTTPSErrors: true }, DESKTOP));
+  try {
+    let page = await openGame(first, server.url);
+    await closeHelp(page);
+    // Off by default, as on the desktop: no address, nothing asked.
+    assert.equal((await command(page, 'pref-get _CloudData_Url')).value ?? '', '');
+    await ok(page, 'pref-set-int _UserCloudDataIsEnabled 1');
+    await ok(page, 'pref-set-str _CloudData_User ' + DAV_USER);
+    await ok(page, 'pref-set-str _CloudData_Password ' + DAV_PASSWORD);
+    // An address without TLS: the screen says so and nothing leaves the page.
+    await ok(page, 'pref-set-str _CloudData_Url ' + plainDav.base + '/dav/');
+    // The switch is read as the game starts.
+    await storageSettled(page);
+    await page.reload();
+    await waitForTable(page);
+    await ok(page, 'scene CloudUserData');
+    await ok(page, 'wait 1');
+    assert.deepEqual(plainDav.seen, [], 'nothing goes to an http address');
+    await ok(page, 'scene Board');
+
+    await ok(page, 'pref-set-str _CloudData_Url ' + dav.base + '/dav/');
+    const id = (await ok(page, 'pref-get _Login_AnonymousId')).value;
+    assert.match(id, /^[0-9a-f]{32}$/);
+    await ok(page, 'scene CloudUserData');
+    await until2('the look-up of the backup', () => dav.seen.some((r) => r.method === 'GET'));
+    await pressWhenReady(page, 'btnSave');
+    const folder = `/dav/${id}/`;
+    await until2('both keys stored', () => dav.files.has(folder + 'userData.json') && dav.files.has(folder + 'userName.json'));
+    await ok(page, 'wait 0.5');
+    await shot(page, 'cloud-backup-saved');
+    const asked = dav.seen.map((r) => `${r.method} ${r.path}`);
+    assert.deepEqual(asked.filter((r) => !r.startsWith('GET')).sort(),
+      [`MKCOL ${folder}`, `PUT ${folder}userData.json`, `PUT ${folder}userName.json`].sort(), asked.join('\n'));
+    for (const r of dav.seen) {
+      assert.equal(r.headers.authorization, 'Basic ' + Buffer.from(DAV_USER + ':' + DAV_PASSWORD).toString('base64'));
+      // The password travels only in the Authorization header, over TLS.
+      assert.ok(!r.path.includes(DAV_PASSWORD) && !r.query.includes(DAV_PASSWORD) && !r.body.includes(DAV_PASSWORD),
+        `${r.method} ${r.path} carries the password`);
+    }
+    const put = dav.seen.find((r) => r.method === 'PUT' && r.path.endsWith('userData.json'));
+    assert.match(put.headers['content-type'], /^application\/json/);
+    const record = JSON.parse(put.body);
+    assert.equal(record.userID, id);
+    assert.match(record.StatisticsString, /\|/);
+
+    // The record on the server is changed (another device played on): a second
+    // device of the same player restores it, and its own next backup carries it.
+    const pieces = record.StatisticsString.split('/');
+    const fields = pieces[0].split('|');
+    fields[2] = String(Number(fields[2]) + 42);
+    pieces[0] = fields.join('|');
+    const changed = pieces.join('/');
+    dav.files.set(folder + 'userData.json', JSON.stringify(Object.assign({}, record, { StatisticsString: changed })));
+
+    page = await openGame(second, server.url);
+    await closeHelp(page);
+    await ok(page, 'pref-set-int _UserCloudDataIsEnabled 1');
+    await ok(page, 'pref-set-str _Login_AnonymousId ' + id);
+    await ok(page, 'pref-set-str _CloudData_User ' + DAV_USER);
+    await ok(page, 'pref-set-str _CloudData_Password ' + DAV_PASSWORD);
+    await ok(page, 'pref-set-str _CloudData_Url ' + dav.base + '/dav/');
+    await storageSettled(page);
+    await page.reload();
+    await waitForTable(page);
+    const before = dav.seen.length;
+    await ok(page, 'scene CloudUserData');
+    await until2('the second device\'s look-up', () => dav.seen.slice(before).some((r) => r.method === 'GET'));
+    await pressWhenReady(page, 'btnRestore');
+    await ok(page, 'wait 0.5');
+    await shot(page, 'cloud-backup-restored');
+    const puts = () => dav.seen.filter((r) => r.method === 'PUT' && r.path.endsWith('userData.json')).length;
+    await pressWhenReady(page, 'btnSave');
+    await until2('the second device\'s backup', () => puts() === 2);
+    const again = JSON.parse(dav.files.get(folder + 'userData.json'));
+    assert.equal(again.StatisticsString, changed, 'the restored statistics are the second device\'s now');
+  } finally {
+    await first.close();
+    await second.close();
+    dav.service.close();
+    plainDav.service.close();
+  }
+});
+
+test('analytics batches go to the host through fetch once the player agrees, over https only', async () => {
+  const tls = makeCertificate();
+  const host = await startServices(tls);
+  const plain = await startServices(tls, false);
+  const run = async (address) => {
+    const context = await browser.newContext(Object.assign({ ignoreHTTPSErrors: true }, DESKTOP));
+    await withBuildSettings(context, { analyticsAddress: address, analyticsSiteId: '7', analyticsToken: 'tok-9c1e' });
+    const page = await openGame(context, server.url);
+    await closeHelp(page);
+    return { context, page };
+  };
+  try {
+    // An address without TLS: events wait, nothing is sent.
+    let { context, page } = await run(plain.base + '/matomo.php');
+    await ok(page, 'pref-set-int _AnalyticsConsent 1');
+    await ok(page, 'scene Settings');
+    await ok(page, 'wait 2');
+    assert.deepEqual(plain.seen, [], 'nothing goes to an http address');
+    await context.close();
+
+    ({ context, page } = await run(host.base + '/matomo.php'));
+    // Nothing leaves before the player has said yes.
+    await ok(page, 'scene Settings');
+    await ok(page, 'wait 2');
+    assert.deepEqual(host.seen, [], 'nothing leaves before the yes');
+    await ok(page, 'pref-set-int _AnalyticsConsent 1');
+    await ok(page, 'scene Board');
+    await until2('a batch', () => host.seen.some((r) => r.path === '/matomo.php'));
+    const id = (await ok(page, 'pref-get _Login_AnonymousId')).value;
+    await context.close();
+    const batch = host.seen.find((r) => r.path === '/matomo.php');
+    assert.equal(batch.method, 'POST');
+    assert.equal(batch.query, '', 'nothing in the address');
+    assert.match(batch.headers['content-type'], /^application\/json/);
+    const body = JSON.parse(batch.body);
+    assert.ok(Array.isArray(body.requests) && body.requests.length > 0, batch.body);
+    assert.equal(body.token_auth, 'tok-9c1e', 'the token goes in the body');
+    for (const q of body.requests) {
+      const p = new URLSearchParams(q);
+      assert.equal(p.get('idsite'), '7');
+      assert.equal(p.get('rec'), '1');
+      assert.match(p.get('_id'), /^[0-9a-f]{16}$/, 'the visitor is a hash of 16 hexadecimal digits');
+      assert.ok(p.get('e_c') && p.get('e_a'), q);
+    }
+    assert.ok(!batch.body.includes(id), 'the player\'s identifier itself never leaves');
+  } finally {
+    host.service.close();
+    plain.service.close();
   }
 });

@@ -7,6 +7,9 @@
 const VERSION = '@VERSION@';
 const CACHE = 'spider-' + VERSION;
 const FILES = @FILES@;
+// The build without threads: kept once a page has fetched it (a page the worker
+// answers is isolated and takes the threaded build).
+const LATER = @LATER@;
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
@@ -45,7 +48,12 @@ self.addEventListener('fetch', (event) => {
     const kept = await caches.match(request, { cacheName: CACHE, ignoreSearch: request.mode === 'navigate' });
     if (kept) return isolated(kept);
     try {
-      return isolated(await fetch(request));
+      const response = await fetch(request);
+      if (response.ok && LATER.includes(url.pathname.split('/').pop())) {
+        const copy = response.clone();
+        caches.open(CACHE).then((cache) => cache.put(request, copy)).catch(() => {});
+      }
+      return isolated(response);
     } catch (err) {
       return Response.error();
     }
