@@ -145,6 +145,25 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     }
     help->keys->color = Color{0.8f, 0.85f, 0.8f, 1};
     help->keys->fontSize = 20;
+    // In portrait the deal-row line speaks of the deal button under the box:
+    // the line and a frame round the button share the accent colour, so
+    // "here" is marked.
+    if (portrait) {
+        help->dealPostponedCards->color = kAccent;
+        auto* mark = helpPanel->AddChild<View>("DealRowMark");
+        for (const char* side : {"Left", "Right", "Top", "Bottom"}) {
+            auto* bar = mark->AddChild<ImageView>(std::string("DealRowMark") + side);
+            bar->color = kAccent;
+            bar->raycastTarget = false;
+            const bool across = side[0] == 'T' || side[0] == 'B';
+            const bool low = side[0] == 'L' || side[0] == 'B';
+            bar->rect.anchorMin = across ? Vec2{0, low ? 0.0f : 1.0f} : Vec2{low ? 0.0f : 1.0f, 0};
+            bar->rect.anchorMax = across ? Vec2{1, low ? 0.0f : 1.0f} : Vec2{low ? 0.0f : 1.0f, 1};
+            bar->rect.sizeDelta = across ? Vec2{0, 5} : Vec2{5, 0};
+        }
+        help->dealPostponedCardsBorder = mark;
+        help->dealButton = board->btnFoundDeal;
+    }
     board->help = help;
 
     // ---- the profile panel: the profile window with the player's level and

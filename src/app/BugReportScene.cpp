@@ -13,6 +13,8 @@ using namespace engine;
 namespace {
 
 constexpr Color kInk{0.08f, 0.22f, 0.13f, 1};
+// The placeholder of an empty field, lighter than typed text.
+constexpr Color kHintInk{0.45f, 0.5f, 0.47f, 1};
 constexpr Color kAccent{0.95f, 0.8f, 0.3f, 1};
 constexpr Color kSheet{0.04f, 0.1f, 0.06f, 0.72f};
 
@@ -44,7 +46,7 @@ void BuildBugReport(Scene& scene) {
         auto* panel = panelView->AddComponent<Spider::ReportPanel>();
 
         // ---- a sheet in the middle that keeps the texts readable on any table
-        const Vec2 sheetSize = portrait ? Vec2{640, 900} : Vec2{980, 600};
+        const Vec2 sheetSize = portrait ? Vec2{640, 1020} : Vec2{980, 640};
         auto* sheet = panelView->AddChild<ImageView>("Sheet");
         sheet->rect.sizeDelta = sheetSize;
         sheet->color = kSheet;
@@ -102,6 +104,28 @@ void BuildBugReport(Scene& scene) {
         panel->agreement = agreement;
         panel->agreementMark = mark;
         panel->agreementCaption = caption;
+
+        // ---- the player's own words, in a field under the agreement
+        const Vec2 fieldSize = {inner, portrait ? 64.0f : 56.0f};
+        auto* field = sheet->AddChild<InputFieldView>("inputDescription");
+        field->rect.sizeDelta = fieldSize;
+        field->rect.anchoredPosition = {0, rowY - (portrait ? 110.0f : 80.0f)};
+        field->color = Color{1, 1, 1, 0.92f};
+        field->characterLimit = 500;
+        auto* typed = field->AddChild<TextView>("Text");
+        typed->rect.Stretch();
+        typed->rect.SetOffsetMin({16, 0});
+        typed->rect.SetOffsetMax({-16, 0});
+        typed->fontSize = portrait ? 26 : 24;
+        typed->hAlign = HAlign::Left;
+        typed->wrap = false;
+        typed->raycastTarget = false;
+        field->textView = typed;
+        // An empty field shows its placeholder in a lighter ink, so it is not taken for typed text.
+        typed->color = kHintInk;
+        field->onValueChanged.Add(
+            [field, typed](const std::string&) { typed->color = field->text().empty() ? kHintInk : kInk; });
+        panel->description = field;
 
         // ---- send and cancel: side by side, or one over the other in portrait
         const Vec2 size = portrait ? Vec2{440, 88} : Vec2{340, 72};

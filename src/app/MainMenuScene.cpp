@@ -115,11 +115,14 @@ void BuildMainMenu(Scene& scene) {
         }
 
         // ---- the column: the play button over the other buttons of the level
-        const Vec2 playSize = portrait ? Vec2{400, 112} : Vec2{380, 96};
-        const Vec2 buttonSize = portrait ? Vec2{440, 84} : Vec2{380, 64};
-        const float spacing = portrait ? 18 : 14, gap = portrait ? 28 : 22;
-        // The column is centred in the room between the title and the footer.
-        const float roomTop = portrait ? 520 : 160, roomBottom = portrait ? 110 : 70;
+        // Seven buttons at the root: the play button, the deal of the day, the
+        // adventure, the settings, the statistics, the help and quit.
+        const Vec2 playSize = portrait ? Vec2{400, 112} : Vec2{380, 90};
+        const Vec2 buttonSize = portrait ? Vec2{440, 84} : Vec2{380, 56};
+        const float spacing = portrait ? 14 : 10, gap = portrait ? 24 : 18;
+        // The column is centred in the room between the title (and in portrait
+        // the fan under it) and the footer.
+        const float roomTop = portrait ? 440 : 128, roomBottom = portrait ? 110 : 66;
         auto* column = panel->AddChild<LayoutGroup>("MenuColumn", LayoutGroup::Direction::Vertical);
         column->rect.anchorMin = {0.5f, 0};
         column->rect.anchorMax = {0.5f, 1};

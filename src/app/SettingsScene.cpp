@@ -119,6 +119,9 @@ Spider::SettingsPanel::RowViews MakeRow(View* parent, const Spider::Option& opti
     }
     v.text = Text(v.row, "Text", header ? 32 : 28);
     v.text->hAlign = header ? HAlign::Center : HAlign::Left;
+    // A long choice ("Difficulty: Easy (winnable deals only)") goes on over a
+    // second line of the row rather than shrinking below the other rows.
+    if (!header && !gallery) v.text->wrap = true;
     Inset(v.text, 28, 6, gallery ? 170 : 28, 6);
     if (gallery) {
         v.value = Text(v.row, "Value", 34);

@@ -114,11 +114,11 @@ void BuildStatistics(Scene& scene) {
         // beside them in landscape.
         panel->RULE_HEIGHT_vertical = 38;
         panel->RULE_HEIGHT_horizontale = 52;
-        panel->valuesShare = portrait ? 1.0f : 0.42f;
+        panel->valuesShare = portrait ? 1.0f : 0.46f;
         panel->swipeSpeed = 4;
         panel->threshold = 0.18f;
 
-        const float headingSize = 32, rowSize = portrait ? 24 : 22;
+        const float headingSize = 32, rowSize = portrait ? 24 : 20;
         const Color headingLine = dark ? kGold : Color{0.55f, 0.42f, 0.12f, 1};
         panel->headerTemplate = [headingSize, headingLine](View* page) -> Spider::StatsControl* {
             auto* row = page->AddChild<View>("StatsHeader");
@@ -141,12 +141,12 @@ void BuildStatistics(Scene& scene) {
             auto* row = page->AddChild<View>("StatsChar");
             auto* caption = AddText(row, "caption", rowSize, Color::White());
             caption->rect.anchorMin = {0, 0};
-            caption->rect.anchorMax = {0.7f, 1};
+            caption->rect.anchorMax = {0.74f, 1};
             caption->rect.sizeDelta = {0, 0};
             caption->hAlign = HAlign::Left;
             caption->wrap = false;
             auto* value = AddText(row, "value", rowSize, Color::White());
-            value->rect.anchorMin = {0.7f, 0};
+            value->rect.anchorMin = {0.74f, 0};
             value->rect.anchorMax = {1, 1};
             value->rect.sizeDelta = {-16, 0};
             value->rect.anchoredPosition = {-8, 0};
@@ -172,7 +172,9 @@ void BuildStatistics(Scene& scene) {
                 chart->rateColor = Color{0.62f, 0.44f, 0.05f, 1};
             }
             chart->captionSize = portrait ? 21 : 20;
-            chart->labelSize = 15;
+            // The portrait canvas is drawn smallest on a phone's window: its
+            // scale figures are larger so that they stay readable there.
+            chart->labelSize = portrait ? 19 : 15;
             return chart;
         };
 

@@ -190,6 +190,17 @@ void DealOfTheDay::MarkPlaying(const CalendarDay& day, const std::string& rule, 
     PlayerPrefs::SetString(std::string(kPlayingKey) + rule, day.ToString() + "|" + id);
 }
 
+bool DealOfTheDay::OnTable() {
+    for (const char* rule : {"0", "1", "2"}) {
+        const std::string playing = PlayerPrefs::GetString(std::string(kPlayingKey) + rule);
+        const size_t bar = playing.find('|');
+        if (bar == std::string::npos || bar + 1 == playing.size()) continue;
+        if (PlayerPrefs::GetString(std::string("_currentDealID_") + rule) == playing.substr(bar + 1))
+            return true;
+    }
+    return false;
+}
+
 void DealOfTheDay::GameEnded(const std::string& rule, const std::string& dealId, bool won) {
     const std::string key = std::string(kPlayingKey) + rule;
     const std::string playing = PlayerPrefs::GetString(key);

@@ -59,6 +59,9 @@ public:
 
     // ---- the deal of the day on the table ----
     static void MarkPlaying(const CalendarDay& day, const std::string& rule, const std::string& id);
+    // Whether the game kept on the table of some rule is a deal of the day
+    // (a change of the settings that deal anew would give it up).
+    static bool OnTable();
     // The end of a game on the table: a win of the day's deal is recorded for its day.
     static void GameEnded(const std::string& rule, const std::string& dealId, bool won);
 };

@@ -257,8 +257,10 @@ void GallaryPanel::Disable() {
     if (!g || !g->loader) return;
     leaving_ = true;
     const std::string target = ReturnScene();
-    // The screen it leads back to takes over what the gallery held for it.
-    if (!request.returnScene.empty() || target == core::CrossSceneParameters::PreviousScene)
+    // The screen it leads back to takes over what the gallery held for it;
+    // the settings that opened it keep their own way back (to the main menu
+    // or the table).
+    if (target == core::CrossSceneParameters::PreviousScene)
         core::CrossSceneParameters::PreviousScene.reset();
     request.returnScene.clear();
     // The grid goes with the scene once the shade covers it.

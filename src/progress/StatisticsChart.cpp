@@ -32,8 +32,9 @@ std::string Filled(const std::string& key, const std::vector<std::string>& value
 std::string Time(int seconds) { return Indicator::GetFormatTime(seconds); }
 
 // The proportions of a band: its caption over the plot, the labels under it,
-// and the gutter at the left where the plot's scale is written.
-constexpr float kGutter = 54;
+// and the gutter at the left where the plot's scale is written, as wide as
+// five figures of the labels' size ("20:50", "100%").
+constexpr float kGutterPerLabelSize = 3.6f;
 constexpr float kBandGap = 8;
 
 }  // namespace
@@ -124,7 +125,8 @@ void StatisticsChart::Band(int index, float top, float height) {
     // plot starts that far below the caption, so that the two never meet.
     const float y0 = top - height + labels,
                 plotH = std::max(8.0f, height - caption - labels - labelSize * 0.7f - 4);
-    const float x0 = kGutter, plotW = std::max(8.0f, width - kGutter - 4);
+    const float gutter = labelSize * kGutterPerLabelSize;
+    const float x0 = gutter, plotW = std::max(8.0f, width - gutter - 4);
     const char* names[] = {"Recent", "Rate", "Times"};
     const std::string name = names[index];
     Label(root, name + "Caption", summary_[static_cast<size_t>(index)], captionSize, 0, top - caption, width,
@@ -132,7 +134,7 @@ void StatisticsChart::Band(int index, float top, float height) {
     // The plot's floor, and the scale at its left.
     Fill(root, name + "Floor", gridColor, x0, y0 - 1, plotW, 2);
     auto scale = [&](const std::string& text, float y, const std::string& which) {
-        Label(root, name + "Scale" + which, text, labelSize, 0, y - labelSize * 0.7f, kGutter - 6,
+        Label(root, name + "Scale" + which, text, labelSize, 0, y - labelSize * 0.7f, gutter - 6,
               labelSize * 1.4f, HAlign::Right);
     };
 

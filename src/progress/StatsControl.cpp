@@ -49,13 +49,15 @@ int StatsControl_Char::WinPercent(int played, int won) {
     return static_cast<int>(p);
 }
 
-std::string StatsControl_Char::ValueText(const std::string& key, int v, int played, const engine::Color& on,
-                                         const engine::Color& off) {
+std::string StatsControl_Char::ValueText(const std::string& key, int v, int played, int won,
+                                         const engine::Color& on, const engine::Color& off) {
     const bool isTime =
         key == StatisticKey::_StatisticsBestTime || key == StatisticKey::_StatisticsAverageTime;
+    // The times are those of games won: a rule never won has none, and shows
+    // the dash in the off colour rather than a time of 0:00.
+    if (isTime && won <= 0) return ColorManager::Wrap(off, TextForms::NoValue());
     const std::string s = isTime ? Indicator::GetFormatTime(v) : std::to_string(v);
-    // A statistic that is still nothing shows a plain 0 in the off colour; a
-    // time, even 0:00, is something.
+    // A statistic that is still nothing shows a plain 0 in the off colour.
     if (s.empty() || s == "0") return ColorManager::Wrap(off, "0");
     std::string suffix;
     if (key == StatisticKey::_StatisticsGamesWon)
@@ -73,11 +75,13 @@ void StatsControl_Char::Show() {
         option.key == StatisticKey::_StatisticsGamesWon
             ? core::PlayerPrefs::GetInt(std::string(StatisticKey::_StatisticsGamesPlayed) + option.nOption, 0)
             : 0;
+    const int won =
+        core::PlayerPrefs::GetInt(std::string(StatisticKey::_StatisticsGamesWon) + option.nOption, 0);
     const ColorManager* colors = gm ? gm->colorManager : nullptr;
     const ColorManager fallback;
     if (!colors) colors = &fallback;
-    value->text =
-        ValueText(option.key, option.GetValue(), played, colors->GetTrueColor(), colors->GetFalseColor());
+    value->text = ValueText(option.key, option.GetValue(), played, won, colors->GetTrueColor(),
+                            colors->GetFalseColor());
 }
 
 // ---- headings ----

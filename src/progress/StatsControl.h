@@ -44,9 +44,10 @@ public:
     static int WinPercent(int played, int won);
     // The value as the row shows it, in colour markup: a time as minutes and
     // seconds, the games won with their share of the games played, in the on
-    // colour; a plain 0 in the off colour while there is nothing to show.
-    static std::string ValueText(const std::string& key, int value, int played, const engine::Color& on,
-                                 const engine::Color& off);
+    // colour; a plain 0 in the off colour while there is nothing to show, and
+    // a dash for the times of a rule with no game won.
+    static std::string ValueText(const std::string& key, int value, int played, int won,
+                                 const engine::Color& on, const engine::Color& off);
 };
 
 // A rule's heading.

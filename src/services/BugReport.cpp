@@ -191,7 +191,8 @@ void ReportPanel::LocalizeText() {
                               ? Phrase("Report_NoError")
                               : TextForms::Labelled(Phrase("Report_LastError"), TextForms::ShownStamp(date));
     }
-    caption(btnSend, "Report_Send");
+    caption(btnSend, HasAddress() ? "Report_Send" : "Report_ShowToCopy");
+    if (description) description->placeholder = Phrase("Report_DescriptionHint");
     caption(btnCancel, "Report_Cancel");
     caption(btnCopyBack, "MainMenu_Back");
     if (IsReportToCopyShown()) {
@@ -217,10 +218,19 @@ void ReportPanel::SendClick() {
     SendReport();
 }
 
+bool ReportPanel::HasAddress() { return !core::AppSettings::Current().supportEmail.empty(); }
+
+std::string ReportPanel::ReportText() const {
+    core::GameManager* g = gm ? gm : core::GameManager::instance;
+    // The body keeps empty lines over its arrows for the player's words.
+    const std::string words = description ? description->text() : std::string();
+    return words + BugReport::Body(g);
+}
+
 void ReportPanel::SendReport() {
     core::GameManager* g = gm ? gm : core::GameManager::instance;
     core::Guard(g ? g->errorReporter : nullptr, "[SendReport]", core::LogWarning,
-                [&] { SendEmail(BugReport::kSubject, BugReport::Body(g)); });
+                [&] { SendEmail(BugReport::kSubject, ReportText()); });
 }
 
 void ReportPanel::SendEmail(const std::string& subject, const std::string& body) {

@@ -42,6 +42,8 @@ public:
     engine::TextView* agreementCaption = nullptr;
     engine::ButtonView* btnSend = nullptr;
     engine::ButtonView* btnCancel = nullptr;
+    // The player's own words about the problem; they go above the details.
+    engine::InputFieldView* description = nullptr;
 
     // The report to copy, shown when no mail program takes it (or no address
     // is set to send it to): a note that says where to send it, the report in
@@ -65,6 +67,11 @@ public:
     void SetAgreed(bool agreed);
     // Sends only once the agreement is ticked.
     void SendClick();
+    // Whether the game has an address to mail the report to: without one the
+    // send button says at once that it shows the report to copy.
+    static bool HasAddress();
+    // The mail's text: the player's words, then the details (BugReport::Body).
+    std::string ReportText() const;
     void SendReport();
     // Opens the mail in the mail program; with none (or no address set),
     // shows the report to copy.

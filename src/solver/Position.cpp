@@ -108,17 +108,22 @@ std::vector<ParsedCard> ParsePile(const std::string& text, bool stock, int pile)
 
 }  // namespace
 
+uint64_t Position::KeyBase() const {
+    return kKeys.deals[DealsLeft()] ^ kKeys.runs[std::min<int>(completed_, kRuns + 1)];
+}
+
+uint64_t Position::ColumnKey(int c) const {
+    uint64_t ch = kKeys.faceDown[faceDown_[c]];
+    const Card* col = cards_.data() + start_[c];
+    const int n = start_[c + 1] - start_[c];
+    for (int i = 0; i < n; ++i) ch ^= kKeys.card[i][col[i]];
+    if (DealsLeft() > 0) ch ^= kKeys.column[c];  // deals land on given columns: order counts
+    return Mix(ch);
+}
+
 uint64_t Position::Key() const {
-    const bool ordered = DealsLeft() > 0;  // deals land on given columns: order counts
-    uint64_t h = kKeys.deals[DealsLeft()] ^ kKeys.runs[std::min<int>(completed_, kRuns + 1)];
-    for (int c = 0; c < kColumns; ++c) {
-        uint64_t ch = kKeys.faceDown[faceDown_[c]];
-        const Card* col = cards_.data() + start_[c];
-        const int n = start_[c + 1] - start_[c];
-        for (int i = 0; i < n; ++i) ch ^= kKeys.card[i][col[i]];
-        if (ordered) ch ^= kKeys.column[c];
-        h += Mix(ch);
-    }
+    uint64_t h = KeyBase();
+    for (int c = 0; c < kColumns; ++c) h += ColumnKey(c);
     return h;
 }
 

@@ -113,6 +113,10 @@ public:
     // those of one game (where the deals left fix the stock left). Equivalent positions
     // (equal, or column permutations of each other once the stock is empty) share a key.
     uint64_t Key() const;
+    // Key() is KeyBase() plus the ColumnKey of every column: a move that changes two columns
+    // changes only their terms (and the base when a run leaves the table).
+    uint64_t KeyBase() const;
+    uint64_t ColumnKey(int c) const;
     friend bool operator==(const Position& a, const Position& b);
 
 private:

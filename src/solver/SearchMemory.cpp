@@ -16,18 +16,11 @@ bool SameColumn(const Position& a, int ca, const Position& b, int cb) {
 
 }  // namespace
 
-std::optional<std::vector<Move>> SearchMemory::WinFrom(const Position& p) const {
-    Position q;
-    std::vector<Move> rest;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = won_.find(p.Hash());
-        if (it == won_.end()) return std::nullopt;
-        const Line& line = lines_[it->second.line];
-        q = line.start;
-        for (uint32_t i = 0; i < it->second.steps; ++i) q.Apply(line.moves[i]);
-        rest.assign(line.moves.begin() + it->second.steps, line.moves.end());
-    }
+std::optional<std::vector<Move>> SearchMemory::RestFor(const Position& p, const Position& start,
+                                                       const std::vector<Move>& moves, size_t steps) {
+    Position q = start;
+    for (size_t i = 0; i < steps; ++i) q.Apply(moves[i]);
+    std::vector<Move> rest(moves.begin() + static_cast<std::ptrdiff_t>(steps), moves.end());
     if (!(q == p)) {
         // A column permutation of p: column `to[c]` of p holds what column c of q holds.
         int to[kColumns];
@@ -46,6 +39,35 @@ std::optional<std::vector<Move>> SearchMemory::WinFrom(const Position& p) const 
     }
     if (!ReplayWins(p, rest)) return std::nullopt;
     return rest;
+}
+
+std::optional<std::vector<Move>> SearchMemory::WinFrom(const Position& p) const {
+    Position start;
+    std::vector<Move> moves;
+    size_t steps = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const uint64_t h = p.Hash();
+        if (const auto f = followedAt_.find(h); f != followedAt_.end()) {
+            start = followed_.start;
+            moves = followed_.moves;
+            steps = f->second;
+        } else {
+            const auto it = won_.find(h);
+            if (it == won_.end()) return std::nullopt;
+            const Line& line = lines_[it->second.line];
+            start = line.start;
+            moves = line.moves;
+            steps = it->second.steps;
+        }
+    }
+    if (auto rest = RestFor(p, start, moves, steps)) return rest;
+    // Not the followed line's position after all (another with its hash): any other line known.
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = won_.find(p.Hash());
+    if (it == won_.end()) return std::nullopt;
+    const Line& line = lines_[it->second.line];
+    return RestFor(p, line.start, line.moves, it->second.steps);
 }
 
 bool SearchMemory::KnownLost(uint64_t hash) const {
@@ -83,6 +105,20 @@ void SearchMemory::LearnWin(const Position& start, const std::vector<Move>& line
     }
 }
 
+void SearchMemory::Follow(const Position& start, const std::vector<Move>& line) {
+    if (!ReplayWins(start, line)) return;  // not a line from this position: nothing changes
+    LearnWin(start, line);
+    std::unordered_map<uint64_t, uint32_t> at;
+    Position p = start;
+    for (size_t i = 0; i < line.size(); ++i) {
+        at[p.Hash()] = static_cast<uint32_t>(i);  // a position met twice: the shorter way on
+        p.Apply(line[i]);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    followed_ = {start, line};
+    followedAt_ = std::move(at);
+}
+
 void SearchMemory::LearnLost(const std::vector<uint64_t>& hashes) {
     if (hashes.size() > max_) return;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -97,6 +133,7 @@ void SearchMemory::Snapshot(std::vector<uint64_t>* won, std::vector<uint64_t>* l
     won->reserve(won_.size());
     lost->reserve(lost_.size());
     for (const auto& [h, at] : won_) won->push_back(h);
+    for (const auto& [h, at] : followedAt_) won->push_back(h);
     lost->assign(lost_.begin(), lost_.end());
 }
 
@@ -112,6 +149,8 @@ size_t SearchMemory::LostPositions() const {
 
 void SearchMemory::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
+    followed_ = {};
+    followedAt_.clear();
     won_.clear();
     lost_.clear();
     lines_.clear();

@@ -32,6 +32,12 @@ public:
     bool KnownLost(uint64_t hash) const;
     // Every position along `line` (which must win from `start`) wins.
     void LearnWin(const Position& start, const std::vector<Move>& line);
+    // The line the player was shown from `start` (which must win from it): a position
+    // along it answers with the rest of this line ahead of any other line known, so that
+    // a player who plays the move shown is shown the line's next move, not the first
+    // move of another line (which may well lead straight back). The last line followed
+    // stays until another one is followed or the memory is cleared; it is learned too.
+    void Follow(const Position& start, const std::vector<Move>& line);
     // These positions (by Hash) are lost.
     void LearnLost(const std::vector<uint64_t>& hashes);
     // The hashes known to win and known to be lost, for a search to look up without a lock.
@@ -46,6 +52,10 @@ private:
         uint32_t steps;  // moves of the line already made on the way to this position
     };
     void MakeRoom(size_t more);  // under the lock
+    // The rest of `moves` from step `steps` of the line from `start`, renumbered for p
+    // (a column permutation of the position it reaches), when it wins from p.
+    static std::optional<std::vector<Move>> RestFor(const Position& p, const Position& start,
+                                                    const std::vector<Move>& moves, size_t steps);
     size_t max_;
     mutable std::mutex mutex_;
     struct Line {
@@ -55,6 +65,8 @@ private:
     std::vector<Line> lines_;
     std::unordered_map<uint64_t, At> won_;
     std::unordered_set<uint64_t> lost_;
+    Line followed_;
+    std::unordered_map<uint64_t, uint32_t> followedAt_;  // Hash -> moves of followed_ made to reach it
 };
 
 }  // namespace solver

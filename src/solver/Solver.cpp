@@ -209,6 +209,20 @@ private:
     enum class StageOutcome { Win, Exhausted, Truncated, OutOfBudget };
 
     int Evaluate(const Position& p, uint64_t key) const;
+    int ColumnScore(const Position& p, int c) const;  // a column's share of Evaluate
+    int Jitter(uint64_t key) const;                   // the tie-breaking share of Evaluate
+    // A position's key and evaluation, column by column (without the jitter), so that a
+    // child's come from its parent's and the columns its move changed.
+    struct Terms {
+        uint64_t key;
+        int score;
+        uint64_t colKey[kColumns];
+        int colScore[kColumns];
+        void Of(const Search& s, const Position& p);
+        void Child(const Search& s, const Position& parent, const Position& child, const PackedMove& m,
+                   uint64_t* childKey, int* childScore) const;
+    };
+    Terms terms_, probeTerms_;
     void GenMoves(const Position& p, std::vector<PackedMove>& out) const;
     bool Charge();  // counts one node; false when the budget is spent
     double Elapsed() const {
@@ -303,35 +317,65 @@ bool Search::Charge() {
     return !outOfBudget_ && nodes_ < attemptStop_;
 }
 
-int Search::Evaluate(const Position& p, uint64_t key) const {
+int Search::ColumnScore(const Position& p, int c) const {
     const SearchTuning& w = tune_;
-    int score = p.CompletedRuns() * w.run;
-    for (int c = 0; c < kColumns; ++c) {
-        const int n = p.ColumnSize(c);
-        if (n == 0) {
-            score += w.empty;
-            continue;
-        }
-        const int f = p.FaceDown(c);
-        score -= w.faceDown * f;
-        if (f == n) continue;
-        // The lowest face-up card must move again unless it is a king at the bottom.
-        if (f > 0 || RankOf(p.CardAt(c, 0)) != kRanks) score -= w.baseBreak;
-        // A king on face-down cards leaves them only for an empty column.
-        if (f > 0 && RankOf(p.CardAt(c, f)) == kRanks) score -= w.buriedKing;
-        if (f == 0) score += w.clearColumn;
-        for (int i = f + 1; i < n; ++i) {
-            const Card a = p.CardAt(c, i - 1), b = p.CardAt(c, i);
-            if (Follows(b, a)) continue;
-            score -= Fits(b, a) ? w.softBreak : w.hardBreak;
-        }
-    }
-    if (w.jitter > 1) {
-        uint64_t z = key ^ w.seed;
-        z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDull;
-        score += static_cast<int>((z ^ (z >> 33)) % static_cast<uint64_t>(w.jitter));
+    const int n = p.ColumnSize(c);
+    if (n == 0) return w.empty;
+    const int f = p.FaceDown(c);
+    int score = -w.faceDown * f;
+    if (f == n) return score;
+    // The lowest face-up card must move again unless it is a king at the bottom.
+    if (f > 0 || RankOf(p.CardAt(c, 0)) != kRanks) score -= w.baseBreak;
+    // A king on face-down cards leaves them only for an empty column.
+    if (f > 0 && RankOf(p.CardAt(c, f)) == kRanks) score -= w.buriedKing;
+    if (f == 0) score += w.clearColumn;
+    for (int i = f + 1; i < n; ++i) {
+        const Card a = p.CardAt(c, i - 1), b = p.CardAt(c, i);
+        if (Follows(b, a)) continue;
+        score -= Fits(b, a) ? w.softBreak : w.hardBreak;
     }
     return score;
+}
+
+int Search::Jitter(uint64_t key) const {
+    if (tune_.jitter <= 1) return 0;
+    uint64_t z = key ^ tune_.seed;
+    z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDull;
+    return static_cast<int>((z ^ (z >> 33)) % static_cast<uint64_t>(tune_.jitter));
+}
+
+int Search::Evaluate(const Position& p, uint64_t key) const {
+    int score = p.CompletedRuns() * tune_.run;
+    for (int c = 0; c < kColumns; ++c) score += ColumnScore(p, c);
+    return score + Jitter(key);
+}
+
+void Search::Terms::Of(const Search& s, const Position& p) {
+    key = p.KeyBase();
+    score = p.CompletedRuns() * s.tune_.run;
+    for (int c = 0; c < kColumns; ++c) {
+        colKey[c] = p.ColumnKey(c);
+        colScore[c] = s.ColumnScore(p, c);
+        key += colKey[c];
+        score += colScore[c];
+    }
+}
+
+void Search::Terms::Child(const Search& s, const Position& parent, const Position& child, const PackedMove& m,
+                          uint64_t* childKey, int* childScore) const {
+    if (m.compound || m.from < 0 || child.DealsLeft() != parent.DealsLeft()) {
+        *childKey = child.Key();
+        *childScore = s.Evaluate(child, *childKey);
+        return;
+    }
+    // A plain move changes its two columns (a turned-up card, a run leaving the table) and the runs done.
+    const int a = m.from, b = m.to;
+    uint64_t k = key - parent.KeyBase() - colKey[a] - colKey[b];
+    k += child.KeyBase() + child.ColumnKey(a) + child.ColumnKey(b);
+    int sc = score - parent.CompletedRuns() * s.tune_.run - colScore[a] - colScore[b];
+    sc += child.CompletedRuns() * s.tune_.run + s.ColumnScore(child, a) + s.ColumnScore(child, b);
+    *childKey = k;
+    *childScore = sc + s.Jitter(k);
 }
 
 void Search::GenMoves(const Position& p, std::vector<PackedMove>& out) const {
@@ -444,6 +488,7 @@ Steps<int64_t> Search::Probe(const Position& p, size_t expansions, bool* spent) 
     size_t current = 0;
     for (size_t e = 0; e < expansions; ++e) {
         GenMoves(probePool_[current], probeMoves_);
+        probeTerms_.Of(*this, probePool_[current]);
         for (const PackedMove& m : probeMoves_) {
             Position child = probePool_[current];
             if (!ApplyMove(child, m)) continue;
@@ -453,9 +498,10 @@ Steps<int64_t> Search::Probe(const Position& p, size_t expansions, bool* spent) 
             }
             co_await Breath();
             if (child.IsWon()) co_return INT32_MAX;
-            const uint64_t key = child.Key();
+            uint64_t key;
+            int score;
+            probeTerms_.Child(*this, probePool_[current], child, m, &key, &score);
             if (!probeSeen_.Insert(key)) continue;
-            const int score = Evaluate(child, key);
             best = std::max<int64_t>(best, score);
             probePool_.push_back(child);
             probeHeap_.push_back({score, static_cast<int32_t>(probePool_.size() - 1)});
@@ -560,13 +606,16 @@ Steps<Search::StageOutcome> Search::RunStage(int stageId, size_t expansions, int
         // Expand.
         ++expanded;
         GenMoves(pos, moves_);
+        terms_.Of(*this, pos);
         for (const PackedMove& m : moves_) {
             Position child = pool_[current].pos;
             if (!ApplyMove(child, m)) continue;
             if (!Charge()) co_return StageOutcome::OutOfBudget;
             co_await Breath();
             if (child.IsWon()) co_return win(current, m);
-            const uint64_t key = child.Key();
+            uint64_t key;
+            int score;
+            terms_.Child(*this, pos, child, m, &key, &score);
             if (!visited_.Insert(key)) continue;
             if (recalled_) {
                 if (KnownWin(child, key, &rest)) {
@@ -576,7 +625,6 @@ Steps<Search::StageOutcome> Search::RunStage(int stageId, size_t expansions, int
                 }
                 if (KnownLost(child, key)) continue;
             }
-            const int score = Evaluate(child, key);
             if (final && score > bestFinal) {
                 bestFinal = score;
                 lastGain = expanded;

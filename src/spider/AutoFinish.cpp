@@ -16,10 +16,11 @@ namespace {
 
 // The winning line from the table, or none.
 solver::Steps<std::vector<solver::Move>> LineFrom(SolverTable table, SearchBudget b,
+                                                  std::shared_ptr<solver::SearchMemory> memory,
                                                   const std::atomic<bool>& cancel) {
     const auto pos = table.ToPosition();
     if (!pos) co_return std::vector<solver::Move>{};
-    solver::SolveResult r = co_await solver::SolveInSteps(*pos, b.Options(&cancel));
+    solver::SolveResult r = co_await solver::SolveInSteps(*pos, b.Options(&cancel, memory.get()));
     co_return r.status == solver::SolveStatus::Won ? r.line : std::vector<solver::Move>{};
 }
 
@@ -60,7 +61,10 @@ void AutoFinish::Finish() {
     mark_ = MarkOf(*board);
     const SolverTable table = TableOf(*board);
     const SearchBudget b = budget;
-    search_.Start([table, b](const std::atomic<bool>& cancel) { return LineFrom(table, b, cancel); });
+    // What the hint and the winnable mark learned serves it too (the hint's memory, shared).
+    std::shared_ptr<solver::SearchMemory> memory = hint ? hint->memory : TableSearchMemory();
+    search_.Start(
+        [table, b, memory](const std::atomic<bool>& cancel) { return LineFrom(table, b, memory, cancel); });
     if (hint) hint->SayNotice("SolverHint_Thinking");
 }
 

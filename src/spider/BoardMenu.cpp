@@ -201,7 +201,21 @@ void BoardHelp::Show() {
     if (postedCardsBoarder)
         postedCardsBoarder->rect.rotation = !portrait ? -90.0f : (gm && gm->isLeftHand) ? 180.0f : 0.0f;
     if (dealPostponedCards) dealPostponedCards->SetActive(portrait);
-    if (dealPostponedCardsBorder) dealPostponedCardsBorder->SetActive(portrait);
+    if (dealPostponedCardsBorder) {
+        dealPostponedCardsBorder->SetActive(portrait && dealButton && dealButton->ActiveInHierarchy());
+        // The frame lies round the deal button wherever the hand put it.
+        if (dealPostponedCardsBorder->activeSelf()) {
+            const engine::Rect r = dealButton->WorldRect();
+            const engine::Vec2 scale = dealPostponedCardsBorder->parent()
+                                           ? dealPostponedCardsBorder->parent()->WorldScale()
+                                           : engine::Vec2{1, 1};
+            constexpr float kMargin = 2;  // the button may stand at the very edge of the window
+            dealPostponedCardsBorder->rect.sizeDelta = {
+                r.Width() / (scale.x > 0 ? scale.x : 1) + 2 * kMargin,
+                r.Height() / (scale.y > 0 ? scale.y : 1) + 2 * kMargin};
+            dealPostponedCardsBorder->SetWorldPosition(r.Center());
+        }
+    }
     if (view()) {
         view()->SetActive(true);
         view()->SetAsLastSibling();

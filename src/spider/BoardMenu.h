@@ -96,7 +96,8 @@ public:
     engine::ImageView* cancelImage = nullptr;
     engine::ImageView* getPromtImage = nullptr;
     engine::View* postedCardsBoarder = nullptr;
-    engine::View* dealPostponedCardsBorder = nullptr;
+    engine::View* dealPostponedCardsBorder = nullptr;  // the frame round the deal button
+    engine::View* dealButton = nullptr;                // what that frame marks
     BoardSPDR* board = nullptr;
 
     void Start() override;

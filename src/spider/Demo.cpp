@@ -87,10 +87,12 @@ void Demo::Begin() {
     const bool startWins = !board->deal.isRandom;
     const SearchBudget first = budget, each = backBudget;
     const double walk = backSeconds;
-    search_.Start(
-        [table, back = std::move(back), startWins, first, each, walk](const std::atomic<bool>& cancel) {
-            return SolverHint::Search(table, back, startWins, first, each, walk, cancel);
-        });
+    // What the hint and the winnable mark learned serves it too (the hint's memory, shared).
+    std::shared_ptr<solver::SearchMemory> memory = hint ? hint->memory : TableSearchMemory();
+    search_.Start([table, back = std::move(back), startWins, first, each, walk,
+                   memory](const std::atomic<bool>& cancel) {
+        return SolverHint::Search(table, back, startWins, first, each, walk, cancel, memory.get());
+    });
     state_ = State::Playing;
     paused_ = false;
     line_.clear();

@@ -104,6 +104,8 @@ solver::Steps<SolverHint::Answer> SolverHint::Search(SolverTable table, std::vec
     a.nodes = r.nodes;
     if (r.status == solver::SolveStatus::Won) {
         a.line = r.line;
+        // The line shown is the one to go on with: a press after its move answers with its next move.
+        if (memory) memory->Follow(*pos, r.line);
         co_return a;
     }
     if (r.status != solver::SolveStatus::Unwinnable) co_return a;

@@ -1,6 +1,7 @@
 #include "ui/DialogControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/AppReviewManager.h"
 #include "core/GameLoader.h"
@@ -155,6 +156,16 @@ void DialogControl::ShowYesNo(const std::string& dialogText, IDialogResult* iDia
     ShowMessagePanel(Phrase(headerKey_), dialogText, true, false, iDialogResult, isCriticalConfirm);
 }
 
+void DialogControl::ShowQuestion(const std::string& headtext, const std::string& dialogText,
+                                 IDialogResult* iDialogResult) {
+    Initialize();
+    SetDefaultActions();
+    SetCaption(btnOK, DialogKey::Dialog_Yes);
+    SetCaption(btnCancel, DialogKey::Dialog_No);
+    headerKey_.clear();
+    ShowMessagePanel(headtext, dialogText, true, false, iDialogResult, false);
+}
+
 void DialogControl::ShowConfirmation(IDialogResult* resource) {
     Initialize();
     SetAction(btnOK, &DialogControl::OnOkClick);
@@ -240,6 +251,26 @@ void DialogControl::ShowMessagePanel(const std::string& headerText, const std::s
                                                : engine::Vec2{_horizontalXMax, _horizontalYMax};
         dialogPanel->rect.sizeDelta = {0, 0};
         dialogPanel->rect.anchoredPosition = {0, 0};
+        // The portrait panel is narrow and low: a long text (the analytics'
+        // question) would shrink past reading on a phone's window, so the panel
+        // grows to the whole width and as tall as its lines need.
+        if (portrait) {
+            size_t chars = 0;
+            for (const unsigned char ch : dialogText) chars += (ch & 0xC0) != 0x80 ? 1 : 0;
+            constexpr size_t kCharsPerNarrowLine = 28;      // about 24-px characters across the panel
+            constexpr float kLine = 32, kAround = 76 + 86;  // a line, and the header and buttons
+            const size_t lines = (chars + kCharsPerNarrowLine - 1) / kCharsPerNarrowLine;
+            const float canvasHeight = 1280, narrowHeight = (_portraitYMax - _portraitYMin) * canvasHeight;
+            if (lines * kLine + kAround > narrowHeight) {
+                dialogPanel->rect.anchorMin.x = 0.06f;
+                dialogPanel->rect.anchorMax.x = 0.94f;
+                // Wider by about half: fewer lines.
+                const float wideLines = std::ceil(static_cast<float>(lines) * (0.6f / 0.88f));
+                const float height = std::min(0.7f * canvasHeight, wideLines * kLine + kAround);
+                dialogPanel->rect.anchorMin.y = dialogPanel->rect.anchorMax.y = 0.5f;
+                dialogPanel->rect.sizeDelta.y = std::max(narrowHeight, height);
+            }
+        }
     }
     const int shown = 1 + (isCancelActive ? 1 : 0) + (isPromoActive ? 1 : 0);
     if (btnsBox) {
@@ -350,6 +381,24 @@ void DialogControl::ShowWinGame(const GameIndicators* indicators, const std::str
     if (victoryControl) victoryControl->Refresh(xp);
     headerKey_ = DialogKey::Dialog_Victory;
     const bool anyResult = victoryControl ? victoryControl->ResultsShown() : true;
+    // With the results shown the panel is as tall as they are: the title, the
+    // two columns of at most three lines, the experience line and the buttons,
+    // with no empty band between them.
+    if (victoryPanel && anyResult) {
+        auto lines = [](const std::string& t) {  // a last line break starts no line
+            const auto end = !t.empty() && t.back() == '\n' ? t.end() - 1 : t.end();
+            return 1 + static_cast<int>(std::count(t.begin(), end, '\n'));
+        };
+        constexpr float kTop = 96, kHeader = 48, kLine = 32, kGap = 16;
+        // The buttons, and the experience line over them while it shows.
+        const float bottom = xp ? 136.0f : 92.0f;
+        const float height = kTop + kHeader + kLine * std::max(lines(result), lines(best)) + kGap + bottom;
+        if (victoryControl)
+            for (engine::View* box : victoryControl->resultsBoxes)
+                if (box) box->rect.SetOffsetMin({box->rect.OffsetMin().x, bottom});
+        victoryPanel->rect.anchorMin.y = victoryPanel->rect.anchorMax.y = 0.5f;
+        victoryPanel->rect.sizeDelta.y = height;
+    }
     current =
         Shown{Phrase(DialogKey::Dialog_Victory), anyResult ? result : Phrase(DialogKey::VictoryMessage)};
     Open();

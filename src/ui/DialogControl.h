@@ -90,6 +90,9 @@ public:
                     bool isPromoActive, IDialogResult* iDialogResult, bool isCriticalConfirm = false);
     void ShowYesNo(const std::string& dialogText, IDialogResult* iDialogResult,
                    bool isCriticalConfirm = false);
+    // A question under a header of its own, answered Yes or No.
+    void ShowQuestion(const std::string& headtext, const std::string& dialogText,
+                      IDialogResult* iDialogResult);
     void ResetStatistics(IDialogResult* resource);
     void ResetSettings(IDialogResult* resource);
     void ReetAchievements(IDialogResult* resource);

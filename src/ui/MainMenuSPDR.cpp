@@ -21,7 +21,8 @@ void MainMenuSPDR::Start() {
 }
 
 void MainMenuSPDR::EnableRootButtons() {
-    ShowLevel(Level::Root, {btnPlay, btnDailyDeal, btnSettings, btnStatisticsMenu, btnHelp, btnQuit});
+    ShowLevel(Level::Root,
+              {btnPlay, btnDailyDeal, btnAdventures, btnSettings, btnStatisticsMenu, btnHelp, btnQuit});
 }
 
 bool MainMenuSPDR::IsCloudBackupOffered() const {

@@ -4,12 +4,15 @@
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "deals/DealOfTheDay.h"
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
 #include "gallery/GalleryPanel.h"
 #include "progress/Player.h"
 #include "settings/ColorManager.h"
 #include "settings/KeySPDR.h"
+#include "ui/DialogControl.h"
+#include "ui/DialogResult.h"
 #include "ui/LocalizationManager.h"
 #include "ui/SettingsOptionPanel.h"
 #include "ui/SettingsPanel.h"
@@ -57,6 +60,29 @@ void RuleControl::Set(const Option& o) {
     if (button) button->onClick.Add([this] { OnClick(); });
 }
 
+struct RuleControl::DailyDealAnswer : IDialogResult {
+    RuleControl* row = nullptr;
+    std::function<void()> change;
+    void ReturnDialogResult(bool isOk) override {
+        if (!isOk || !change) return;
+        row->dailyDealGivenUp_ = true;
+        change();
+        row->dailyDealGivenUp_ = false;
+    }
+};
+
+bool RuleControl::AskBeforeGivingUpTheDailyDeal(const std::function<void()>& change) {
+    if (!option.isSaveEffected || dailyDealGivenUp_ || !DealOfTheDay::OnTable()) return false;
+    DialogControl* dialog = panel ? panel->dialog : nullptr;
+    if (!dialog) return false;
+    if (!dailyDealAnswer_) dailyDealAnswer_ = std::make_shared<DailyDealAnswer>();
+    dailyDealAnswer_->row = this;
+    dailyDealAnswer_->change = change;
+    dialog->ShowQuestion(Phrase("DailyDeal_MenuButton"), Phrase("Settings_GiveUpDailyDeal"),
+                         dailyDealAnswer_.get());
+    return true;
+}
+
 void RuleControl::CheckIsSaveEffected() {
     if (!option.isSaveEffected) return;
     for (const char* rule : {"0", "1", "2"})
@@ -91,6 +117,7 @@ void RuleControl_Boolean::ShowRule() {
 }
 
 void RuleControl_Boolean::OnClick() {
+    if (AskBeforeGivingUpTheDailyDeal([this] { OnClick(); })) return;
     const bool on = PlayerPrefs::GetInt(option.key) != 0;
     PlayerPrefs::SetInt(option.key, on ? 0 : 1);
     if (option.key == KeySPDR::_LeftHand) {
@@ -139,6 +166,7 @@ void RuleControl_Option::ShowRule() {
 }
 
 void RuleControl_Option::OnClick() {
+    if (AskBeforeGivingUpTheDailyDeal([this] { OnClick(); })) return;
     if (option.type == OptionType::Number || option.type == OptionType::Chars || option.isExtended) {
         StartCoroutine(OpenList());
     } else {

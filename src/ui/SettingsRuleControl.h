@@ -3,6 +3,8 @@
 // choice that cycles in place or opens its own list page, or a picture setting
 // that opens the gallery. Every row redraws itself when the language or the
 // colour scheme changes.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "core/EventManager.h"
@@ -34,6 +36,10 @@ public:
     // A setting that the saved games depend on: forgets the current deal of
     // every rule, so each board deals anew the next time it opens.
     void CheckIsSaveEffected();
+    // Before a change that deals anew gives up a deal of the day on the table,
+    // the player is asked; true while the question stands (the change waits
+    // for a Yes, which makes it again through `change`).
+    bool AskBeforeGivingUpTheDailyDeal(const std::function<void()>& change);
 
 protected:
     std::string Phrase(const std::string& key) const;
@@ -41,6 +47,9 @@ protected:
     engine::Color OptionColor() const;
 
 private:
+    struct DailyDealAnswer;
+    std::shared_ptr<DailyDealAnswer> dailyDealAnswer_;  // shared: the type is whole only in the .cpp
+    bool dailyDealGivenUp_ = false;                     // the player said Yes: the change goes on
     core::EventManager* events_ = nullptr;
     engine::Event<>::Handle languageHandle_ = 0, schemeHandle_ = 0;
 };

@@ -57,6 +57,8 @@ bool ValidDay(const DateTime& d) {
 
 }  // namespace
 
+std::string NoValue() { return Form(Phrase("Format_NoValue"), "\u2014"); }
+
 std::string LabelSeparator() { return Form(Phrase("Format_LabelSeparator"), ": "); }
 
 std::string Labelled(const std::string& label, const std::string& value) {

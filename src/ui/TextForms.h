@@ -25,6 +25,9 @@ std::string LabelSeparator();
 std::string Labelled(const std::string& label, const std::string& value);
 // A text with "{0}" (its first one) replaced by a value.
 std::string Filled(const std::string& text, const std::string& value);
+// What stands for a value there is none of yet (the best time of a rule
+// never won): a dash.
+std::string NoValue();
 // A whole percentage in the language's form.
 std::string Percent(int percent);
 // A date in figures ("23/12/2026"), in words ("23 December 2026"), and a date

@@ -6,6 +6,7 @@
 #include "progress/StatisticsManager.h"
 #include "spider/BoardMenu.h"
 #include "support/BoardFixture.h"
+#include "ui/LocalizationManager.h"
 
 using namespace testsupport;
 
@@ -215,6 +216,47 @@ TEST_F(MenuTest, TheProfilePanelHoldsTheTimeAndTheAutomaticHint) {
     EXPECT_FALSE(board->AutoHintStop);
     Wait(2);
     EXPECT_GT(State()["seconds"].get<int>(), seconds);
+}
+
+TEST_F(MenuTest, TheGuideNamesTheShowMeHowKeyAndMarksTheDealButtonInPortrait) {
+    // The key list names W in every language.
+    for (int language = 0; language < 6; ++language) {
+        store.SetInt("_Language", language);
+        run->gm()->localizationManager->Load();
+        board->help->Show();
+        const std::string& keys = board->help->keys->text;
+        EXPECT_TRUE(keys.find("W: ") != std::string::npos || keys.find("W\u00a0: ") != std::string::npos)
+            << "language " << language << ": " << keys;
+        board->help->ClosePanel();
+    }
+    // Landscape has no line about the deal button, and no frame.
+    board->help->Show();
+    EXPECT_FALSE(board->help->dealPostponedCards->activeSelf());
+    EXPECT_TRUE(!board->help->dealPostponedCardsBorder ||
+                !board->help->dealPostponedCardsBorder->activeSelf());
+    board->help->ClosePanel();
+    // In portrait the line "Tap here" has a frame round the deal button.
+    run->backend.SetWindowSize({720, 1280});
+    Cmd("frames 10");
+    ASSERT_TRUE(run->gm()->isPortrait);
+    ASSERT_TRUE(Cmd("scene Board")["ok"]);
+    engine::View* helpView = run->runtime->SceneRoot()->Find("BoardHelp");
+    ASSERT_NE(helpView, nullptr);
+    auto* help = helpView->GetComponent<Spider::BoardHelp>();
+    ASSERT_NE(help, nullptr);
+    help->Show();
+    Cmd("frames 2");
+    EXPECT_TRUE(help->dealPostponedCards->activeSelf());
+    ASSERT_NE(help->dealPostponedCardsBorder, nullptr);
+    ASSERT_TRUE(help->dealPostponedCardsBorder->activeSelf());
+    ASSERT_NE(help->dealButton, nullptr);
+    const engine::Rect frame = help->dealPostponedCardsBorder->WorldRect();
+    const engine::Rect deal = help->dealButton->WorldRect();
+    EXPECT_TRUE(frame.Contains(deal.min) && frame.Contains(deal.max))
+        << "the frame [" << frame.min.x << "," << frame.min.y << " - " << frame.max.x << "," << frame.max.y
+        << "] holds the deal button [" << deal.min.x << "," << deal.min.y << " - " << deal.max.x << ","
+        << deal.max.y << "]";
+    EXPECT_LT(frame.Width(), deal.Width() + 40) << "and lies close round it";
 }
 
 }  // namespace

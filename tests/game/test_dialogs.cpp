@@ -215,6 +215,35 @@ TEST_F(DialogTest, TheVictoryTextsFollowTheThreeCounterSettings) {
     EXPECT_TRUE(dialog()->victoryControl->ResultsShown());
 }
 
+// The victory panel is as tall as its results: no empty band between the
+// lines and the experience line over the buttons, in either shape.
+TEST_F(DialogTest, TheVictoryPanelFitsItsResultsWithoutAnEmptyBand) {
+    for (const engine::Vec2 window : {engine::Vec2{1280, 720}, engine::Vec2{720, 1280}}) {
+        run->backend.SetWindowSize(window);
+        Cmd("frames 5");
+        for (const auto [lines, xp] : {std::pair{3, true}, {1, true}, {3, false}}) {
+            SCOPED_TRACE(std::to_string(lines) + " lines in " + std::to_string(int(window.x)) + "x" +
+                         std::to_string(int(window.y)) + (xp ? " with" : " without") + " experience");
+            run->gm()->remoteConfig->_isXpEnabled = xp;
+            Counters(true, lines == 3, lines == 3);
+            Win();
+            Cmd("frames 2");
+            const engine::Rect panel = dialog()->victoryPanel->WorldRect();
+            const engine::Rect body = dialog()->vict_currentresult->WorldRect();
+            // What lies under the lines: the experience line, or else the buttons.
+            const engine::Rect coins =
+                (xp ? static_cast<engine::View*>(dialog()->vict_coins) : dialog()->vict_btnOK)->WorldRect();
+            const float lineHeight = 32 * dialog()->vict_currentresult->WorldScale().y;
+            EXPECT_GE(body.Height(), lines * lineHeight) << "room for every line";
+            EXPECT_LE(body.min.y - coins.max.y, 0.75f * lineHeight)
+                << "no empty band over what is under them";
+            EXPECT_LE(body.Height(), (lines + 1) * lineHeight) << "nor under the lines";
+            const engine::Rect screen = run->runtime->SceneRoot()->WorldRect();
+            EXPECT_TRUE(screen.Contains(panel.min) && screen.Contains(panel.max));
+        }
+    }
+}
+
 TEST_F(DialogTest, TheExperienceLineShowsOnlyWhileExperienceIsCounted) {
     Counters(true, true, true);
     auto* remote = run->gm()->remoteConfig;

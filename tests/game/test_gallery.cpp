@@ -327,3 +327,24 @@ TEST_F(GalleryTest, TheBackKeyAndTheExitLeaveForTheScreenThatOpenedTheGallery) {
         EXPECT_EQ(State()["scene"], c.expected);
     }
 }
+
+TEST_F(GalleryTest, TheSettingsKeepTheirWayBackToTheMainMenuAcrossAVisitToTheGallery) {
+    // Main menu, settings, the gallery of a picture row and back: the back key
+    // of the settings still leads to the main menu, not to the table. The
+    // menu's first-run questions are answered already.
+    Cmd("pref-set-int _AnalyticsConsent 0");
+    Cmd("pref-set-str _GreetingVersion " + engine::Runtime::Instance()->platform().versionText);
+    ASSERT_TRUE(Cmd("scene MainMenu")["ok"]);
+    ASSERT_TRUE(Cmd("button btnSettings")["ok"]);
+    Cmd("frames 60");
+    ASSERT_EQ(State()["scene"], "Settings");
+    ASSERT_TRUE(Cmd("button _Background")["ok"]);
+    Cmd("frames 60");
+    ASSERT_EQ(State()["scene"], "Gallery");
+    ASSERT_TRUE(Cmd("key Escape")["ok"]);
+    Cmd("frames 60");
+    ASSERT_EQ(State()["scene"], "Settings");
+    ASSERT_TRUE(Cmd("key Escape")["ok"]);
+    Cmd("frames 60");
+    EXPECT_EQ(State()["scene"], "MainMenu");
+}

@@ -357,7 +357,7 @@ namespace {
 // keys, of the backup's protocol, and the "i" sign of the privacy policy.
 const std::set<std::string> kLatinInRussian = {"Ctrl", "Z",     "Backspace", "H",   "Shift", "D",
                                                "N",    "Esc",   "F",         "Alt", "Enter", "WebDAV",
-                                               "ID",   "https", "i",         "Tab"};
+                                               "ID",   "https", "i",         "Tab", "W"};
 
 // Every word of shown texts under a view that is in Latin letters only and not a name above.
 std::vector<std::string> EnglishLeftIn(engine::View* root) {

@@ -111,29 +111,29 @@ TEST_F(MainMenuTest, EachLevelShowsItsButtonsLessThoseWhoseScreenIsMissing) {
         {"only the game's own screens",
          {},
          false,
-         {"btnPlay", "btnDailyDeal", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit",
-          "btnPrivacyPolicy"},
+         {"btnPlay", "btnDailyDeal", "btnAdventures", "btnSettings", "btnStatisticsMenu", "btnHelp",
+          "btnQuit", "btnPrivacyPolicy"},
          {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {}},
         {"every screen, no cloud backup",
          {"Settings", "Statistics", "BugReport", "CloudUserData"},
          false,
-         {"btnPlay", "btnDailyDeal", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit",
-          "btnPrivacyPolicy"},
+         {"btnPlay", "btnDailyDeal", "btnAdventures", "btnSettings", "btnStatisticsMenu", "btnHelp",
+          "btnQuit", "btnPrivacyPolicy"},
          {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {}},
         {"every screen and the cloud backup",
          {"Settings", "Statistics", "BugReport", "CloudUserData"},
          true,
-         {"btnPlay", "btnDailyDeal", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit",
-          "btnPrivacyPolicy"},
+         {"btnPlay", "btnDailyDeal", "btnAdventures", "btnSettings", "btnStatisticsMenu", "btnHelp",
+          "btnQuit", "btnPrivacyPolicy"},
          {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {"btnStatistics", "btnCloudUserData", "btnBack", "btnPrivacyPolicy"}},
         {"the cloud switched on but its screen missing",
          {"Statistics"},
          true,
-         {"btnPlay", "btnDailyDeal", "btnSettings", "btnStatisticsMenu", "btnHelp", "btnQuit",
-          "btnPrivacyPolicy"},
+         {"btnPlay", "btnDailyDeal", "btnAdventures", "btnSettings", "btnStatisticsMenu", "btnHelp",
+          "btnQuit", "btnPrivacyPolicy"},
          {"btnHowToPlay", "btnErrorReport", "btnOtherGames", "btnAppReview", "btnBack", "btnPrivacyPolicy"},
          {}},
     };
@@ -231,6 +231,25 @@ TEST_F(MainMenuTest, AButtonWhoseLinkIsNotSetIsNotOffered) {
 }
 
 // ------------------------------------------------------------------ the back key
+
+// The adventure is reached from the menu itself, not only through the
+// table's profile window, and its way back leads to the menu.
+TEST_F(MainMenuTest, TheAdventureIsOneOfTheRootsButtonsAndLeadsBackToTheMenu) {
+    Start();
+    DismissGreeting();
+    ASSERT_NE(Menu()->btnAdventures, nullptr);
+    EXPECT_EQ(Menu()->btnAdventures->Caption()->text,
+              run->gm()->localizationManager->GetPhrase("_Adventure"));
+    Press("btnAdventures");
+    Cmd("wait 1");
+    ASSERT_EQ(Scene(), "Adventure");
+    // Its help, shown on the first visit, goes first; then the map is left.
+    for (int i = 0; i < 3 && Scene() == "Adventure"; ++i) {
+        Cmd("key Escape");
+        Cmd("wait 1");
+    }
+    EXPECT_EQ(Scene(), "MainMenu");
+}
 
 TEST_F(MainMenuTest, TheBackKeyGoesUpALevelAndQuitsAtTheRoot) {
     Start({"Statistics", "CloudUserData"});

@@ -95,6 +95,35 @@ TEST_F(MotionTest, NoCardIsAwayFromItsPlaceLongerThanATenthOfASecond) {
     }
 }
 
+// The moves the game makes for the player, the finish and a demonstration,
+// cut their cards to their places as the player's own do.
+TEST_F(MotionTest, TheFinishAndADemonstrationMoveTheirCardsWithoutGliding) {
+    constexpr int kTenth = 6;
+    for (const char* command : {"finish", "demo"}) {
+        for (const bool reduce : {true, false}) {
+            SCOPED_TRACE(std::string(command) + (reduce ? ", reduce motion" : ", full motion"));
+            Restart(reduce);
+            std::vector<std::string> drops;
+            for (char suit : {'S', 'S', 'H', 'H', 'D', 'D', 'C'}) drops.push_back(Run(suit));
+            // Three moves to the last run: every card face up and the stock empty.
+            Lay({Run('C', "KQJT9876"), "5C1", "4C13C1", "2C1AC1"}, {}, drops);
+            board->SaveGame();
+            Frame();
+            const int n = LongestAway(
+                [&] {
+                    ASSERT_TRUE(Cmd(command)["ok"]);
+                    ASSERT_TRUE(Cmd("solver-wait 30")["ok"]);
+                },
+                6 * 60);
+            EXPECT_TRUE(board->WIN) << "the line was played to the end";
+            if (reduce)
+                EXPECT_LE(n, kTenth);
+            else
+                EXPECT_GT(n, kTenth) << "with full motion the cards glide";
+        }
+    }
+}
+
 TEST_F(MotionTest, ARefusedCardTintsInsteadOfShaking) {
     // A king with no empty column: nowhere to go.
     Lay({"KH1", "KS1", "9C1", "9C1", "8D1", "8D1", "7H1", "7H1", "6S1", "6S1"});

@@ -8,6 +8,7 @@
 #include "services/AnalyticsManager.h"
 #include "settings/SettingsManagerSPDR.h"
 #include "support/BoardFixture.h"
+#include "ui/DialogControl.h"
 #include "ui/LocalizationManager.h"
 #include "ui/SettingsOptionPanel.h"
 #include "ui/SettingsPanel.h"
@@ -114,6 +115,58 @@ TEST_F(SettingsScreenTest, OpeningTheDifficultyListForgetsTheDealsEvenWhenTheSam
     EXPECT_EQ(PlayerPrefs::GetInt("_Difficulty"), 1);
     EXPECT_NE(RowText("_Difficulty").find(run->gm()->localizationManager->GetPhrase("_Difficulty1")),
               std::string::npos);
+}
+
+// A deal of the day kept on a table is not given up by a change that deals
+// anew without a question; No keeps the deal and the setting, Yes goes on as
+// any such change does.
+TEST_F(SettingsScreenTest, ASettingThatDealsAnewAsksBeforeItGivesUpTheDealOfTheDay) {
+    struct Case {
+        const char* section;
+        const char* key;
+        bool list;  // the choice opens its list page
+    };
+    const Case cases[] = {{"_SettingsGame", "_Rule", true}, {"_SettingsGame", "_MainSuit", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        OpenSettings();
+        SetDealIds("kept");
+        PlayerPrefs::SetString("_DailyDealPlaying1", "2026-12-23|kept");
+        const int before = PlayerPrefs::GetInt(c.key);
+        Press(c.section, c.key);
+        Spider::DialogControl* dialog = Panel()->dialog;
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->IsOpen()) << "a question first";
+        EXPECT_EQ(dialog->header->text, run->gm()->localizationManager->GetPhrase("DailyDeal_MenuButton"));
+        EXPECT_EQ(dialog->text->text, run->gm()->localizationManager->GetPhrase("Settings_GiveUpDailyDeal"));
+        EXPECT_FALSE(DealIdsEmpty());
+        // No: nothing changes.
+        ASSERT_TRUE(Cmd("button btnCancel")["ok"]);
+        Wait(0.5);
+        EXPECT_FALSE(dialog->IsOpen());
+        EXPECT_FALSE(DealIdsEmpty());
+        EXPECT_EQ(PlayerPrefs::GetInt(c.key), before);
+        EXPECT_FALSE(Panel()->optionPanel->view()->ActiveInHierarchy());
+        // Yes: the change goes on and the saved games are discarded, as ever.
+        Press(c.section, c.key);
+        ASSERT_TRUE(Cmd("button btnOK")["ok"]);
+        Wait(0.5);
+        EXPECT_TRUE(DealIdsEmpty());
+        if (c.list)
+            EXPECT_TRUE(Panel()->optionPanel->view()->ActiveInHierarchy()) << "the list page opens";
+        else
+            EXPECT_NE(PlayerPrefs::GetInt(c.key), before);
+        PlayerPrefs::SetString("_DailyDealPlaying1", "");
+        ASSERT_TRUE(Cmd("scene Board")["ok"]);
+        board = run->gm()->board;
+    }
+    // No deal of the day on the table (only an old mark of one): no question.
+    OpenSettings();
+    SetDealIds("other");
+    PlayerPrefs::SetString("_DailyDealPlaying1", "2026-12-23|kept");
+    Press("_SettingsGame", "_MainSuit");
+    EXPECT_FALSE(Panel()->dialog->IsOpen());
+    EXPECT_TRUE(DealIdsEmpty());
 }
 
 TEST_F(SettingsScreenTest, TheResetOfAllSettingsHidesThePointsAndZeroesTheStatistics) {

@@ -2,9 +2,12 @@
 // undo leads back to, the still-winnable mark and the Finish button.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "progress/StatisticsManager.h"
 #include "solver/Solver.h"
 #include "spider/AutoFinish.h"
+#include "spider/Demo.h"
 #include "spider/SolverHint.h"
 #include "spider/SolverTask.h"
 #include "spider/WinnableCheck.h"
@@ -139,6 +142,53 @@ TEST_F(SolverBoardTest, APressAfterAMoveAnswersFromWhatTheSearchesBeforeLearned)
     ASSERT_EQ(Hint()->status(), SolverHint::Status::Found);
     EXPECT_EQ(Hint()->answerNodes(), 0u);
     EXPECT_TRUE(solver::ReplayWins(PositionOf(Spider::TableOf(*board)), Hint()->line()));
+}
+
+// Moves as the solver writes them, "c3#5>c7" one after the other.
+std::vector<solver::Move> MovesOf(const std::vector<std::string>& texts) {
+    std::vector<solver::Move> out;
+    for (const std::string& t : texts) {
+        int from = 0, index = 0, to = 0;
+        EXPECT_EQ(std::sscanf(t.c_str(), "c%d#%d>c%d", &from, &index, &to), 3) << t;
+        out.push_back(solver::Move::Run(from, index, to));
+    }
+    return out;
+}
+
+TEST_F(SolverBoardTest, APressAfterTheMoveShownGoesOnWithTheLineShownNotBackToWhereItCameFrom) {
+    LayRule(2, LastRun('C'), {}, Drops("SSHHDDC"));
+    NodeBudgets(200000, 1000);
+    const solver::Position start = PositionOf(Spider::TableOf(*board));
+    // A winning line that first puts the 8 in an empty column (as an earlier search found it).
+    const auto shown = MovesOf({"c0#6>c4", "c1#2>c5", "c1#0>c4", "c5#0>c4", "c0#1>c1", "c4#0>c1", "c2#1>c4",
+                                "c0#0>c1", "c2#0>c1", "c4#0>c1", "c3#0>c1"});
+    ASSERT_TRUE(solver::ReplayWins(start, shown));
+    Hint()->memory->LearnWin(start, shown);
+    ASSERT_TRUE(Cmd("solver-hint")["ok"]);
+    SolverWait();
+    ASSERT_EQ(Hint()->status(), SolverHint::Status::Found);
+    ASSERT_EQ(Hint()->line(), shown);
+
+    // Meanwhile another search (the winnable mark's) learns a shorter way from the table
+    // after that move: the 8 back onto the 9, then a line from the start.
+    solver::Position after = start;
+    after.Apply(shown.front());
+    const auto back =
+        MovesOf({"c4#0>c0", "c3#0>c2", "c1#0>c0", "c0#1>c1", "c0#0>c1", "c2#1>c0", "c0#0>c2", "c2#0>c1"});
+    ASSERT_TRUE(solver::ReplayWins(after, back));
+    ASSERT_LT(back.size(), shown.size() - 1);
+    Hint()->memory->LearnWin(after, back);
+
+    // The player makes the move shown and asks again: the next move of the line shown,
+    // not the 8 going back where it came from (and on the press after, out again).
+    ASSERT_TRUE(board->PlayerMove(At(0, 6), board->colomns[4]));
+    Cmd("frames 2");
+    ASSERT_TRUE(Cmd("solver-hint")["ok"]);
+    SolverWait();
+    ASSERT_EQ(Hint()->status(), SolverHint::Status::Found);
+    EXPECT_EQ(Hint()->answerNodes(), 0u);
+    EXPECT_EQ(Hint()->shownMove(), "c1#2>c5");
+    EXPECT_EQ(Hint()->line(), std::vector<solver::Move>(shown.begin() + 1, shown.end()));
 }
 
 // One suit, five runs completed. Column 0 holds K to 2 and column 1 its ace;
@@ -298,6 +348,33 @@ TEST_F(SolverBoardTest, FinishPlaysTheLineOutToANormalWin) {
     EXPECT_EQ(stats->GetStatisticInt("_StatisticsGamesWon", "2", 0), won + 1);
     EXPECT_EQ(stats->GetStatisticInt("_StatisticsLeastMoves", "2", 0), 2);
     EXPECT_FALSE(State()["finishShown"]);
+}
+
+TEST_F(SolverBoardTest, ShowMeHowAndFinishPlayALineTheHintFoundWithoutSearchingAgain) {
+    const std::vector<std::string> columns{Run('C', "KQJT9876543"), "AC1", "2C1"};
+    for (const bool finish : {true, false}) {
+        SCOPED_TRACE(finish ? "Finish" : "Show me how");
+        Lay(columns, {}, Drops("SSHHDDC"));
+        NodeBudgets(100000, 0);
+        Hint()->Request();  // Shift+H: the Finish button may cover the hint's own button
+        SolverWait();
+        ASSERT_EQ(Hint()->status(), SolverHint::Status::Found);
+        // A budget of one position: a search of their own finds nothing.
+        Get<Spider::AutoFinish>()->budget = {1, 0};
+        Get<Spider::Demo>()->budget = {1, 0};
+        Get<Spider::Demo>()->backBudget = {1, 0};
+        Get<Spider::Demo>()->stepPause = 0;
+        Cmd("frames 1");
+        if (finish)
+            ASSERT_TRUE(Cmd("finish")["ok"]);
+        else
+            Get<Spider::Demo>()
+                ->Begin();  // the menu's entry (the victory panel of the case before covers it)
+        SolverWait();
+        for (int i = 0; i < 60 && !board->WIN; ++i) Wait(0.1);
+        EXPECT_TRUE(board->WIN);
+        EXPECT_EQ(board->getDropsCardsCount(), 104);
+    }
 }
 
 }  // namespace

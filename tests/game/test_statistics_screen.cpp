@@ -19,6 +19,7 @@
 #include "spider/BoardMenu.h"
 #include "support/BoardFixture.h"
 #include "ui/LocalizationManager.h"
+#include "ui/TextForms.h"
 
 using namespace testsupport;
 
@@ -63,7 +64,7 @@ protected:
     }
     std::string Value(const Spider::StatisticsPanel* p, int page, const std::string& key) const {
         for (const auto& [caption, value] : Rows(p, page))
-            if (caption == "   " + Phrase(key) + ": ") return value;
+            if (caption == "   " + Phrase(key) + Spider::TextForms::LabelSeparator()) return value;
         ADD_FAILURE() << "no row " << key << " on page " << page;
         return {};
     }
@@ -119,12 +120,14 @@ TEST_F(StatisticsScreenTest, TheLabelsAndTheShareTakeTheFormsOfThePlayersLanguag
 }
 
 TEST_F(StatisticsScreenTest, TimesShowMinutesAndSecondsAndNothingYetShowsARedZero) {
+    SetStat("_StatisticsGamesPlayed", 0, 2);
+    SetStat("_StatisticsGamesWon", 0, 1);
     SetStat("_StatisticsBestTime", 0, 0);
     SetStat("_StatisticsAverageTime", 0, 725);
     SetStat("_StatisticsLeastMoves", 0, 0);
     SetStat("_StatisticsBestPoints", 0, 812);
     auto* p = Open();
-    EXPECT_EQ(Value(p, 0, "_StatisticsBestTime"), On("0:00"));  // a time, even none, is shown as one
+    EXPECT_EQ(Value(p, 0, "_StatisticsBestTime"), On("0:00"));  // a game won: its time, even 0:00
     EXPECT_EQ(Value(p, 0, "_StatisticsAverageTime"), On("12:05"));
     EXPECT_EQ(Value(p, 0, "_StatisticsLeastMoves"), Off());
     EXPECT_EQ(Value(p, 0, "_StatisticsBestPoints"), On("812"));
@@ -132,6 +135,25 @@ TEST_F(StatisticsScreenTest, TimesShowMinutesAndSecondsAndNothingYetShowsARedZer
     for (int page = 0; page < 3; ++page)
         EXPECT_EQ(Rows(p, page).front().first,
                   "<b>" + Phrase("_StatisticsRule" + std::to_string(page)) + "</b>");
+}
+
+TEST_F(StatisticsScreenTest, ARuleNeverWonShowsTheDashForItsTimesInEveryLanguage) {
+    // Games played and lost, none won: no time is known, whatever was stored.
+    SetStat("_StatisticsGamesPlayed", 1, 3);
+    SetStat("_StatisticsGamesWon", 1, 0);
+    SetStat("_StatisticsAverageTime", 1, 0);
+    for (int language = 0; language < 6; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        store.SetInt("_Language", language);
+        run->gm()->localizationManager->Load();
+        const std::string dash = Phrase("Format_NoValue");
+        EXPECT_EQ(dash, "\u2014");
+        auto* p = Open();
+        ASSERT_NE(p, nullptr);
+        const std::string none = Spider::ColorManager::Wrap(run->gm()->colorManager->falseColor, dash);
+        EXPECT_EQ(Value(p, 1, "_StatisticsBestTime"), none);
+        EXPECT_EQ(Value(p, 1, "_StatisticsAverageTime"), none);
+    }
 }
 
 TEST_F(StatisticsScreenTest, WithTheTimerOffThePagesHaveNoTimeRows) {

@@ -192,6 +192,53 @@ TEST_F(BugReportTest, TheScreenSendsOnlyOnceAgreedAndLeadsBackToTheMenu) {
     EXPECT_EQ(core::CrossSceneParameters::MainMenuState, std::optional<std::string>(""));
 }
 
+// Without an address the send button says before it is pressed that it shows
+// the report to copy; the player's words typed into the field lead the mail.
+TEST_F(BugReportTest, TheSendButtonSaysWhatItDoesAndThePlayersWordsLeadTheReport) {
+    for (const std::string address : {"", "help@spider.test"}) {
+        SCOPED_TRACE(address.empty() ? "no address" : address);
+        core::AppSettings::Current().supportEmail = address;
+        store.DeleteKey("isFirstRun5.10");
+        Start();
+        run->backend.platform().forcedMailProgram = 1;
+        if (Cmd("button btnGreetingOK")["ok"]) Cmd("frames 1");
+        ASSERT_TRUE(Cmd("button btnHelp")["ok"]);
+        ASSERT_TRUE(Cmd("button btnErrorReport")["ok"]);
+        Cmd("wait 0.5");
+        ReportPanel* panel = Panel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->btnSend->Caption()->text,
+                  Phrase(address.empty() ? "Report_ShowToCopy" : "Report_Send"));
+        ASSERT_NE(panel->description, nullptr);
+        EXPECT_EQ(panel->description->placeholder, Phrase("Report_DescriptionHint"));
+        ASSERT_TRUE(Cmd("focus inputDescription")["ok"]);
+        ASSERT_TRUE(Cmd("type The cards froze after a deal")["ok"]);
+        ASSERT_TRUE(Cmd("key Enter")["ok"]);
+        ASSERT_TRUE(Cmd("button btnAgreement")["ok"]);
+        ASSERT_TRUE(Cmd("button btnSend")["ok"]);
+        Cmd("frames 1");
+        const std::string report = "The cards froze after a deal" + BugReport::Body(run->gm());
+        if (address.empty()) {
+            ASSERT_TRUE(panel->IsReportToCopyShown());
+            ASSERT_TRUE(Cmd("button btnCopyReport")["ok"]);
+            EXPECT_EQ(run->backend.platform().clipboardText, report);
+        } else {
+            ASSERT_EQ(run->backend.platform().openedUrls.size(), 1u);
+            EXPECT_EQ(run->backend.platform().openedUrls.back(),
+                      BugReport::MailtoAddress(address, "Spider bug report", report));
+        }
+    }
+    // The new texts are there in every language.
+    for (int language = 0; language < 6; ++language) {
+        store.SetInt("_Language", language);
+        run->gm()->localizationManager->Load();
+        for (const char* key : {"Report_ShowToCopy", "Report_DescriptionHint"}) {
+            EXPECT_NE(Phrase(key), key) << language;
+            EXPECT_FALSE(Phrase(key).empty()) << language;
+        }
+    }
+}
+
 // Where no mail program takes the mail, or no address is set to send it to,
 // the player is shown the report with a copy button and where to send it.
 TEST_F(BugReportTest, WithoutAMailProgramOrAnAddressTheReportIsShownToCopy) {

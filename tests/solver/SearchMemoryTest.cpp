@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "solver/Dealer.h"
 #include "solver/SearchMemory.h"
+#include "solver/SearchTuning.h"
 #include "solver/Solver.h"
 #include "solver/SolverTestUtil.h"
 
@@ -105,6 +106,38 @@ TEST(SearchMemory, AnotherGamesStockIsNotTakenForThisOne) {
     const SolveResult r = Solve(heart, Nodes(100'000, &memory));
     EXPECT_NE(r.status, SolveStatus::Won);
     EXPECT_GT(r.nodes, 0u);
+}
+
+TEST(SearchMemory, ThePositionsOfTheLineFollowedAnswerWithItAheadOfAShorterLine) {
+    engine::Random rng(11);
+    const Position start = DealRandom(0, rng).ToPosition();
+    // Two winning lines from the start, found with other tie-breaking.
+    SearchTuning other;
+    other.seed = 99;
+    other.jitter = 40;
+    std::vector<Move> a = Solve(start, Nodes(50'000'000, nullptr)).line;
+    std::vector<Move> b = SolveTuned(start, Nodes(50'000'000, nullptr), other).line;
+    ASSERT_TRUE(ReplayWins(start, a));
+    ASSERT_TRUE(ReplayWins(start, b));
+    if (a.size() < b.size()) std::swap(a, b);
+    ASSERT_LT(b.size(), a.size());
+    const std::vector<Move>& longer = a;
+    const std::vector<Move>& shorter = b;
+
+    SearchMemory memory;
+    memory.Follow(start, longer);
+    memory.LearnWin(start, shorter);  // learned after, and shorter
+    EXPECT_EQ(memory.WinFrom(start), longer);
+    Position next = start;
+    next.Apply(longer.front());
+    EXPECT_EQ(memory.WinFrom(next), std::vector<Move>(longer.begin() + 1, longer.end()));
+
+    // A line that does not win changes nothing; Clear forgets the line followed too.
+    memory.Follow(start, std::vector<Move>(shorter.begin(), shorter.end() - 1));
+    EXPECT_EQ(memory.WinFrom(start), longer);
+    memory.Clear();
+    EXPECT_FALSE(memory.WinFrom(start).has_value());
+    EXPECT_FALSE(memory.WinFrom(next).has_value());
 }
 
 TEST(SearchMemory, KeepsToItsBound) {

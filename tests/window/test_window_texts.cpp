@@ -1,11 +1,13 @@
 // Every label of the table, the board menu, the profile window, the table
-// guide, the settings, the statistics and the loading screen, in each of the
-// six languages and in both shapes of the window, as the window really lays it
-// out: drawn at a readable size, inside its box and on the window, and clear of
-// the other texts on the same panel. The screenshots stay in the build folder.
+// guide, the settings, the statistics (with its charts of a short history), the
+// main menu and the loading screen, in each of the six languages, in both shapes of the
+// window and in the small window of a phone, as the window really lays it out:
+// drawn at a readable size, inside its box and on the window, and clear of the
+// other texts on the same panel. The screenshots stay in the build folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,8 +26,10 @@ namespace {
 const fs::path kShots = SPIDER_WINDOW_SHOTS;
 
 // The smallest size a text may be drawn at: 11 pixels on a window 720 pixels
-// high (or wide, in portrait), in proportion on any other.
+// high (or wide, in portrait), in proportion on any other, and never under 9
+// pixels, which a phone's small window would otherwise allow.
 constexpr double kReadableSize = 11;
+constexpr double kLeastSize = 9;
 
 const char* const kLanguages[] = {"en", "ru", "de", "fr", "es", "it"};
 
@@ -34,7 +38,7 @@ struct Shape {
     int orientation;  // "_Orientation": 1 landscape, 0 portrait
     int width, height;
 };
-const Shape kShapes[] = {{"landscape", 1, 1280, 720}, {"portrait", 0, 720, 1280}};
+const Shape kShapes[] = {{"landscape", 1, 1280, 720}, {"portrait", 0, 720, 1280}, {"phone", 0, 450, 800}};
 
 // The screens looked at, in order, and the commands that lead from one to the next.
 struct Screen {
@@ -47,7 +51,11 @@ const Screen kScreens[] = {
     {"profile", "key Escape\nwait 0.3\nbutton btnProfile\nwait 0.5\n"},
     {"guide", "button help\nwait 0.5\n"},
     {"settings", "button BoardHelp\nwait 0.3\nscene Settings\nwait 0.5\n"},
+    {"settings-game", "button _SettingsGame\nwait 0.6\n"},
     {"statistics", "scene Statistics\nwait 0.5\n"},
+    // The main menu with the analytics' question of a first arrival, then its root.
+    {"mainmenu-question", "scene MainMenu\nwait 0.5\nbutton btnGreetingOK\nwait 0.3\n"},
+    {"mainmenu", "button btnCancel\nwait 0.3\n"},
     {"loading", "scene Loading\nwait 0.2\n"},
 };
 
@@ -77,14 +85,17 @@ protected:
     std::vector<json> Run() {
         const Shape& s = TheShape();
         std::ostringstream script;
-        script << "pref-set-int isFirstRun 0\npref-set-int isFirstRun5.10 0\npref-set-int _AutoHint 0\n"
-               << "pref-set-int _WinnableMark 1\npref-set-int _isXPEnabled 1\n"
-               << "pref-set-int _Language " << Language() << "\npref-set-int _Orientation " << s.orientation
-               << "\n"
-               << "pref-set-int _WindowX 0\npref-set-int _WindowY 0\npref-set-int _WindowFullScreen 0\n"
-               << "pref-set-int _WindowWidth " << s.width << "\npref-set-int _WindowHeight " << s.height
-               << "\n"
-               << "start\nwait 1\n";
+        script
+            << "pref-set-int isFirstRun 0\npref-set-int isFirstRun5.10 0\npref-set-int _AutoHint 0\n"
+            << "pref-set-int _WinnableMark 1\npref-set-int _isXPEnabled 1\n"
+            // A short history of the first rule, so that its page draws its charts.
+            << "pref-set-int _StatisticsGamesPlayed0 4\npref-set-int _StatisticsGamesWon0 2\n"
+            << "pref-set-str _StatisticsHistory0 1;W,312,140,620;L,85,20,480;S,640,190,310;W,1250,160,590\n"
+            << "pref-set-int _Language " << Language() << "\npref-set-int _Orientation " << s.orientation
+            << "\n"
+            << "pref-set-int _WindowX 0\npref-set-int _WindowY 0\npref-set-int _WindowFullScreen 0\n"
+            << "pref-set-int _WindowWidth " << s.width << "\npref-set-int _WindowHeight " << s.height << "\n"
+            << "start\nwait 1\n";
         for (const Screen& screen : kScreens)
             script << screen.commands << "texts\nscreenshot " << Shot(screen.name) << "\n";
         script << "quit\n";
@@ -119,7 +130,8 @@ TEST_P(WindowTexts, EveryLabelIsReadableInsideItsBoxAndClearOfTheOthers) {
         const json& a = screens[i];
         ASSERT_EQ(a["window"], json::array({TheShape().width, TheShape().height}));
         const double windowW = a["window"][0], windowH = a["window"][1];
-        const double least = std::round(kReadableSize * std::min(windowW, windowH) / 720.0);
+        const double least =
+            std::max(kLeastSize, std::round(kReadableSize * std::min(windowW, windowH) / 720.0));
         std::vector<json> shown;
         for (const json& t : a["texts"])
             if (t["shown"]) shown.push_back(t);
@@ -132,6 +144,29 @@ TEST_P(WindowTexts, EveryLabelIsReadableInsideItsBoxAndClearOfTheOthers) {
                         d[1].get<double>() + d[3].get<double>() <= windowH)
                 << Where(t) << " is drawn off the window at " << d.dump();
         }
+        // The rows of the statistics read as one list: their labels are drawn
+        // at one size, none shrunk more than the others to fit.
+        if (std::string(kScreens[i].name) == "statistics") {
+            std::vector<double> rowSizes;
+            for (const json& t : shown)
+                if (t["label"] == "StatsChar/caption") rowSizes.push_back(t["size"].get<double>());
+            EXPECT_FALSE(rowSizes.empty());
+            if (!rowSizes.empty()) {
+                const auto [least, most] = std::minmax_element(rowSizes.begin(), rowSizes.end());
+                EXPECT_LE(*most - *least, 1)
+                    << "the statistics rows are drawn from " << *least << " to " << *most << " px";
+            }
+        }
+        // A settings row says its choice at the size of the others: a long one
+        // goes on over a second line instead of shrinking.
+        if (std::string(kScreens[i].name).rfind("settings", 0) == 0)
+            for (const json& t : shown) {
+                const std::string label = t["label"];
+                if (label.rfind("_", 0) != 0 || label.size() < 5 || label.substr(label.size() - 5) != "/Text")
+                    continue;
+                EXPECT_GE(t["size"].get<double>(), t["asked"].get<double>() - 1)
+                    << Where(t) << " shrinks to " << t["size"] << " px";
+            }
         // Two texts on the same panel never run into each other.
         for (size_t x = 0; x < shown.size(); ++x)
             for (size_t y = x + 1; y < shown.size(); ++y)
@@ -142,7 +177,7 @@ TEST_P(WindowTexts, EveryLabelIsReadableInsideItsBoxAndClearOfTheOthers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguagesAndShapes, WindowTexts,
-                         ::testing::Combine(::testing::Range(0, 6), ::testing::Range(0, 2)),
+                         ::testing::Combine(::testing::Range(0, 6), ::testing::Range(0, 3)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return std::string(kShapes[std::get<1>(info.param)].name) + "_" +
                                     kLanguages[std::get<0>(info.param)];
