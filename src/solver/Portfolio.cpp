@@ -39,6 +39,7 @@ SolveResult SolvePortfolioTuned(const Position& start, const SolveOptions& optio
         o.cancel = &stop;
         o.firstAttempt = std::max(0, options.firstAttempt) + i * stride;
         o.attemptStride = stride * threads;
+        o.searchSmallSpaces = options.searchSmallSpaces && i == 0;  // one search proves for all
         SolveResult r;
         try {
             r = SolveTuned(start, o, tuning);

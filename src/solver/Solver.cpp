@@ -794,7 +794,7 @@ Steps<SolveStatus> Search::RunAttempt() {
         // search all of it (that also proves a position dead), up to a share of the work.
         // So does running out of larger rounds to try, with all that is left.
         const bool lastRound = expansions >= tune_.maxExpansions && keep >= tune_.maxStages;
-        if ((!truncated && !triedExhaust_) || lastRound) {
+        if ((!truncated && !triedExhaust_ && opt_.searchSmallSpaces) || lastRound) {
             triedExhaust_ = true;
             bool capped = false;
             const uint64_t stop = attemptStop_;

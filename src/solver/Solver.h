@@ -80,6 +80,10 @@ struct SolveOptions {
     // that searches running at once share the schedule out (Portfolio.h).
     int firstAttempt = 0;
     int attemptStride = 1;
+    // Whether a staged search whose round fits whole in its shares turns to the exhaustive
+    // search of the space for a while (which proves small spaces lost): of searches running
+    // at once, one is enough.
+    bool searchSmallSpaces = true;
 };
 
 enum class SolveStatus {
