@@ -51,6 +51,7 @@
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "solver/Dealer.h"
@@ -336,7 +337,7 @@ int main(int argc, char** argv) {
         app::RegisterScenes(*runtime);
         app::Automation automation(*runtime);
         automation.Execute("start");
-        Spider::BoardSPDR* b = core::GameManager::instance->board;
+        Spider::BoardSPDR* b = Spider::Game(nullptr)->board;
 
         // A mid-game table: a random game, thirty moves on.
         automation.Execute("seed 11");

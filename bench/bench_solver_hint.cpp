@@ -25,6 +25,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "game/GameManagerSPDR.h"
 #include "solver/Solver.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     automation.Execute("start");
     if (runtime.scenes().CurrentName() != "Board") automation.Execute("scene Board");
     auto* gm = core::GameManager::instance;
-    Spider::BoardSPDR* board = gm ? gm->board : nullptr;
+    Spider::BoardSPDR* board = gm ? Spider::Game(gm)->board : nullptr;
     if (!board) {
         std::fprintf(stderr, "no table\n");
         return 1;
@@ -85,11 +86,13 @@ int main(int argc, char** argv) {
     std::printf("%-10s %5s %10s %12s %12s %10s %12s\n", "rule", "deals", "found", "median s", "p95 s",
                 "found 1/3", "median s");
     for (const std::string rule : {"0", "1", "2"}) {
-        const auto& ids = Spider::DealOfTheDay::ShippedIds(gm->dataBaseManager->backupFile, rule);
+        const auto& ids =
+            Spider::DealOfTheDay::ShippedIds(Spider::Game(gm)->dataBaseManager->backupFile, rule);
         std::vector<double> start, mid;
         int foundStart = 0, foundAtThird = 0;
         for (int i = 0; i < perRule && i < static_cast<int>(ids.size()); ++i) {
-            auto deal = gm->dataBaseManager->SuccessDeals()->getDealById(ids[i * 97 % ids.size()]);
+            auto deal =
+                Spider::Game(gm)->dataBaseManager->SuccessDeals()->getDealById(ids[i * 97 % ids.size()]);
             if (!deal) continue;
             store.SetInt("_Rule", std::stoi(rule));
             board->deal = *deal;

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameManagerSPDR.h"
 #include "app/Scenes.h"
 #include "core/AppSettings.h"
 #include "core/CrossSceneParameters.h"
@@ -33,6 +32,7 @@
 #include "engine/Runtime.h"
 #include "engine/View.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 
 namespace fs = std::filesystem;
@@ -97,7 +97,7 @@ double StartToFirstBoardFrame(const fs::path& data, const std::string& tableFile
         const bool board = runtime.RunUntil(
             [&] {
                 auto* gm = core::GameManager::instance;
-                return gm && gm->board && runtime.scenes().CurrentName() == "Board";
+                return gm && Spider::Game(gm)->board && runtime.scenes().CurrentName() == "Board";
             },
             600);
         if (board) {
@@ -106,7 +106,6 @@ double StartToFirstBoardFrame(const fs::path& data, const std::string& tableFile
         }
     }
     core::PlayerPrefs::Use(nullptr);
-    core::CrossSceneParameters::Reset();
     return ms;
 }
 

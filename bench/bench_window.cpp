@@ -38,6 +38,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/sdl/SdlBackend.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/Pile.h"
@@ -93,7 +94,7 @@ public:
 
     // The top card of the fullest column picked up and carried round the table.
     void Drag(int frames) {
-        Spider::BoardSPDR* board = core::GameManager::instance ? core::GameManager::instance->board : nullptr;
+        Spider::BoardSPDR* board = core::GameManager::instance ? Spider::Game(nullptr)->board : nullptr;
         if (!board || board->colomns.empty()) return;
         Spider::Pile* fullest = board->colomns.front();
         for (Spider::Pile* p : board->colomns)

@@ -82,14 +82,14 @@ target_include_directories(spider_table PUBLIC src)
 target_link_libraries(spider_table PUBLIC spider_solver)
 
 # The transfers go through the browser's fetch instead of libcurl.
-file(GLOB net_src CONFIGURE_DEPENDS src/services/net/*.cpp)
+file(GLOB net_src CONFIGURE_DEPENDS src/net/*.cpp)
 add_library(spider_net STATIC ${net_src})
 target_include_directories(spider_net PUBLIC src)
 target_compile_definitions(spider_net PRIVATE SPIDER_NET_FETCH=1)
 
 spider_sources(core_src src/core)
 add_library(spider_core STATIC ${core_src})
-target_link_libraries(spider_core PUBLIC spider_engine spider_net spider_web_json PRIVATE spider_web_sqlite)
+target_link_libraries(spider_core PUBLIC spider_engine spider_web_json PRIVATE spider_web_sqlite)
 
 # AES-256-CBC, Base64 and random bytes of the cipher: a small implementation of
 # the few libcrypto calls the game makes (web/crypto), instead of all of libcrypto.
@@ -97,13 +97,12 @@ add_library(spider_web_crypto STATIC web/crypto/WebCrypto.cpp)
 target_include_directories(spider_web_crypto PUBLIC web/crypto/include)
 
 set(game_src)
-foreach(dir spider deals progress settings adventure gallery ui services)
+foreach(dir game spider deals progress settings adventure gallery ui sound text services)
   spider_sources(part_src src/${dir})
-  list(FILTER part_src EXCLUDE REGEX ".*/src/services/net/.*")
   list(APPEND game_src ${part_src})
 endforeach()
 add_library(spider_game STATIC ${game_src})
-target_link_libraries(spider_game PUBLIC spider_core spider_solver spider_table spider_web_crypto fmt::fmt
+target_link_libraries(spider_game PUBLIC spider_core spider_net spider_solver spider_table spider_web_crypto fmt::fmt
   PRIVATE box2d::box2d)
 
 file(GLOB app_src CONFIGURE_DEPENDS src/app/*.cpp)

@@ -27,9 +27,9 @@
 #include "core/MemoryPreferenceStore.h"
 #include "core/PlayerPrefs.h"
 #include "engine/View.h"
+#include "net/HttpClient.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/RemoteConfigManager.h"
-#include "services/net/HttpClient.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "engine/TextMarkup.h"
 #include "engine/View.h"
 #include "engine/sdl/SdlLayout.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

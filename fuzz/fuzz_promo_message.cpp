@@ -17,7 +17,7 @@
 #include "engine/View.h"
 #include "services/PromoMessageManager.h"
 #include "services/RemoteConfigManager.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

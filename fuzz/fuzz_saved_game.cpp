@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/Pile.h"

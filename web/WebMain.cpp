@@ -29,6 +29,7 @@
 #include "engine/Widgets.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlWeb.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/DealById.h"
@@ -249,7 +250,7 @@ EMSCRIPTEN_KEEPALIVE void spider_web_submit() {
 // canvas from its top left corner (x, y), for programs that touch the page as a
 // hand would (the web tests and benchmarks). False when there is no such card.
 EMSCRIPTEN_KEEPALIVE int spider_web_card_point(const char* pileName, int index, float* out) {
-    core::GameManager* gm = core::GameManager::instance;
+    Spider::GameManagerSPDR* gm = Spider::Game(nullptr);
     if (!game || !gm || !gm->board || !pileName) return 0;
     const std::string name = pileName;
     if (name.size() != 2 || name[1] < '0' || name[1] > '9') return 0;

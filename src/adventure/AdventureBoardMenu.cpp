@@ -2,7 +2,7 @@
 
 #include "adventure/AdventureBoardSPDR.h"
 #include "engine/Log.h"
-#include "ui/ClickSound.h"
+#include "sound/ClickSound.h"
 
 namespace Kestrune {
 

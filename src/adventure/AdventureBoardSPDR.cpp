@@ -7,6 +7,7 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 
@@ -28,7 +29,7 @@ AdventureBoardSPDR::PointRule AdventureBoardSPDR::ReadRuleCode(const std::string
 }
 
 AdventureModeManager* AdventureBoardSPDR::Adventure() const {
-    return gm ? gm->adventureModeManager : nullptr;
+    return gm ? Spider::Game(gm)->adventureModeManager : nullptr;
 }
 
 std::string AdventureBoardSPDR::PointDealId() const {
@@ -65,7 +66,7 @@ void AdventureBoardSPDR::Initialize() {
         initializedHere_ = true;
         isAdventure = true;
     }
-    if (gm) gm->board = this;
+    if (gm) Spider::Game(gm)->board = this;
 }
 
 void AdventureBoardSPDR::PrepareBoard() {

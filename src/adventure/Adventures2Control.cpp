@@ -12,9 +12,10 @@
 #include "deals/Deal.h"
 #include "engine/Routine.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "services/AnalyticsManager.h"
 #include "services/RemoteConfigManager.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace Spider {
 
@@ -24,16 +25,17 @@ using Keys = Adventures2Key::Prefs;
 
 core::ErrorReporter* Reporter(core::GameManager* gm) { return gm ? gm->errorReporter : nullptr; }
 
-AnalyticsManager* Analytics(core::GameManager* gm) { return gm ? gm->analyticsManager : nullptr; }
+AnalyticsManager* Analytics(core::GameManager* gm) { return gm ? Game(gm)->analyticsManager : nullptr; }
 
 }  // namespace
 
 Adventures2Control::~Adventures2Control() {
     if (gm && gm->eventManager && orientationHandle_)
         gm->eventManager->orientationChanged.Remove(orientationHandle_);
-    if (gm && gm->remoteConfig && remoteHandle_) gm->remoteConfig->LoadEvent.Remove(remoteHandle_);
-    if (gm && gm->adventureModeManager && gm->adventureModeManager->adventures2 == this)
-        gm->adventureModeManager->adventures2 = nullptr;
+    if (gm && Game(gm)->remoteConfig && remoteHandle_)
+        Game(gm)->remoteConfig->LoadEvent.Remove(remoteHandle_);
+    if (gm && Game(gm)->adventureModeManager && Game(gm)->adventureModeManager->adventures2 == this)
+        Game(gm)->adventureModeManager->adventures2 = nullptr;
 }
 
 void Adventures2Control::Initialize() {
@@ -58,13 +60,13 @@ void Adventures2Control::Initialize() {
     initialized_ = true;
     isLoaded = false;
     if (gm) {
-        if (gm->adventureModeManager) gm->adventureModeManager->adventures2 = this;
+        if (Game(gm)->adventureModeManager) Game(gm)->adventureModeManager->adventures2 = this;
         builtPortrait = gm->isPortrait;
         if (gm->eventManager && !orientationHandle_)
             orientationHandle_ = gm->eventManager->orientationChanged.Add([this] { OnOrientationChange(); });
         // Fresh presets from the remote configuration are kept for the next mission.
-        if (gm->remoteConfig && !remoteHandle_)
-            remoteHandle_ = gm->remoteConfig->LoadEvent.Add([this] { OnRemoteConfigApply(); });
+        if (Game(gm)->remoteConfig && !remoteHandle_)
+            remoteHandle_ = Game(gm)->remoteConfig->LoadEvent.Add([this] { OnRemoteConfigApply(); });
     }
     ChechAppVersion();
 }
@@ -83,9 +85,9 @@ void Adventures2Control::Show() {
         isLoaded = true;
         // A result the board reported while the map was closed comes after a
         // new map only to be let go: it belonged to a mission that is gone.
-        if (gm && gm->adventureModeManager) {
-            gm->adventureModeManager->TakePendingResult();
-            gm->adventureModeManager->pendingDeal.reset();
+        if (gm && Game(gm)->adventureModeManager) {
+            Game(gm)->adventureModeManager->TakePendingResult();
+            Game(gm)->adventureModeManager->pendingDeal.reset();
         }
     });
 }
@@ -152,16 +154,16 @@ void Adventures2Control::LoadGame() {
     if (auto* a = Analytics(gm)) a->AdventureLoadGame();
     if (ApplyPendingResults()) return;
     if (PointControl* cur = minigGridMap->GetCurPoint()) {
-        if (gm && gm->adventureModeManager)
-            gm->adventureModeManager->playing = AdventurePointGame{
+        if (gm && Game(gm)->adventureModeManager)
+            Game(gm)->adventureModeManager->playing = AdventurePointGame{
                 std::to_string(cur->mineControl.id), cur->mineControl.rule, cur->mineControl.dealID};
         if (!cur->isBlockage && !cur->isDone && dialog) dialog->ShowContinuePoint(cur);
     }
 }
 
 bool Adventures2Control::ApplyPendingResults() {
-    if (!gm || !gm->adventureModeManager) return false;
-    AdventureModeManager* manager = gm->adventureModeManager;
+    if (!gm || !Game(gm)->adventureModeManager) return false;
+    AdventureModeManager* manager = Game(gm)->adventureModeManager;
     if (manager->pendingDeal) {
         const Deal deal = *manager->pendingDeal;
         manager->pendingDeal.reset();
@@ -243,8 +245,8 @@ void Adventures2Control::EndGame(bool isWin) {
 void Adventures2Control::PlayPoint(PointControl* point) {
     if (!point || !minigGridMap) return;
     minigGridMap->SetCurPoint(point);
-    if (gm && gm->adventureModeManager)
-        gm->adventureModeManager->playing = AdventurePointGame{
+    if (gm && Game(gm)->adventureModeManager)
+        Game(gm)->adventureModeManager->playing = AdventurePointGame{
             std::to_string(point->mineControl.id), point->mineControl.rule, point->mineControl.dealID};
     // The point and the map are saved before the board's scene takes the screen.
     SaveMap();
@@ -267,8 +269,8 @@ void Adventures2Control::SaveCurrentDeal(const Deal& adventureDeal) {
     cur->mineControl.s_Deal = json.find_first_of("/|") == std::string::npos ? json : std::string();
     core::PlayerPrefs::SetString(Keys::adventureDeal, json);
     core::PlayerPrefs::SetString(Keys::adventureDealID, cur->mineControl.dealID);
-    if (gm && gm->adventureModeManager && gm->adventureModeManager->playing)
-        gm->adventureModeManager->playing->dealID = cur->mineControl.dealID;
+    if (gm && Game(gm)->adventureModeManager && Game(gm)->adventureModeManager->playing)
+        Game(gm)->adventureModeManager->playing->dealID = cur->mineControl.dealID;
     minigGridMap->SaveToPrefs();
 }
 
@@ -324,12 +326,12 @@ void Adventures2Control::OnPointTouched(PointControl& point) {
 // ------------------------------------------------------------------ remote presets and versions
 
 void Adventures2Control::OnRemoteConfigApply() {
-    if (!gm || !gm->remoteConfig) return;
+    if (!gm || !Game(gm)->remoteConfig) return;
     for (AdventureDifficult d :
          {AdventureDifficult::Easy, AdventureDifficult::Normal, AdventureDifficult::Hard})
         core::PlayerPrefs::SetString(std::string(Keys::settingsPrefix) + "_" + DifficultyName(d),
-                                     gm->remoteConfig->GetAdvDifficultSettings(d));
-    isEnabled = gm->remoteConfig->GetAdvIsEnable();
+                                     Game(gm)->remoteConfig->GetAdvDifficultSettings(d));
+    isEnabled = Game(gm)->remoteConfig->GetAdvIsEnable();
     core::PlayerPrefs::SetBool(Keys::advIsEnabled, isEnabled);
 }
 

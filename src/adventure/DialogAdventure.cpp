@@ -5,8 +5,8 @@
 #include "adventure/Adventures2Control.h"
 #include "adventure/Adventures2Key.h"
 #include "engine/Routine.h"
-#include "ui/ClickSound.h"
-#include "ui/LocalizationManager.h"
+#include "sound/ClickSound.h"
+#include "text/LocalizationManager.h"
 
 namespace Spider {
 

@@ -5,8 +5,8 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "engine/Routine.h"
-#include "ui/ClickSound.h"
-#include "ui/LocalizationManager.h"
+#include "sound/ClickSound.h"
+#include "text/LocalizationManager.h"
 
 namespace Spider {
 

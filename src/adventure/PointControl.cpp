@@ -8,7 +8,7 @@
 #include "adventure/GridMapControl.h"
 #include "engine/Random.h"
 #include "engine/Strings.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace Spider {
 

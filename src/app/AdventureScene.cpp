@@ -10,9 +10,10 @@
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
-#include "ui/ClickSound.h"
+#include "game/GameManagerSPDR.h"
+#include "sound/ClickSound.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogLook.h"
-#include "ui/LocalizationManager.h"
 
 namespace app {
 
@@ -25,7 +26,7 @@ constexpr Color kBar{0.06f, 0.22f, 0.12f, 1};
 constexpr float kBarHeight = 84;
 constexpr float kPointSize = 84;
 
-core::GameManager* Gm() { return core::GameManager::instance; }
+Spider::GameManagerSPDR* Gm() { return Spider::GameManagerSPDR::Of(nullptr); }
 bool Portrait() { return Gm() && Gm()->isPortrait; }
 using Spider::Phrase;
 

@@ -28,6 +28,7 @@
 #include "engine/Random.h"
 #include "engine/Strings.h"
 #include "engine/Widgets.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "spider/AutoFinish.h"
@@ -385,9 +386,9 @@ Spider::BoardSPDR* Automation::SceneBoard() const {
     // The regular table, the adventure's, or any other that has made itself the
     // game manager's board, as long as it stands in the scene on the screen.
     auto* gm = core::GameManager::instance;
-    if (!gm || !gm->board || !gm->board->view()) return nullptr;
-    for (const engine::View* v = gm->board->view(); v; v = v->parent())
-        if (v == rt_.SceneRoot()) return gm->board;
+    if (!gm || !Spider::Game(gm)->board || !Spider::Game(gm)->board->view()) return nullptr;
+    for (const engine::View* v = Spider::Game(gm)->board->view(); v; v = v->parent())
+        if (v == rt_.SceneRoot()) return Spider::Game(gm)->board;
     return nullptr;
 }
 
@@ -816,8 +817,8 @@ Automation::json Automation::Layout() {
 Automation::json Automation::MapState(json r) const {
     auto* gm = core::GameManager::instance;
     Spider::Adventures2Control* adventure =
-        gm && gm->adventureModeManager
-            ? dynamic_cast<Spider::Adventures2Control*>(gm->adventureModeManager->adventures2)
+        gm && Spider::Game(gm)->adventureModeManager
+            ? dynamic_cast<Spider::Adventures2Control*>(Spider::Game(gm)->adventureModeManager->adventures2)
             : nullptr;
     const Spider::GridMapControl* map = adventure ? adventure->minigGridMap : nullptr;
     if (!map) return r;
@@ -887,7 +888,7 @@ Automation::json Automation::SolverFeature(const std::string& cmd, const std::st
     const double limit = args.empty() ? 30.0 : ParseFloat(OneWord(args, "seconds"), "seconds");
     auto busy = [] {
         auto* gm = core::GameManager::instance;
-        engine::View* v = gm && gm->board ? gm->board->view() : nullptr;
+        engine::View* v = gm && Spider::Game(gm)->board ? Spider::Game(gm)->board->view() : nullptr;
         if (!v) return false;
         auto* hint = v->GetComponent<Spider::SolverHint>();
         auto* check = v->GetComponent<Spider::WinnableCheck>();

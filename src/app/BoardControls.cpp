@@ -7,10 +7,10 @@
 #include "engine/Widgets.h"
 #include "progress/Player.h"
 #include "progress/ProfileWindowControl.h"
+#include "sound/ClickSound.h"
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
-#include "ui/ClickSound.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
 #include "services/BugReport.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace app {
 

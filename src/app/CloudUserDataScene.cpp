@@ -3,11 +3,11 @@
 #include "app/SceneFrame.h"
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
-#include "services/CloudDataPanel.h"
 #include "services/CloudDataService.h"
-#include "ui/ClickSound.h"
+#include "sound/ClickSound.h"
+#include "text/LocalizationManager.h"
+#include "ui/CloudDataPanel.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 
 namespace app {
 

@@ -10,10 +10,11 @@
 #include "deals/DataBaseManager.h"
 #include "deals/DealOfTheDay.h"
 #include "engine/Widgets.h"
+#include "game/GameManagerSPDR.h"
+#include "sound/ClickSound.h"
 #include "spider/DealById.h"
-#include "ui/ClickSound.h"
-#include "ui/LocalizationManager.h"
-#include "ui/TextForms.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 
 namespace app {
 
@@ -29,7 +30,7 @@ constexpr Color kGlass{0, 0, 0, 0.35f};
 
 using Spider::Phrase;
 
-core::GameManager* Gm() { return core::GameManager::instance; }
+Spider::GameManagerSPDR* Gm() { return Spider::GameManagerSPDR::Of(nullptr); }
 
 TextView* Text(View* parent, const std::string& name, float size, Vec2 box, Vec2 at, Color color = kCream) {
     auto* t = parent->AddChild<TextView>(name);
@@ -95,7 +96,8 @@ public:
     }
 
     std::string BackupFile() const {
-        return gm && gm->dataBaseManager ? gm->dataBaseManager->backupFile : std::string();
+        return gm && Spider::Game(gm)->dataBaseManager ? Spider::Game(gm)->dataBaseManager->backupFile
+                                                       : std::string();
     }
 
     void Fill() {
@@ -142,8 +144,9 @@ public:
     void Play() {
         if (todayId.empty() || !gm || !gm->loader) return;
         Spider::DealById::Ask({todayId, Spider::CalendarDay::Today().ToString()});
-        core::CrossSceneParameters::PreviousScene = "DailyDeal";
-        gm->loader->LoadScene("Board");
+        core::CrossSceneParameters parameters;
+        parameters.PreviousScene = "DailyDeal";
+        gm->loader->LoadScene("Board", parameters);
     }
 
     void EscapePressed() override {

@@ -2,9 +2,10 @@
 
 #include "core/GameManager.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 
 namespace app {
 
@@ -12,7 +13,7 @@ void DamagedStoreNotice::Update() {
     if (told_ || keptAs_.empty()) return;
     auto* rt = engine::Runtime::Instance();
     auto* gm = core::GameManager::instance;
-    Spider::BoardSPDR* board = gm ? gm->board : nullptr;
+    Spider::BoardSPDR* board = gm ? Spider::Game(gm)->board : nullptr;
     // On the first table once it has settled (its own start, the first run's
     // help, has had its frame), over whatever it shows.
     if (!rt || rt->scenes().IsLoading() || !board || !board->dialog || board->Busy() ||

@@ -12,9 +12,9 @@
 #include "gallery/GalleryItems.h"
 #include "gallery/GalleryPanel.h"
 #include "settings/BaseKey.h"
-#include "ui/ClickSound.h"
+#include "sound/ClickSound.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 
 namespace app {
 

@@ -1,10 +1,10 @@
 #include "app/LoadingScreen.h"
 
-#include "app/GameManagerSPDR.h"
 #include "app/Scenes.h"
 #include "core/GameLoader.h"
 #include "engine/Runtime.h"
-#include "ui/LocalizationManager.h"
+#include "game/GameManagerSPDR.h"
+#include "text/LocalizationManager.h"
 
 namespace app {
 
@@ -19,7 +19,8 @@ void LoadingScreen::Start() {
     }
     SetGameManagerLink();
     // The texts are read while the game manager starts, just above.
-    if (title && gm && gm->localizationManager) title->text = Spider::Phrase("MainMenu_NameOfGame");
+    if (title && gm && Spider::Game(gm)->localizationManager)
+        title->text = Spider::Phrase("MainMenu_NameOfGame");
     // A portrait screen shows the logo three times as large (the loader's
     // Initialize): there its box and its name are a third as large, so that the
     // game's name stays on the narrow screen.

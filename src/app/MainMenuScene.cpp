@@ -10,8 +10,9 @@
 #include "engine/Widgets.h"
 #include "gallery/BackgroundControl.h"
 #include "gallery/ContentDeliveryManager.h"
-#include "ui/ClickSound.h"
-#include "ui/LocalizationManager.h"
+#include "game/GameManagerSPDR.h"
+#include "sound/ClickSound.h"
+#include "text/LocalizationManager.h"
 #include "ui/MainMenuFirstRun.h"
 #include "ui/MainMenuHowToPlay.h"
 #include "ui/MainMenuSPDR.h"
@@ -29,14 +30,15 @@ constexpr Color kPanel{0.07f, 0.12f, 0.09f, 1};
 constexpr Color kPanelBorder{0.62f, 0.48f, 0.16f, 1};
 constexpr Color kGlass{0, 0, 0, 0.35f};
 
-core::GameManager* Gm() { return core::GameManager::instance; }
+Spider::GameManagerSPDR* Gm() { return Spider::GameManagerSPDR::Of(nullptr); }
 bool Portrait() { return Gm() && Gm()->isPortrait; }
 
 using Spider::Phrase;
 
 std::string Picture(const std::string& (Spider::ContentDeliveryManager::*get)() const) {
     auto* gm = Gm();
-    return gm && gm->contentManager ? (gm->contentManager->*get)() : std::string();
+    return gm && Spider::Game(gm)->contentManager ? (Spider::Game(gm)->contentManager->*get)()
+                                                  : std::string();
 }
 
 // A button of the menu's look: the catalogue's middle button picture with a
@@ -67,14 +69,14 @@ void Overscan(View* v) {
 void CardFan(View* parent, const std::string& name, const std::vector<std::string>& codes, Vec2 at,
              Vec2 cardSize, float spread) {
     auto* gm = Gm();
-    if (!gm || !gm->contentManager) return;
+    if (!gm || !Spider::Game(gm)->contentManager) return;
     auto* fan = parent->AddChild<View>(name);
     fan->rect.anchorMin = fan->rect.anchorMax = {0.5f, 1};
     fan->rect.anchoredPosition = at;
     fan->rect.sizeDelta = cardSize;
     const float mid = (static_cast<float>(codes.size()) - 1) / 2;
     for (size_t i = 0; i < codes.size(); ++i) {
-        const std::string picture = gm->contentManager->GetCardFaceSprite(codes[i]);
+        const std::string picture = Spider::Game(gm)->contentManager->GetCardFaceSprite(codes[i]);
         if (picture.empty()) continue;
         auto* card = fan->AddChild<ImageView>(codes[i]);
         card->picture = picture;

@@ -5,9 +5,10 @@
 #include "core/GameManager.h"
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/ProfileWindowControl.h"
-#include "ui/ClickSound.h"
-#include "ui/LocalizationManager.h"
+#include "sound/ClickSound.h"
+#include "text/LocalizationManager.h"
 
 namespace app {
 
@@ -20,7 +21,7 @@ constexpr Color kPaper{0.97f, 0.95f, 0.89f, 1};
 constexpr Color kRibbon{0.2f, 0.5f, 0.32f, 1};
 constexpr Color kButton{0.93f, 0.93f, 0.95f, 1};
 
-core::GameManager* Gm() { return core::GameManager::instance; }
+Spider::GameManagerSPDR* Gm() { return Spider::GameManagerSPDR::Of(nullptr); }
 
 using Spider::Phrase;
 

@@ -7,6 +7,7 @@
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "gallery/BackgroundControl.h"
+#include "game/GameManagerSPDR.h"
 
 namespace app {
 
@@ -37,7 +38,7 @@ void BuildSceneFrame(Scene& scene, Color background, const std::function<void(Vi
     bg->rect.Stretch();
     bg->color = background;
     bg->raycastTarget = false;
-    if (gm && gm->contentManager) {
+    if (gm && Spider::Game(gm)->contentManager) {
         bg->color = Color::White();
         bg->AddComponent<Spider::BackgroundControl>()->image = bg;
     }

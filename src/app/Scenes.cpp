@@ -23,10 +23,12 @@
 #include "engine/Log.h"
 #include "engine/Widgets.h"
 #include "gallery/BackgroundControl.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "settings/ColorControl.h"
 #include "settings/KeySPDR.h"
+#include "sound/ClickSound.h"
 #include "spider/BoardActions.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
@@ -34,7 +36,6 @@
 #include "spider/MirrorsControl.h"
 #include "spider/Pile.h"
 #include "spider/TableFocus.h"
-#include "ui/ClickSound.h"
 #include "ui/DialogControl.h"
 #include "ui/EndGameAnimation.h"
 
@@ -256,7 +257,9 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         board->boardActions = panel->AddComponent<Spider::BoardActions>();
         board->dialog = parts.dialog ? parts.dialog(panel) : panel->AddComponent<Spider::DialogControl>();
         board->dialogControl = board->dialog;
+        board->dialog->board = board;
         board->animation = panel->AddComponent<Spider::EndGameAnimation>();
+        board->animation->board = board;
 
         // The table's plan. Landscape: the ten columns run down the middle from
         // the top, between two side strips: completed runs, counters and the
@@ -304,6 +307,7 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         strips->rect.Stretch();
         strips->SetAsFirstSibling();
         auto* mirrors = strips->AddComponent<Spider::MirrorsPanelControll>();
+        mirrors->board = board;
         auto addStrip = [&](const std::string& name, Color colour) {
             auto* strip = strips->AddChild<ImageView>(name);
             strip->color = colour;
@@ -374,8 +378,8 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         auto* endGame = AddButton(panel, "btnEndGame", "End", {110, 50});
         endGame->rect.anchorMin = endGame->rect.anchorMax = endGame->rect.pivot = {0, 0};
         endGame->rect.anchoredPosition = {10, 215};
-        if (auto* gm = core::GameManager::instance; gm && gm->testManager)
-            gm->testManager->Bind(board, endGame);
+        if (auto* gm = core::GameManager::instance; gm && Spider::Game(gm)->testManager)
+            Spider::Game(gm)->testManager->Bind(board, endGame);
         else
             endGame->SetActive(false);
         if (!portrait) {

@@ -8,10 +8,11 @@
 #include "engine/Widgets.h"
 #include "gallery/BackgroundControl.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "settings/KeySPDR.h"
-#include "ui/ClickSound.h"
+#include "sound/ClickSound.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 #include "ui/SettingsOptionPanel.h"
 #include "ui/SettingsPanel.h"
 
@@ -35,7 +36,8 @@ using Spider::Phrase;
 
 std::string SquarePicture() {
     auto* gm = core::GameManager::instance;
-    return gm && gm->contentManager ? gm->contentManager->GetSquareBtnSprite() : "";
+    return gm && Spider::Game(gm)->contentManager ? Spider::Game(gm)->contentManager->GetSquareBtnSprite()
+                                                  : "";
 }
 
 void Place(View* v, Vec2 anchor, Vec2 pivot, Vec2 at, Vec2 size) {
@@ -256,9 +258,9 @@ void BuildSettingsPanel(View* content) {
           {portrait ? 680.0f : 820.0f, 0});
     page->contentTransform = list;
     Bar(pageView, kBarHeight, Spider::KeySPDR::_Settings, &page->btnExit, nullptr, &page->title);
-    if (auto* gm = core::GameManager::instance; gm && gm->contentManager)
+    if (auto* gm = core::GameManager::instance; gm && Spider::Game(gm)->contentManager)
         if (auto* icon = dynamic_cast<ImageView*>(page->btnExit->FindChild("Icon")))
-            icon->picture = gm->contentManager->GetBtnSpriteByName("Exit").value_or("");
+            icon->picture = Spider::Game(gm)->contentManager->GetBtnSpriteByName("Exit").value_or("");
     pageView->SetActive(false);
     panel->optionPanel = page;
 }

@@ -3,6 +3,7 @@
 #include "app/SceneFrame.h"
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
+#include "sound/ClickSound.h"
 #include "spider/AutoFinish.h"
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
@@ -10,8 +11,7 @@
 #include "spider/Demo.h"
 #include "spider/SolverHint.h"
 #include "spider/WinnableCheck.h"
-#include "ui/ClickSound.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace app {
 

@@ -8,12 +8,13 @@
 #include "engine/Widgets.h"
 #include "gallery/BackgroundControl.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/StatisticsChart.h"
 #include "progress/StatisticsPanel.h"
 #include "progress/StatsControl.h"
-#include "ui/ClickSound.h"
+#include "sound/ClickSound.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 
 namespace app {
 
@@ -24,7 +25,7 @@ namespace {
 constexpr Color kInk{0.12f, 0.12f, 0.12f, 1};
 constexpr Color kGold{0.95f, 0.8f, 0.3f, 1};
 
-core::GameManager* Gm() { return core::GameManager::instance; }
+Spider::GameManagerSPDR* Gm() { return Spider::GameManagerSPDR::Of(nullptr); }
 bool Portrait() { return Gm() && Gm()->isPortrait; }
 
 using Spider::Phrase;

@@ -1,6 +1,7 @@
 #include "core/GameLoader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/FadeAnimator.h"
 #include "core/GameManager.h"
@@ -20,9 +21,11 @@ void GameLoader::SetSliderPosition(float value) {
     slider.value = std::min(slider.maxValue, slider.value + value);
 }
 
-void GameLoader::LoadScene(const std::string& sceneName) { StartCoroutine(LoadSceneRoutine(sceneName)); }
+void GameLoader::LoadScene(const std::string& sceneName, CrossSceneParameters parameters) {
+    StartCoroutine(LoadSceneRoutine(sceneName, std::move(parameters)));
+}
 
-engine::Routine GameLoader::LoadSceneRoutine(std::string sceneName) {
+engine::Routine GameLoader::LoadSceneRoutine(std::string sceneName, CrossSceneParameters parameters) {
     GameManager* g = gm ? gm : GameManager::instance;
     auto* runtime = engine::Runtime::Instance();
     // The loading screen gives way at once: the first scene fades in over it,
@@ -35,6 +38,9 @@ engine::Routine GameLoader::LoadSceneRoutine(std::string sceneName) {
     if (g) g->sceneLoadReported.Invoke(sceneName);
     auto* rt = engine::Runtime::Instance();
     if (!rt || !rt->scenes().LoadScene(sceneName)) co_return;
+    // The scene is built on the next frame and finds its parameters here; the
+    // one leaving is past reading its own.
+    sceneParameters_ = std::move(parameters);
     auto loaded = [rt, sceneName] {
         return !rt->scenes().IsLoading() && rt->scenes().CurrentName() == sceneName;
     };
@@ -44,6 +50,7 @@ engine::Routine GameLoader::LoadSceneRoutine(std::string sceneName) {
 void GameLoader::StartLoadMainMenu() {
     auto* rt = engine::Runtime::Instance();
     if (!rt) return;
+    sceneParameters_ = {};
     rt->scenes().LoadScene(1);
     slider.value = 100;
 }

@@ -3,6 +3,7 @@
 // it, wait until it is there.
 #include <string>
 
+#include "core/CrossSceneParameters.h"
 #include "core/GameComponent.h"
 #include "engine/Event.h"
 #include "engine/Routine.h"
@@ -26,11 +27,22 @@ public:
 
     void Initialize();
     void SetSliderPosition(float value);
-    void LoadScene(const std::string& sceneName);
+    // Changes to the named scene, which is handed the parameters (none unless given).
+    void LoadScene(const std::string& sceneName, CrossSceneParameters parameters = {});
     // The scene-change routine itself (LoadScene starts it on the loader).
-    engine::Routine LoadSceneRoutine(std::string sceneName);
-    // Opens the second scene of the build list (the main menu) without a fade.
+    engine::Routine LoadSceneRoutine(std::string sceneName, CrossSceneParameters parameters = {});
+    // Opens the second scene of the build list (the main menu) without a fade and
+    // without parameters.
     void StartLoadMainMenu();
+
+    // The parameters the current scene was opened with. A screen may change them
+    // (consume what it read, or note where its way back leads) while it is shown;
+    // the next scene change replaces them with its own.
+    CrossSceneParameters& SceneParameters() { return sceneParameters_; }
+    const CrossSceneParameters& SceneParameters() const { return sceneParameters_; }
+
+private:
+    CrossSceneParameters sceneParameters_;
 };
 
 }  // namespace core

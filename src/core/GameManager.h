@@ -1,12 +1,12 @@
 #pragma once
 // The spine of the game: exactly one game manager exists from the first frame
-// to the end of the run, surviving every scene change. It holds the link to
-// every manager, starts them in order while the loading bar advances, decides
-// the first scene, and applies the orientation, the left-hand layout and the
-// frame-rate policy.
+// to the end of the run, surviving every scene change. It starts the managers
+// in order while the loading bar advances, decides the first scene, and applies
+// the orientation, the left-hand layout and the frame-rate policy.
 //
-// The managers themselves belong to the game's components; the game layer's
-// GameManagerSPDR creates them and runs their start-up in InitManagers.
+// The managers themselves belong to the game's components: the game's own
+// manager, derived from this one, holds the links to them, creates them and runs
+// their start-up in InitManagers. The shell names none of them.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,31 +19,6 @@
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/View.h"
-#include "services/net/HttpClient.h"
-
-namespace Spider {
-class LoginManager;
-class Player;
-class LocalizationManager;
-class SoundManager;
-class SettingsManagerSPDR;
-class StatisticsManager;
-class AnalyticsManager;
-class AdsManager;
-class DataBaseManager;
-class AdventureModeManager;
-class SinglePlayManager;
-class InGameRewardsManager;
-class TestManager;
-class RemoteConfigManager;
-class ErrorsHandlerManager;
-class PromoMessageManager;
-class CloudManager;
-class ColorManager;
-class ContentDeliveryManager;
-class FontsManager;
-class BoardSPDR;
-}  // namespace Spider
 
 namespace core {
 
@@ -71,45 +46,19 @@ public:
 
     static GameManager* instance;
 
-    Spider::LoginManager* login = nullptr;
-    Spider::Player* player = nullptr;
     GameLoader* loader = nullptr;
     EventManager* eventManager = nullptr;
-    Spider::LocalizationManager* localizationManager = nullptr;
-    Spider::SoundManager* soundManager = nullptr;
-    Spider::SettingsManagerSPDR* settingsManager = nullptr;
-    Spider::StatisticsManager* statisticsManager = nullptr;
-    Spider::AnalyticsManager* analyticsManager = nullptr;
-    Spider::AdsManager* ads = nullptr;
-    Spider::DataBaseManager* dataBaseManager = nullptr;
-    Spider::AdventureModeManager* adventureModeManager = nullptr;
-    Spider::SinglePlayManager* singlePlayModeManager = nullptr;
-    Spider::InGameRewardsManager* inGameRewardsManager = nullptr;
-    Spider::TestManager* testManager = nullptr;
-    Spider::RemoteConfigManager* remoteConfig = nullptr;
-    Spider::ErrorsHandlerManager* errors = nullptr;
-    Spider::PromoMessageManager* promo = nullptr;
-    Spider::CloudManager* cloudManager = nullptr;
-    Spider::ColorManager* colorManager = nullptr;
-    Spider::ContentDeliveryManager* contentManager = nullptr;
     AppReviewManager* appReviewManager = nullptr;
-    Spider::FontsManager* fonts = nullptr;
     FadeAnimator* _animation = nullptr;
     Parameters* parameters = nullptr;
     Links links;
-    // Every transfer of the online services; answers are handed out between frames.
-    std::unique_ptr<Spider::net::HttpClient> httpClient;
-    void Update() override {
-        if (httpClient) httpClient->Deliver();
-    }
     engine::View* AdaptiveCanvas = nullptr;
-    Spider::BoardSPDR* board = nullptr;
     engine::Scene* canvasScaler = nullptr;
     SceneLoader* _currentScene = nullptr;
     bool isDark = false;
     bool isPortrait = false;
     bool isLeftHand = false;
-    bool isFirstRun = false;  // cleared once the board's help has been shown
+    bool isFirstRun = false;       // cleared once the board's help has been shown
     bool startedFirstRun = false;  // this run of the game was its very first
     std::string build;
     bool isTest = false;

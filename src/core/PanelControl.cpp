@@ -1,5 +1,7 @@
 #include "core/PanelControl.h"
 
+#include <utility>
+
 #include "core/CrossSceneParameters.h"
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
@@ -25,7 +27,8 @@ void PanelControl::Enable() {
 
 void PanelControl::Enable(const std::string& previousPanel) {
     Enable();
-    CrossSceneParameters::PreviousScene = previousPanel;
+    GameManager* g = gm ? gm : GameManager::instance;
+    if (g && g->loader) g->loader->SceneParameters().PreviousScene = previousPanel;
 }
 
 void PanelControl::Disable() {
@@ -51,12 +54,14 @@ void PanelControl::EscapePressed() { ReturnToPreviousScene(); }
 void PanelControl::ReturnToPreviousScene() {
     GameManager* g = gm ? gm : GameManager::instance;
     if (!g || !g->loader) return;
-    const std::string target = CrossSceneParameters::PreviousScene.value_or("Board");
-    CrossSceneParameters::PreviousScene.reset();
-    // The level of the main menu to come back to is for the way back to the
-    // menu alone: it is not kept for a later visit.
-    if (target != "MainMenu") CrossSceneParameters::MainMenuState.reset();
-    g->loader->LoadScene(target);
+    CrossSceneParameters& mine = g->loader->SceneParameters();
+    const std::string target = mine.PreviousScene.value_or("Board");
+    mine.PreviousScene.reset();  // the way back is taken once
+    // The way back hands on the level of the main menu to come back to, for the
+    // way back to the menu alone: it is not kept for a later visit.
+    CrossSceneParameters back;
+    if (target == "MainMenu") back.MainMenuState = mine.MainMenuState;
+    g->loader->LoadScene(target, std::move(back));
 }
 
 }  // namespace core

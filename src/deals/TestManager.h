@@ -12,7 +12,6 @@ class TestManager : public core::GameComponent {
 public:
     BoardSPDR* board = nullptr;
     engine::ButtonView* btnEndGame = nullptr;
-    bool CheckStstValues = false;  // not used
 
     virtual void Initialize();
     // Binds the button of a board; it is shown only in a test build.

@@ -6,6 +6,7 @@
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/BaseKey.h"
 
@@ -32,13 +33,14 @@ void BackgroundControl::Start() {
 
 void BackgroundControl::UpdateBackground() {
     core::Guard(gm ? gm->errorReporter : nullptr, "[UpdateBackground]", core::LogWarning, [&] {
-        const int fallback = gm && gm->remoteConfig ? gm->remoteConfig->GetDefaultBackground() : 17;
+        const int fallback =
+            gm && Game(gm)->remoteConfig ? Game(gm)->remoteConfig->GetDefaultBackground() : 17;
         const int index = core::PlayerPrefs::GetInt(BaseKey::_Background, fallback);
         auto* rt = engine::Runtime::Instance();
         engine::Log::Info("scene " + (rt ? rt->scenes().CurrentName() : std::string()) + " Set background " +
                           std::to_string(index));
-        if (image && gm && gm->contentManager)
-            image->picture = gm->contentManager->GetBackgroundSprite(index);
+        if (image && gm && Game(gm)->contentManager)
+            image->picture = Game(gm)->contentManager->GetBackgroundSprite(index);
     });
 }
 

@@ -13,6 +13,7 @@
 #include "core/JsonNumber.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/BaseKey.h"
 
@@ -52,7 +53,8 @@ void ContentDeliveryManager::Initialize() {
             // Texts over the table take their colours from the background chosen
             // in an earlier run, from the first frame on.
             if (gm) {
-                const int fallback = gm->remoteConfig ? gm->remoteConfig->GetDefaultBackground() : 17;
+                const int fallback =
+                    Game(gm)->remoteConfig ? Game(gm)->remoteConfig->GetDefaultBackground() : 17;
                 gm->isDark = GetBackgroundIsDark(PlayerPrefs::GetInt(BaseKey::_Background, fallback));
             }
 
@@ -211,7 +213,7 @@ int ContentDeliveryManager::GetContentRequiredLevel(ContentType type, int index)
 }
 
 int ContentDeliveryManager::GetContentRequiredLevel(int type, int index) const {
-    const RemoteConfigManager* remote = gm ? gm->remoteConfig : nullptr;
+    const RemoteConfigManager* remote = gm ? Game(gm)->remoteConfig : nullptr;
     if (isUserGrandfathered) return -1;
     if (remote && (remote->IsFreeContent(type, index) || !remote->isXPEnabled())) return -1;
     const IUnlockableItem* item = nullptr;
@@ -264,7 +266,7 @@ void ContentDeliveryManager::SetBackground(int codeImage) {
 }
 
 void ContentDeliveryManager::SetDefaultBackground() {
-    SetBackground(gm && gm->remoteConfig ? gm->remoteConfig->GetDefaultBackground() : 17);
+    SetBackground(gm && Game(gm)->remoteConfig ? Game(gm)->remoteConfig->GetDefaultBackground() : 17);
 }
 
 std::optional<std::string> ContentDeliveryManager::GetBtnSpriteByName(const std::string& spriteName) const {
@@ -285,7 +287,7 @@ int ContentDeliveryManager::GetChosenBackIndex() const {
 }
 
 int ContentDeliveryManager::GetChosenDeckIndex() const {
-    const int fallback = gm && gm->remoteConfig ? gm->remoteConfig->GetDefaultDeck() : 3;
+    const int fallback = gm && Game(gm)->remoteConfig ? Game(gm)->remoteConfig->GetDefaultDeck() : 3;
     const int index = PlayerPrefs::GetInt(BaseKey::_Deck, fallback);
     return index >= 0 && index < GetDecksCount() ? index : 0;
 }

@@ -5,11 +5,12 @@
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
 #include "gallery/GalleryPanel.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/InGameRewardsManager.h"
 #include "settings/BaseKey.h"
 #include "settings/ColorManager.h"
-#include "ui/ClickSound.h"
-#include "ui/LocalizationManager.h"
+#include "sound/ClickSound.h"
+#include "text/LocalizationManager.h"
 
 namespace Spider {
 
@@ -18,14 +19,15 @@ namespace {
 // A locked picture is shown greyed under its message.
 constexpr engine::Color kLockedTint{0.45f, 0.45f, 0.45f, 1};
 
-ContentDeliveryManager* Content(core::GameManager* gm) { return gm ? gm->contentManager : nullptr; }
+ContentDeliveryManager* Content(core::GameManager* gm) { return gm ? Game(gm)->contentManager : nullptr; }
 
 engine::Color OptionColor(core::GameManager* gm) {
-    return gm && gm->colorManager ? gm->colorManager->GetOptionColor() : engine::Color::Black();
+    return gm && Game(gm)->colorManager ? Game(gm)->colorManager->GetOptionColor() : engine::Color::Black();
 }
 
 engine::Color HighlightColor(core::GameManager* gm) {
-    return gm && gm->colorManager ? gm->colorManager->GetFalseColor() : engine::Color{0.78f, 0.2f, 0.18f, 1};
+    return gm && Game(gm)->colorManager ? Game(gm)->colorManager->GetFalseColor()
+                                        : engine::Color{0.78f, 0.2f, 0.18f, 1};
 }
 
 // Every "XX" of a text replaced by a number.
@@ -67,13 +69,15 @@ void GallaryItem::ShowItem() {
 }
 
 void GallaryItem::SetLockedState(int requiredLevel) {
-    const int playerLevel = gm && gm->inGameRewardsManager ? gm->inGameRewardsManager->GetPlayerLevel() : 0;
+    const int playerLevel =
+        gm && Game(gm)->inGameRewardsManager ? Game(gm)->inGameRewardsManager->GetPlayerLevel() : 0;
     isLocked = playerLevel < requiredLevel;
     if (lockedLayoutRoot) lockedLayoutRoot->SetActive(isLocked);
     if (btn) btn->interactable = !isLocked;
     if (isLocked && lockedText) {
-        const std::string phrase =
-            gm && gm->localizationManager ? gm->localizationManager->GetPhrase("ContentLocked") : "XX";
+        const std::string phrase = gm && Game(gm)->localizationManager
+                                       ? Game(gm)->localizationManager->GetPhrase("ContentLocked")
+                                       : "XX";
         lockedText->text = WithLevel(phrase, requiredLevel);
     }
 }

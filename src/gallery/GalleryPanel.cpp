@@ -9,14 +9,15 @@
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
 #include "gallery/GalleryItems.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/InGameRewardsManager.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/BaseKey.h"
 #include "settings/ColorManager.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsManagerSPDR.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 
 namespace Spider {
 
@@ -34,7 +35,9 @@ engine::Runtime* Rt() { return engine::Runtime::Instance(); }
 void GallaryPanel::Open(const std::string& key, const std::string& returnScene) {
     request.key = key;
     request.returnScene = returnScene;
-    if (auto* g = core::GameManager::instance; g && g->loader) g->loader->LoadScene("Gallery");
+    // The gallery is handed what the screen that opens it was handed.
+    if (auto* g = core::GameManager::instance; g && g->loader)
+        g->loader->LoadScene("Gallery", g->loader->SceneParameters());
 }
 
 // ------------------------------------------------------------------ set-up
@@ -42,7 +45,7 @@ void GallaryPanel::Open(const std::string& key, const std::string& returnScene) 
 void GallaryPanel::Start() {
     Initialize();
     dialogControl = dialog;
-    auto* content = gm ? gm->contentManager : nullptr;
+    auto* content = gm ? Game(gm)->contentManager : nullptr;
     // The exit and the reset wear their own pictures, the tabs the middle button.
     auto picture = [&](engine::ButtonView* b, const std::string& sprite) {
         if (b && !sprite.empty()) b->picture = sprite;
@@ -65,7 +68,7 @@ void GallaryPanel::Start() {
 
 void GallaryPanel::ShowKind(const std::string& key) {
     Option shown;
-    if (gm && gm->settingsManager) shown = gm->settingsManager->GetOptionByKey(key);
+    if (gm && Game(gm)->settingsManager) shown = Game(gm)->settingsManager->GetOptionByKey(key);
     // Without a settings list the kind is still a gallery of its own key.
     if (shown.key.empty()) shown = Option(key, OptionType::Gallery);
     ShowGallary(shown);
@@ -114,9 +117,11 @@ void GallaryPanel::ShowGallary(const Option& shown) {
     // what is in use before choosing anything else.
     for (GallaryItem* item : items) item->SetSelectedState();
     if (levelText) {
-        const int level = gm && gm->inGameRewardsManager ? gm->inGameRewardsManager->GetPlayerLevel() : 0;
-        const std::string label =
-            gm && gm->localizationManager ? gm->localizationManager->GetPhrase("_Level") : "Level";
+        const int level =
+            gm && Game(gm)->inGameRewardsManager ? Game(gm)->inGameRewardsManager->GetPlayerLevel() : 0;
+        const std::string label = gm && Game(gm)->localizationManager
+                                      ? Game(gm)->localizationManager->GetPhrase("_Level")
+                                      : "Level";
         levelText->text = label + " " + std::to_string(level);
     }
     if (content) content->rect.anchoredPosition = {0, 0};
@@ -207,7 +212,7 @@ void GallaryPanel::AddRow(int i) {
 
 void GallaryPanel::UnselectAllItems() {
     const engine::Color color =
-        gm && gm->colorManager ? gm->colorManager->GetOptionColor() : engine::Color::Black();
+        gm && Game(gm)->colorManager ? Game(gm)->colorManager->GetOptionColor() : engine::Color::Black();
     for (GallaryItem* item : items) item->SetBorderColor(color);
 }
 
@@ -226,18 +231,18 @@ void GallaryPanel::OnResetClick() {
 
 void GallaryPanel::ReturnDialogResult(bool isOk) {
     if (!isOk) return;
-    if (gm && gm->settingsManager)
-        gm->settingsManager->SetBackgroundToDefault();
-    else if (gm && gm->contentManager)
-        gm->contentManager->SetDefaultBackground();
-    auto* remote = gm ? gm->remoteConfig : nullptr;
+    if (gm && Game(gm)->settingsManager)
+        Game(gm)->settingsManager->SetBackgroundToDefault();
+    else if (gm && Game(gm)->contentManager)
+        Game(gm)->contentManager->SetDefaultBackground();
+    auto* remote = gm ? Game(gm)->remoteConfig : nullptr;
     core::PlayerPrefs::SetInt(BaseKey::_Back, remote ? remote->GetDefaultBack() : 3);
     core::PlayerPrefs::SetInt(BaseKey::_Deck, remote ? remote->GetDefaultDeck() : 3);
     // The texts over the table follow the background that is back in use.
-    if (gm && gm->contentManager) {
+    if (gm && Game(gm)->contentManager) {
         const int background = core::PlayerPrefs::GetInt(BaseKey::_Background, 0);
-        if (background >= 0 && background < gm->contentManager->GetBackgroundsCount())
-            gm->isDark = gm->contentManager->GetBackgroundIsDark(background);
+        if (background >= 0 && background < Game(gm)->contentManager->GetBackgroundsCount())
+            gm->isDark = Game(gm)->contentManager->GetBackgroundIsDark(background);
     }
     ShowGallary(option);
 }
@@ -247,7 +252,9 @@ void GallaryPanel::ReturnDialogResult(bool isOk) {
 std::string GallaryPanel::ReturnScene() const {
     if (!request.returnScene.empty()) return request.returnScene;
     if (auto* rt = Rt(); rt && rt->scenes().Has("Settings")) return "Settings";
-    if (core::CrossSceneParameters::PreviousScene) return *core::CrossSceneParameters::PreviousScene;
+    if (const core::GameManager* g = gm ? gm : core::GameManager::instance; g && g->loader) {
+        if (const auto& previous = g->loader->SceneParameters().PreviousScene) return *previous;
+    }
     return "Board";
 }
 
@@ -257,14 +264,14 @@ void GallaryPanel::Disable() {
     if (!g || !g->loader) return;
     leaving_ = true;
     const std::string target = ReturnScene();
-    // The screen it leads back to takes over what the gallery held for it;
-    // the settings that opened it keep their own way back (to the main menu
-    // or the table).
-    if (target == core::CrossSceneParameters::PreviousScene)
-        core::CrossSceneParameters::PreviousScene.reset();
+    // The screen it leads back to takes over what the gallery was handed; the
+    // settings that opened it keep their own way back (to the main menu or the
+    // table), and only a way back that the gallery itself takes is used up.
+    core::CrossSceneParameters handOn = g->loader->SceneParameters();
+    if (target == handOn.PreviousScene) handOn.PreviousScene.reset();
     request.returnScene.clear();
     // The grid goes with the scene once the shade covers it.
-    g->loader->LoadScene(target);
+    g->loader->LoadScene(target, std::move(handOn));
 }
 
 void GallaryPanel::EscapePressed() { Disable(); }

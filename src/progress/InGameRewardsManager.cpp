@@ -6,6 +6,7 @@
 
 #include "core/AppSettings.h"
 #include "core/GameManager.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/Player.h"
 #include "progress/PlayerUtils.h"
 #include "services/RemoteConfigManager.h"
@@ -39,8 +40,8 @@ void InGameRewardsManager::Initialize() {
                                         "[InGameRewardsManager.Coins]");
     if (remoteEvent_) remoteEvent_->Remove(remoteHandle_);
     remoteEvent_ = nullptr;
-    if (gm && gm->remoteConfig) {
-        remoteEvent_ = &gm->remoteConfig->LoadEvent;
+    if (gm && Game(gm)->remoteConfig) {
+        remoteEvent_ = &Game(gm)->remoteConfig->LoadEvent;
         remoteHandle_ = remoteEvent_->Add([this] { OnRemoteConfigApply(); });
     }
 }
@@ -57,9 +58,9 @@ void InGameRewardsManager::SetCoins(int coins) {
 
 void InGameRewardsManager::GiveExperience(const std::string& rule) {
     core::GameManager* m = gm ? gm : core::GameManager::instance;
-    if (!m || !m->player) return;
+    if (!m || !Game(m)->player) return;
     const int amount = GetExperienceByRule(rule);
-    m->player->SetXP(SaturatedSum(m->player->XP(), amount));
+    Game(m)->player->SetXP(SaturatedSum(Game(m)->player->XP(), amount));
     lastExperienceGiven_ = amount;
 }
 
@@ -98,8 +99,8 @@ int InGameRewardsManager::GetCoinsByRule(const std::string& rule) const {
 }
 
 void InGameRewardsManager::OnRemoteConfigApply() {
-    if (!gm || !gm->remoteConfig) return;
-    const RemoteConfigManager& rc = *gm->remoteConfig;
+    if (!gm || !Game(gm)->remoteConfig) return;
+    const RemoteConfigManager& rc = *Game(gm)->remoteConfig;
     coinsPerGame = rc.GetCoinsPerGame();
     // The configuration's own code mapping: "0", "1" and "2" are not among its
     // coin codes ("00", "01", ...), so these three take its coins for any other code.

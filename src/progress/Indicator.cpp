@@ -11,13 +11,15 @@
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
-#include "ui/LocalizationManager.h"
-#include "ui/TextForms.h"
+#include "game/GameManagerSPDR.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 
 namespace Spider {
 
 std::string Indicator::Label() const {
-    return (gm && gm->localizationManager) ? gm->localizationManager->GetPhrase(locolizeKey) : locolizeKey;
+    return (gm && Game(gm)->localizationManager) ? Game(gm)->localizationManager->GetPhrase(locolizeKey)
+                                                 : locolizeKey;
 }
 
 void Indicator::Display(const std::string& text) {
@@ -38,7 +40,8 @@ void Indicator::Init() {
         // The time counter too shows its start value as a plain number until
         // its first frame step.
         Display(caption + std::to_string(intValue));
-        if (gm && gm->contentManager && icon) icon->picture = gm->contentManager->GetIndicatorSprite();
+        if (gm && Game(gm)->contentManager && icon)
+            icon->picture = Game(gm)->contentManager->GetIndicatorSprite();
     });
 }
 

@@ -6,6 +6,7 @@
 #include "core/AppSettings.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/PlayerKey.h"
 #include "progress/PlayerUtils.h"
 #include "services/AnalyticsManager.h"
@@ -39,7 +40,7 @@ core::ErrorReporter* Player::Reporter() const {
 
 void Player::Initialize() {
     SetGameManagerLink();
-    if (gm && gm->login) ID = gm->login->playerId;
+    if (gm && Game(gm)->login) ID = Game(gm)->login->playerId;
 }
 
 void Player::GetPlayerName() {
@@ -81,14 +82,15 @@ void Player::SetScore(int score) { core::PlayerPrefs::SetInt(PlayerKey::LeaderBo
 
 int Player::AverageXPPerGame() const {
     core::GameManager* m = Manager();
-    const int a = m && m->remoteConfig ? m->remoteConfig->GetAverageXPPerGameValue() : kDefaultAverageXP;
+    const int a =
+        m && Game(m)->remoteConfig ? Game(m)->remoteConfig->GetAverageXPPerGameValue() : kDefaultAverageXP;
     return a > 0 ? a : kDefaultAverageXP;
 }
 
 int Player::GamesPerLevel() const {
     core::GameManager* m = Manager();
-    const int k =
-        m && m->remoteConfig ? m->remoteConfig->GetGameAmountAsstePerLevel() : kDefaultGamesPerLevel;
+    const int k = m && Game(m)->remoteConfig ? Game(m)->remoteConfig->GetGameAmountAsstePerLevel()
+                                             : kDefaultGamesPerLevel;
     return k > 0 ? k : kDefaultGamesPerLevel;
 }
 

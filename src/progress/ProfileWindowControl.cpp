@@ -10,15 +10,16 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/Player.h"
 #include "services/AnalyticsManager.h"
 #include "services/RemoteConfigManager.h"
+#include "sound/SoundManager.h"
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
-#include "ui/SoundManager.h"
-#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -105,16 +106,16 @@ void ProfileWindowControl::Initialize() {
     auto listen = [this](engine::Event<>& e, void (ProfileWindowControl::*handler)()) {
         listeners_.push_back({&e, e.Add([this, handler] { (this->*handler)(); })});
     };
-    if (gm && gm->player) {
-        listen(gm->player->OnLevelUp, &ProfileWindowControl::OnLevelUpdate);
-        listen(gm->player->OnXPUpdate, &ProfileWindowControl::OnXPUpdate);
+    if (gm && Game(gm)->player) {
+        listen(Game(gm)->player->OnLevelUp, &ProfileWindowControl::OnLevelUpdate);
+        listen(Game(gm)->player->OnXPUpdate, &ProfileWindowControl::OnXPUpdate);
     }
-    if (gm && gm->remoteConfig)
-        listen(gm->remoteConfig->LoadEvent, &ProfileWindowControl::OnApplyRemoteConfig);
+    if (gm && Game(gm)->remoteConfig)
+        listen(Game(gm)->remoteConfig->LoadEvent, &ProfileWindowControl::OnApplyRemoteConfig);
     if (gm && gm->eventManager) listen(gm->eventManager->languageChanged, &ProfileWindowControl::Localize);
 
-    if (gm && gm->contentManager) {
-        const ContentDeliveryManager* content = gm->contentManager;
+    if (gm && Game(gm)->contentManager) {
+        const ContentDeliveryManager* content = Game(gm)->contentManager;
         auto dress = [](const std::vector<engine::ButtonView*>& group, const std::string& picture) {
             if (picture.empty()) return;
             for (engine::ButtonView* b : group)
@@ -172,7 +173,7 @@ void ProfileWindowControl::Localize() {
 }
 
 void ProfileWindowControl::UpdatePlayerRewards() {
-    const Player* player = gm ? gm->player : nullptr;
+    const Player* player = gm ? Game(gm)->player : nullptr;
     if (playerLevelText)
         playerLevelText->text =
             TextForms::Labelled(Phrase("_Level"), std::to_string(player ? player->Level() : 1));
@@ -183,7 +184,7 @@ void ProfileWindowControl::UpdatePlayerRewards() {
 // ---- the level progress ----
 
 void ProfileWindowControl::CheckXPPanel() {
-    const bool enabled = gm && gm->remoteConfig && gm->remoteConfig->isXPEnabled();
+    const bool enabled = gm && Game(gm)->remoteConfig && Game(gm)->remoteConfig->isXPEnabled();
     if (XPpanel) XPpanel->SetActive(enabled);
     if (enabled) SetLevelProgressBar();
     if (layoutChanged) layoutChanged();
@@ -203,16 +204,16 @@ void ProfileWindowControl::SetLevelProgressBar() {
 }
 
 void ProfileWindowControl::OnLevelUpdate() {
-    if (!gm || !gm->player) return;
-    const float progress = gm->player->GetXPProgressValue();
+    if (!gm || !Game(gm)->player) return;
+    const float progress = Game(gm)->player->GetXPProgressValue();
     core::PlayerPrefs::SetFloat(kMinProgressValue, progress);
     core::PlayerPrefs::SetFloat(kCurProgressValue, progress);
     SetLevelProgressBar();
 }
 
 void ProfileWindowControl::OnXPUpdate() {
-    if (!gm || !gm->player) return;
-    core::PlayerPrefs::SetFloat(kCurProgressValue, gm->player->GetXPProgressValue());
+    if (!gm || !Game(gm)->player) return;
+    core::PlayerPrefs::SetFloat(kCurProgressValue, Game(gm)->player->GetXPProgressValue());
     SetLevelProgressBar();
 }
 
@@ -237,11 +238,11 @@ void ProfileWindowControl::OnHelpClick() {
     if (boardHelp) boardHelp->Show();
 }
 
-void ProfileWindowControl::LeaveFor(const std::string& scene) {
+void ProfileWindowControl::LeaveFor(const std::string& scene, core::CrossSceneParameters parameters) {
     // Every way off the board keeps the game, so it resumes on the way back.
     if (board) board->SaveGame();
-    core::CrossSceneParameters::PreviousScene = "Board";
-    if (gm && gm->loader) gm->loader->LoadScene(scene);
+    parameters.PreviousScene = "Board";
+    if (gm && gm->loader) gm->loader->LoadScene(scene, std::move(parameters));
 }
 
 void ProfileWindowControl::OnSettingsClick() {
@@ -260,8 +261,9 @@ void ProfileWindowControl::OnAdventureClick() {
 }
 
 void ProfileWindowControl::OnBugReportClick() {
-    core::CrossSceneParameters::SubMenuState = "Board";
-    LeaveFor("BugReport");  // its way back leads to the table
+    core::CrossSceneParameters parameters;
+    parameters.SubMenuState = "Board";
+    LeaveFor("BugReport", std::move(parameters));  // its way back leads to the table
 }
 
 void ProfileWindowControl::OnLeaderboardClick() {
@@ -279,7 +281,7 @@ void ProfileWindowControl::OnSoundClick() {
     core::PlayerPrefs::SetBool("_Sound", on);
     engine::Log::Info(std::string("Sound is ") + (on ? "on" : "off"));
     ShowSoundSprite();
-    if (gm && gm->soundManager) gm->soundManager->RefreshSettings();
+    if (gm && Game(gm)->soundManager) Game(gm)->soundManager->RefreshSettings();
 }
 
 void ProfileWindowControl::OnRateClick() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CrossSceneParameters.h"
 #include "core/GameComponent.h"
 #include "engine/Event.h"
 #include "engine/Widgets.h"
@@ -83,7 +84,8 @@ private:
     std::string Phrase(const std::string& key) const;
     void ShowSoundSprite();
     void FitRow();
-    void LeaveFor(const std::string& scene);
+    // Saves the game and goes to the scene, whose way back leads to the table.
+    void LeaveFor(const std::string& scene, core::CrossSceneParameters parameters = {});
     bool SceneExists(const std::string& scene) const;
     struct Listener {
         engine::Event<>* event = nullptr;

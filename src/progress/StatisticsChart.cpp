@@ -5,10 +5,11 @@
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/Indicator.h"
-#include "ui/FontsManager.h"
-#include "ui/LocalizationManager.h"
-#include "ui/TextForms.h"
+#include "text/FontsManager.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 
 namespace Spider {
 
@@ -77,7 +78,7 @@ void StatisticsChart::Build() {
     const float height = root->rect.sizeDelta.y;
     const float band = (height - 2 * kBandGap) / 3;
     for (int i = 0; i < 3; ++i) Band(i, height - i * (band + kBandGap), band);
-    if (gm && gm->fonts) gm->fonts->SetMainFontForAllObjects(root);
+    if (gm && Game(gm)->fonts) Game(gm)->fonts->SetMainFontForAllObjects(root);
 }
 
 engine::ImageView* StatisticsChart::Fill(engine::View* parent, const std::string& name, Color c, float x,

@@ -2,15 +2,16 @@
 
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/StatisticKey.h"
 #include "progress/StatisticsChart.h"
 #include "progress/StatisticsManager.h"
 #include "progress/StatsControl.h"
 #include "services/AnalyticsManager.h"
 #include "settings/KeySPDR.h"
+#include "text/FontsManager.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/FontsManager.h"
-#include "ui/LocalizationManager.h"
 
 namespace Spider {
 
@@ -20,8 +21,8 @@ void StatisticsPanel::Initialize() {
     if (!first) return;
     const bool portrait = gm && gm->isPortrait;
     if (header) {
-        header->text = gm && gm->localizationManager
-                           ? gm->localizationManager->GetPhrase(StatisticKey::_StatisticMainHeader)
+        header->text = gm && Game(gm)->localizationManager
+                           ? Game(gm)->localizationManager->GetPhrase(StatisticKey::_StatisticMainHeader)
                            : StatisticKey::_StatisticMainHeader;
         if (!header->GetComponent<LocalizedText>())
             header->AddComponent<LocalizedText>(header, StatisticKey::_StatisticMainHeader);
@@ -37,8 +38,8 @@ void StatisticsPanel::Initialize() {
 
 void StatisticsPanel::Enable() {
     PagedPanel::Enable();  // Initialize, show the panel, the frame rate of its kind
-    statisticsItems =
-        gm && gm->statisticsManager ? gm->statisticsManager->Get() : std::vector<StatisticOption>{};
+    statisticsItems = gm && Game(gm)->statisticsManager ? Game(gm)->statisticsManager->Get()
+                                                        : std::vector<StatisticOption>{};
     Show(false);
 }
 
@@ -74,7 +75,7 @@ void StatisticsPanel::Show(bool isStayOnPage) {
     if (!first) EndBlock(rule, rowsTop);
     // The page index is the rule code: the statistics list runs "0", "1", "2".
     ShowPage(isStayOnPage ? curentPageNo : core::PlayerPrefs::GetInt(KeySPDR::_Rule, 0));
-    if (gm && gm->fonts && pagesRoot) gm->fonts->SetMainFontForAllObjects(pagesRoot);
+    if (gm && Game(gm)->fonts && pagesRoot) Game(gm)->fonts->SetMainFontForAllObjects(pagesRoot);
 }
 
 void StatisticsPanel::SetObject(engine::View* row) {
@@ -113,8 +114,8 @@ void StatisticsPanel::EndBlock(const std::string& rule, float rowsTop) {
         r.anchoredPosition = {0, -contentHeight - chartGap};
         r.sizeDelta = {w, h - contentHeight - chartGap};
     }
-    chart->Set(gm && gm->statisticsManager ? gm->statisticsManager->History(rule)
-                                           : std::vector<GameRecord>{});
+    chart->Set(gm && Game(gm)->statisticsManager ? Game(gm)->statisticsManager->History(rule)
+                                                 : std::vector<GameRecord>{});
     charts_.push_back(chart);
 }
 
@@ -126,8 +127,8 @@ void StatisticsPanel::ResetPressed() {
 }
 
 void StatisticsPanel::ReturnDialogResult(bool isOk) {
-    if (isOk && gm && gm->statisticsManager)
-        gm->statisticsManager->ResetStatistics(std::to_string(curentPageNo));
+    if (isOk && gm && Game(gm)->statisticsManager)
+        Game(gm)->statisticsManager->ResetStatistics(std::to_string(curentPageNo));
     Enable();
 }
 

@@ -3,11 +3,12 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/Indicator.h"
 #include "progress/StatisticKey.h"
 #include "settings/ColorManager.h"
-#include "ui/LocalizationManager.h"
-#include "ui/TextForms.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 
 namespace Spider {
 
@@ -34,7 +35,7 @@ void StatsControl::Listen() {
 std::string StatsControl::Phrase(const std::string& key) const { return Spider::Phrase(key); }
 
 engine::Color StatsControl::OptionColor() const {
-    return gm && gm->colorManager ? gm->colorManager->GetOptionColor() : engine::Color::White();
+    return gm && Game(gm)->colorManager ? Game(gm)->colorManager->GetOptionColor() : engine::Color::White();
 }
 
 // ---- value rows ----
@@ -77,7 +78,7 @@ void StatsControl_Char::Show() {
             : 0;
     const int won =
         core::PlayerPrefs::GetInt(std::string(StatisticKey::_StatisticsGamesWon) + option.nOption, 0);
-    const ColorManager* colors = gm ? gm->colorManager : nullptr;
+    const ColorManager* colors = gm ? Game(gm)->colorManager : nullptr;
     const ColorManager fallback;
     if (!colors) colors = &fallback;
     value->text = ValueText(option.key, option.GetValue(), played, won, colors->GetTrueColor(),

@@ -14,6 +14,7 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "progress/Player.h"
@@ -88,14 +89,14 @@ AnalyticsManager::~AnalyticsManager() {
     if (listened_ && core::GameManager::instance == listened_) {
         listened_->sceneLoadReported.Remove(sceneHandle_);
         listened_->sessionEnded.Remove(quitHandle_);
-        if (listened_->player) listened_->player->OnLevelUp.Remove(levelHandle_);
-        if (listened_->remoteConfig) listened_->remoteConfig->LoadEvent.Remove(loadHandle_);
+        if (Game(listened_)->player) Game(listened_)->player->OnLevelUp.Remove(levelHandle_);
+        if (Game(listened_)->remoteConfig) Game(listened_)->remoteConfig->LoadEvent.Remove(loadHandle_);
     }
 }
 
 AnalyticsManager* AnalyticsManager::Of(core::GameManager* gm) {
     if (!gm) gm = core::GameManager::instance;
-    return gm ? gm->analyticsManager : nullptr;
+    return gm ? Game(gm)->analyticsManager : nullptr;
 }
 
 template <typename F>
@@ -124,36 +125,37 @@ void AnalyticsManager::Initialize() {
             if (!warning.empty()) engine::Log::Warning("[Analytics Init] " + warning);
         }
         uploader.SetQueue(queue_.get());
-        if (gm && gm->httpClient && !uploader.HasTransport()) {
+        if (gm && Game(gm)->httpClient && !uploader.HasTransport()) {
             core::GameManager* g = gm;
-            uploader.SetTransport([g](const std::string& url, const std::string& body,
-                                      AnalyticsUploader::Done done) {
-                if (!g->httpClient) throw std::runtime_error("no network client");
-                net::HttpRequest request;
-                request.method = "POST";
-                request.url = url;
-                request.headers = {{"Content-Type", "application/json"}};
-                request.body = body;
-                // A host with a certificate of its own is trusted as the other services trust it.
-                request.caFile = PlayerPrefs::GetString(ServiceKeys::CaFile, "");
-                g->httpClient->Send(std::move(request), [done = std::move(done)](const net::HttpResponse& r) {
-                    done(static_cast<int>(r.status), r.error);
+            uploader.SetTransport(
+                [g](const std::string& url, const std::string& body, AnalyticsUploader::Done done) {
+                    if (!Game(g)->httpClient) throw std::runtime_error("no network client");
+                    net::HttpRequest request;
+                    request.method = "POST";
+                    request.url = url;
+                    request.headers = {{"Content-Type", "application/json"}};
+                    request.body = body;
+                    // A host with a certificate of its own is trusted as the other services trust it.
+                    request.caFile = PlayerPrefs::GetString(ServiceKeys::CaFile, "");
+                    Game(g)->httpClient->Send(std::move(request),
+                                              [done = std::move(done)](const net::HttpResponse& r) {
+                                                  done(static_cast<int>(r.status), r.error);
+                                              });
                 });
-            });
         }
         if (gm) {
             listened_ = gm;
-            if (gm->remoteConfig) {
-                loadHandle_ = gm->remoteConfig->LoadEvent.Add([this] { OnRemoteConfigApply(); });
+            if (Game(gm)->remoteConfig) {
+                loadHandle_ = Game(gm)->remoteConfig->LoadEvent.Add([this] { OnRemoteConfigApply(); });
                 // The local copy of the configuration was read, and told, before this
                 // manager listened: its switches hold until the service answers.
                 OnRemoteConfigApply();
             }
             sceneHandle_ = gm->sceneLoadReported.Add([this](const std::string& scene) { LoadScene(scene); });
             quitHandle_ = gm->sessionEnded.Add([this] { SessionEnd(); });
-            if (gm->player)
-                levelHandle_ = gm->player->OnLevelUp.Add([this] {
-                    if (gm && gm->player) LevelUP(gm->player->Level());
+            if (Game(gm)->player)
+                levelHandle_ = Game(gm)->player->OnLevelUp.Add([this] {
+                    if (gm && Game(gm)->player) LevelUP(Game(gm)->player->Level());
                 });
         }
         isInitialized = true;
@@ -171,7 +173,7 @@ void AnalyticsManager::Initialize() {
 
 void AnalyticsManager::OnRemoteConfigApply() {
     try {
-        const RemoteConfigManager* rc = gm ? gm->remoteConfig : nullptr;
+        const RemoteConfigManager* rc = gm ? Game(gm)->remoteConfig : nullptr;
         if (!rc) throw std::runtime_error("no remote configuration");
         isEnabled = rc->GetAnalyticsEnabled();
         isCustomEventEnabled = rc->GetCustomEventEnabled();
@@ -242,7 +244,8 @@ std::string AnalyticsManager::VisitorIdOf(const std::string& playerId) {
 }
 
 std::string AnalyticsManager::VisitorId() {
-    if (gm && gm->login && !gm->login->playerId.empty()) return VisitorIdOf(gm->login->playerId);
+    if (gm && Game(gm)->login && !Game(gm)->login->playerId.empty())
+        return VisitorIdOf(Game(gm)->login->playerId);
     std::string id = PlayerPrefs::GetString(K::VisitorId);
     if (!IsVisitorId(id)) {
         std::random_device random;

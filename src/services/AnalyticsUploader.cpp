@@ -8,7 +8,7 @@
 
 #include "core/JsonNumber.h"
 #include "engine/Log.h"
-#include "services/net/HttpClient.h"
+#include "net/HttpClient.h"
 
 namespace Spider {
 
@@ -102,8 +102,6 @@ struct AnalyticsUploader::State {
     double nextAttempt = 0;
     double lastNow = 0;
     int failures = 0;
-    long long sentEvents = 0;
-    long long failedBatches = 0;
     std::string refusedAddress;  // the last address refused as not secure, told once
 };
 
@@ -120,8 +118,6 @@ bool AnalyticsUploader::HasTransport() const { return static_cast<bool>(state_->
 bool AnalyticsUploader::InFlight() const { return state_->inFlight; }
 double AnalyticsUploader::NextAttempt() const { return state_->nextAttempt; }
 int AnalyticsUploader::ConsecutiveFailures() const { return state_->failures; }
-long long AnalyticsUploader::SentEvents() const { return state_->sentEvents; }
-long long AnalyticsUploader::FailedBatches() const { return state_->failedBatches; }
 
 bool AnalyticsUploader::Pump(double now, const AnalyticsEndpoint& endpoint) {
     State& s = *state_;
@@ -165,7 +161,6 @@ bool AnalyticsUploader::Pump(double now, const AnalyticsEndpoint& endpoint) {
             st->failures = 0;
             st->nextAttempt = 0;
             if (!st->queue) return;
-            st->sentEvents += static_cast<long long>(ids.size());
             try {
                 st->queue->Remove(ids);
             } catch (const std::exception& e) {
@@ -177,7 +172,6 @@ bool AnalyticsUploader::Pump(double now, const AnalyticsEndpoint& endpoint) {
             return;
         }
         ++st->failures;
-        ++st->failedBatches;
         double wait = kFirstRetrySeconds;
         for (int i = 1; i < st->failures && wait < kLongestRetrySeconds; ++i) wait *= 2;
         st->nextAttempt = st->lastNow + std::min(wait, kLongestRetrySeconds);
@@ -191,7 +185,6 @@ bool AnalyticsUploader::Pump(double now, const AnalyticsEndpoint& endpoint) {
         if (s.inFlight) {
             s.inFlight = false;
             ++s.failures;
-            ++s.failedBatches;
             s.nextAttempt = now + kFirstRetrySeconds;
         }
         engine::Log::Warning(std::string("[AnalyticsUploader] the events could not be sent: ") + e.what());

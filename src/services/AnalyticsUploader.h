@@ -66,8 +66,6 @@ public:
     bool InFlight() const;
     double NextAttempt() const;  // the earliest time of the next try
     int ConsecutiveFailures() const;
-    long long SentEvents() const;  // events the endpoint took in this run
-    long long FailedBatches() const;
 
     // The bulk body of a batch (damaged rows are left out).
     static std::string BatchBody(const std::vector<AnalyticsQueue::Item>& items,

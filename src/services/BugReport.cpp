@@ -13,13 +13,14 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "services/ErrorsHandlerManager.h"
 #include "settings/SettingsManagerSPDR.h"
-#include "ui/ClickSound.h"
-#include "ui/FontsManager.h"
-#include "ui/LocalizationManager.h"
+#include "sound/ClickSound.h"
+#include "text/FontsManager.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 #include "ui/MainMenu.h"
-#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -66,8 +67,8 @@ std::string BugReport::Body(core::GameManager* gm) {
     body += "Error Date: " + PlayerPrefs::GetString(ErrorKey::LastDate, "") + "\n";
     body += "Error Text: " + PlayerPrefs::GetString(ErrorKey::LastError, "") + "\n\n";
 
-    if (gm && gm->settingsManager) {
-        for (const Option& o : gm->settingsManager->Get()) {
+    if (gm && Game(gm)->settingsManager) {
+        for (const Option& o : Game(gm)->settingsManager->Get()) {
             if (o.type == OptionType::Header || LeftOut(o.key)) continue;
             body += o.key + ": " + SettingValue(o) + "\n";
         }
@@ -167,14 +168,14 @@ void ReportPanel::Enable() {
             languageHandle_ = gm->eventManager->languageChanged.Add([this] { LocalizeText(); });
         }
     }
-    if (gm && gm->contentManager) {
-        const std::string& picture = gm->contentManager->GetMidBtnSprite();
+    if (gm && Game(gm)->contentManager) {
+        const std::string& picture = Game(gm)->contentManager->GetMidBtnSprite();
         for (engine::ButtonView* b : {btnSend, btnCancel, btnCopy, btnCopyBack})
             if (b && !picture.empty()) b->picture = picture;
     }
     SetAgreed(agreed_);
     LocalizeText();
-    if (gm && gm->fonts && view()) gm->fonts->SetMainFontForAllObjects(view());
+    if (gm && Game(gm)->fonts && view()) Game(gm)->fonts->SetMainFontForAllObjects(view());
 }
 
 void ReportPanel::LocalizeText() {
@@ -316,7 +317,7 @@ void ReportPanel::ShowReportToCopy(const std::string& body, const std::string& a
     copyPanel->SetActive(true);
     copyPanel->SetAsLastSibling();
     LocalizeText();
-    if (gm && gm->fonts) gm->fonts->SetMainFontForAllObjects(copyPanel);
+    if (gm && Game(gm)->fonts) Game(gm)->fonts->SetMainFontForAllObjects(copyPanel);
 }
 
 void ReportPanel::ShowVisibleLines() {

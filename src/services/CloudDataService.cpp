@@ -12,15 +12,16 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Strings.h"
+#include "game/GameManagerSPDR.h"
+#include "net/HttpClient.h"
 #include "progress/StatisticKey.h"
 #include "progress/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
-#include "services/CloudDataPanel.h"
 #include "services/CloudManager.h"
 #include "services/CloudPassword.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/LoginManager.h"
-#include "services/net/HttpClient.h"
+#include "ui/CloudDataPanel.h"
 
 namespace Spider {
 
@@ -178,7 +179,7 @@ std::optional<std::vector<StatisticsEntry>> ReadStatisticsText(const std::string
 
 net::HttpClient* CloudDataService::Client() const {
     if (client) return client;
-    return gm ? gm->httpClient.get() : nullptr;
+    return gm ? Game(gm)->httpClient.get() : nullptr;
 }
 
 std::string CloudDataService::FolderUrlOf(const std::string& playerId) {
@@ -274,7 +275,7 @@ UserDataObject CloudDataService::FreshRecord() const {
 
 void CloudDataService::Initialize(const std::function<void(bool ok)>& done) {
     SetGameManagerLink();
-    LoginManager* login = gm ? gm->login : nullptr;
+    LoginManager* login = gm ? Game(gm)->login : nullptr;
     if (login && !login->isSignedIn) login->SignInAnonymously("Cloud data");
     const bool ok = login && login->isSignedIn && LoginManager::IsAnonymousId(login->playerId);
     if (ok) {
@@ -287,7 +288,7 @@ void CloudDataService::Initialize(const std::function<void(bool ok)>& done) {
 bool CloudDataService::AdoptIdentifier(const std::string& id) {
     if (!LoginManager::IsAnonymousId(id)) return false;
     SetGameManagerLink();
-    if (gm && gm->login && !gm->login->UseIdentifier(id)) return false;
+    if (gm && Game(gm)->login && !Game(gm)->login->UseIdentifier(id)) return false;
     playerId_ = id;
     if (userData) userData->userID = id;
     return true;
@@ -358,8 +359,8 @@ void CloudDataService::LoadDataFromServer(const std::function<void()>& done) {
 
 std::vector<std::string> CloudDataService::KnownRules() const {
     core::GameManager* g = gm ? gm : core::GameManager::instance;
-    if (g && g->statisticsManager && !g->statisticsManager->ruleList.empty())
-        return g->statisticsManager->ruleList;
+    if (g && Game(g)->statisticsManager && !Game(g)->statisticsManager->ruleList.empty())
+        return Game(g)->statisticsManager->ruleList;
     return {"0", "1", "2"};
 }
 
@@ -371,8 +372,8 @@ bool CloudDataService::RestoreStatistics(const UserDataObject& record, std::stri
         // One commit: the statistics are all replaced or none is.
         core::PreferenceBatch batch(core::PlayerPrefs::Store());
         for (const StatisticsEntry& e : *entries) {
-            if (g && g->statisticsManager)
-                g->statisticsManager->SetStatistic(e.key, e.rule, e.value);
+            if (g && Game(g)->statisticsManager)
+                Game(g)->statisticsManager->SetStatistic(e.key, e.rule, e.value);
             else
                 core::PlayerPrefs::SetInt(e.key + e.rule, e.value);
         }
@@ -491,7 +492,8 @@ struct CloudDataService::SaveJob : std::enable_shared_from_this<SaveJob> {
     // The screen to tell: the one that started the backup, else the one open now.
     CloudDataService* Listener() const {
         if (!starterAlive.expired()) return starter;
-        if (gm && gm->cloudManager && gm->cloudManager->Panel) return gm->cloudManager->Panel->storageService;
+        if (gm && Game(gm)->cloudManager && Game(gm)->cloudManager->Panel)
+            return Game(gm)->cloudManager->Panel->storageService;
         return nullptr;
     }
 

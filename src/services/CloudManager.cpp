@@ -1,16 +1,17 @@
 #include "services/CloudManager.h"
 
 #include "core/GameManager.h"
-#include "services/CloudDataPanel.h"
+#include "game/GameManagerSPDR.h"
 #include "services/CloudPassword.h"
 #include "services/RemoteConfigManager.h"
+#include "ui/CloudDataPanel.h"
 
 namespace Spider {
 
 void CloudManager::Initialize() {
     SetGameManagerLink();
-    if (gm && gm->remoteConfig)
-        loadEvent_.Listen(gm->remoteConfig->LoadEvent, [this] { ApplyRemoteConfig(); });
+    if (gm && Game(gm)->remoteConfig)
+        loadEvent_.Listen(Game(gm)->remoteConfig->LoadEvent, [this] { ApplyRemoteConfig(); });
     else
         loadEvent_.Stop();
     ApplyRemoteConfig();
@@ -19,7 +20,7 @@ void CloudManager::Initialize() {
 }
 
 void CloudManager::ApplyRemoteConfig() {
-    isEnable = gm && gm->remoteConfig && gm->remoteConfig->IsCloudUserDataEnabled();
+    isEnable = gm && Game(gm)->remoteConfig && Game(gm)->remoteConfig->IsCloudUserDataEnabled();
 }
 
 void CloudManager::Show() {

@@ -8,10 +8,11 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "services/AnalyticsManager.h"
 #include "spider/BoardSPDR.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 
 namespace Spider {
 
@@ -44,7 +45,8 @@ std::string ErrorsHandlerManager::NowText() { return engine::GameClock().LocalTe
 std::string ErrorsHandlerManager::ErrorText(const std::string& logString) const {
     core::GameManager* g = gm ? gm : core::GameManager::instance;
     auto phrase = [g](const char* key) {
-        return (g && g->localizationManager) ? g->localizationManager->GetPhrase(key) : std::string(key);
+        return (g && Game(g)->localizationManager) ? Game(g)->localizationManager->GetPhrase(key)
+                                                   : std::string(key);
     };
     return phrase(ErrorKey::Header) + "\n" + logString + "\n" + phrase(ErrorKey::PleaseSendAMessage);
 }
@@ -53,7 +55,7 @@ DialogControl* ErrorsHandlerManager::ErrorDialog() const {
     core::GameManager* g = gm ? gm : core::GameManager::instance;
     if (paretn)
         if (auto* d = dynamic_cast<DialogControl*>(paretn->dialogControl)) return d;
-    return (g && g->board) ? g->board->dialog : nullptr;
+    return (g && Game(g)->board) ? Game(g)->board->dialog : nullptr;
 }
 
 void ErrorsHandlerManager::HandleException(const std::string& logString, const std::string& stackTrace,
@@ -113,7 +115,7 @@ void ErrorsHandlerManager::ReturnDialogResult(bool) {
 
 void ErrorsHandlerManager::StartOver() {
     if (auto* rt = engine::Runtime::Instance()) rt->time().timeScale = 1;
-    BoardSPDR* board = gm ? gm->board : nullptr;
+    BoardSPDR* board = gm ? Game(gm)->board : nullptr;
     if (!board) {
         // No table is open: the saved game of the current rule is given up all
         // the same, so the next table deals afresh.

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
+#include "game/GameManagerSPDR.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/RemoteConfigManager.h"
 
@@ -57,7 +58,7 @@ void LoginManager::SignInAnonymously(const std::string& caller) {
     isSignedIn = true;
     engine::Log::Info("[" + caller + "] signed in");
     signedIn.Invoke();
-    if (gm && gm->remoteConfig) gm->remoteConfig->Initialize();
+    if (gm && Game(gm)->remoteConfig) Game(gm)->remoteConfig->Initialize();
 }
 
 bool LoginManager::UseIdentifier(const std::string& id) {

@@ -12,11 +12,12 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Strings.h"
+#include "game/GameManagerSPDR.h"
 #include "services/AdsManager.h"
 #include "services/RemoteConfigManager.h"
 #include "spider/BoardSPDR.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 
 namespace Spider {
 
@@ -74,8 +75,8 @@ void PromoMessageManager::Initialize() {
 
 void PromoMessageManager::Listen() {
     SetGameManagerLink();
-    if (gm && gm->remoteConfig)
-        loadEvent_.Listen(gm->remoteConfig->LoadEvent, [this] { Initialize(); });
+    if (gm && Game(gm)->remoteConfig)
+        loadEvent_.Listen(Game(gm)->remoteConfig->LoadEvent, [this] { Initialize(); });
     else
         loadEvent_.Stop();
 }
@@ -86,7 +87,8 @@ PromoMessageManager::LocalTime PromoMessageManager::Now() const {
 }
 
 MyMessage PromoMessageManager::GetMessage() const {
-    const std::string text = gm && gm->remoteConfig ? gm->remoteConfig->GetPromoMessage() : std::string();
+    const std::string text =
+        gm && Game(gm)->remoteConfig ? Game(gm)->remoteConfig->GetPromoMessage() : std::string();
     if (Trim(text).empty()) throw std::invalid_argument("there is no promotional message");
     const nlohmann::json j = nlohmann::json::parse(text);  // throws on a text that is no JSON
     if (!j.is_object()) throw std::invalid_argument("the promotional message is not a record");
@@ -112,7 +114,7 @@ MyMessage PromoMessageManager::GetMessage() const {
 
 std::string PromoMessageManager::GetMessageInCurrentLocale(const MyMessage& m) const {
     const std::string code =
-        gm && gm->localizationManager ? gm->localizationManager->GetLocale() : fallbackLocale;
+        gm && Game(gm)->localizationManager ? Game(gm)->localizationManager->GetLocale() : fallbackLocale;
     const std::string* pick = &m.en;
     if (code == "ru") pick = &m.ru;
     if (code == "de") pick = &m.de;
@@ -136,7 +138,8 @@ PromoMessageManager::LocalTime PromoMessageManager::GetDateTime(const std::strin
 }
 
 bool PromoMessageManager::HasMessage() const {
-    const std::string text = gm && gm->remoteConfig ? gm->remoteConfig->GetPromoMessage() : std::string();
+    const std::string text =
+        gm && Game(gm)->remoteConfig ? Game(gm)->remoteConfig->GetPromoMessage() : std::string();
     if (Trim(text).empty()) return false;
     // A configuration without the section gives "{}"; one with "PromoMessage": null gives "null".
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
@@ -158,7 +161,7 @@ bool PromoMessageManager::OnApplyRemoteConfig() {
             messageDate > lastDate || (messageDate == lastDate && lastNumber < message.messageNumber);
         const LocalTime today = floor<days>(Now());
         const bool started = messageDate <= today;
-        const bool adsAllow = !(gm && gm->startedFirstRun) || !(gm->ads && gm->ads->isEnabled);
+        const bool adsAllow = !(gm && gm->startedFirstRun) || !(Game(gm)->ads && Game(gm)->ads->isEnabled);
         if (!(newer && started && adsAllow && enabled)) return;
 
         lastTakenText = GetMessageInCurrentLocale(message);
@@ -178,8 +181,8 @@ void PromoMessageManager::Update() {
 }
 
 void PromoMessageManager::ShowWaiting() {
-    if (!(gm && gm->board && gm->board->dialog) || gm->board->dialog->IsOpen()) return;
-    gm->board->dialog->ShowPrmoteMessage(waitingText_);
+    if (!(gm && Game(gm)->board && Game(gm)->board->dialog) || Game(gm)->board->dialog->IsOpen()) return;
+    Game(gm)->board->dialog->ShowPrmoteMessage(waitingText_);
     waitingText_.clear();
 }
 

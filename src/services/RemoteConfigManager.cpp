@@ -15,8 +15,9 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
+#include "net/HttpClient.h"
 #include "services/DefaultSettingsKeys.h"
-#include "services/net/HttpClient.h"
 
 namespace Spider {
 
@@ -253,8 +254,8 @@ void RemoteConfigManager::Initialize() {
         // A host on this machine answers without any outside interface being up.
         auto* rt = engine::Runtime::Instance();
         if (!IsLoopbackUrl(url) && (!rt || !rt->platform().IsNetworkReachable())) return;
-        if (!gm || !gm->httpClient) return;
-        Fetch(*gm->httpClient, url);
+        if (!gm || !Game(gm)->httpClient) return;
+        Fetch(*Game(gm)->httpClient, url);
     });
 }
 

@@ -7,10 +7,11 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/BaseKey.h"
 #include "settings/KeySPDR.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace Spider {
 
@@ -20,8 +21,8 @@ void SettingsManager::Initialize() {
     SetGameManagerLink();
     if (remoteEvent_) remoteEvent_->Remove(remoteHandle_);
     remoteEvent_ = nullptr;
-    if (gm && gm->remoteConfig) {
-        remoteEvent_ = &gm->remoteConfig->LoadEvent;
+    if (gm && Game(gm)->remoteConfig) {
+        remoteEvent_ = &Game(gm)->remoteConfig->LoadEvent;
         remoteHandle_ = remoteEvent_->Add([this] { OnRemoteConfigApply(); });
     }
     {
@@ -50,29 +51,31 @@ Option SettingsManager::GetOptionByKey(const std::string& key) {
 
 void SettingsManager::OnRemoteConfigApply() {
     core::Guard(gm ? gm->errorReporter : nullptr, "[OnRemoteConfigApply]", core::LogWarning, [&] {
-        if (gm && gm->remoteConfig) {
-            defaultBackgroundIndex = gm->remoteConfig->GetDefaultBackground();
-            defaultDeckIndex = gm->remoteConfig->GetDefaultBack();
+        if (gm && Game(gm)->remoteConfig) {
+            defaultBackgroundIndex = Game(gm)->remoteConfig->GetDefaultBackground();
+            defaultDeckIndex = Game(gm)->remoteConfig->GetDefaultBack();
         }
         CheckDefaultSettings();
     });
 }
 
 void SettingsManager::SetBackgroundToDefault() {
-    const int index =
-        gm && gm->remoteConfig ? gm->remoteConfig->GetDefaultBackground() : defaultBackgroundIndex;
+    const int index = gm && Game(gm)->remoteConfig ? Game(gm)->remoteConfig->GetDefaultBackground()
+                                                   : defaultBackgroundIndex;
     PlayerPrefs::SetInt(BaseKey::_Background, index);
     if (gm && gm->eventManager) gm->eventManager->BackgroundChangeAnnounce();
 }
 
 void SettingsManager::SetBackToDefault() {
-    PlayerPrefs::SetInt(BaseKey::_Back,
-                        gm && gm->remoteConfig ? gm->remoteConfig->GetDefaultBack() : defaultDeckIndex);
+    PlayerPrefs::SetInt(BaseKey::_Back, gm && Game(gm)->remoteConfig
+                                            ? Game(gm)->remoteConfig->GetDefaultBack()
+                                            : defaultDeckIndex);
 }
 
 void SettingsManager::SetDeckToDefault() {
-    PlayerPrefs::SetInt(BaseKey::_Deck,
-                        gm && gm->remoteConfig ? gm->remoteConfig->GetDefaultDeck() : defaultDeckIndex);
+    PlayerPrefs::SetInt(BaseKey::_Deck, gm && Game(gm)->remoteConfig
+                                            ? Game(gm)->remoteConfig->GetDefaultDeck()
+                                            : defaultDeckIndex);
 }
 
 // ------------------------------------------------------------------ store helpers
@@ -96,8 +99,8 @@ void SettingsManager::CheckValue(const std::string& key, const std::string& defa
 
 void SettingsManager::CheckValue(const std::string& key) {
     if (PlayerPrefs::HasKey(key)) return;
-    PlayerPrefs::SetString(key,
-                           (gm && gm->localizationManager) ? gm->localizationManager->GetPhrase(key) : key);
+    PlayerPrefs::SetString(
+        key, (gm && Game(gm)->localizationManager) ? Game(gm)->localizationManager->GetPhrase(key) : key);
 }
 
 void SettingsManager::SetValue(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }

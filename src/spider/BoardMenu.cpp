@@ -11,9 +11,9 @@
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "services/AnalyticsManager.h"
+#include "sound/ClickSound.h"
 #include "spider/BoardSPDR.h"
-#include "ui/ClickSound.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace Spider {
 
@@ -155,8 +155,9 @@ void BoardMenuSPDR::OnRedealClick() {
 void BoardMenuSPDR::LeaveFor(const std::string& scene) {
     Hide();
     if (board) board->SaveGame();
-    core::CrossSceneParameters::PreviousScene = boardScene;
-    if (gm && gm->loader) gm->loader->LoadScene(scene);
+    core::CrossSceneParameters parameters;
+    parameters.PreviousScene = boardScene;
+    if (gm && gm->loader) gm->loader->LoadScene(scene, parameters);
 }
 
 void BoardMenuSPDR::OnShowSettingsClick() { LeaveFor("Settings"); }

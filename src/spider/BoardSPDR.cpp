@@ -15,12 +15,14 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/InGameRewardsManager.h"
 #include "progress/Indicator.h"
 #include "progress/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/RemoteConfigManager.h"
+#include "sound/SoundManager.h"
 #include "spider/BoardActions.h"
 #include "spider/BoardMenu.h"
 #include "spider/Card.h"
@@ -30,11 +32,10 @@
 #include "spider/Motion.h"
 #include "spider/ParametersSPDR.h"
 #include "spider/Pile.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
 #include "ui/DialogResult.h"
 #include "ui/EndGameAnimation.h"
-#include "ui/LocalizationManager.h"
-#include "ui/SoundManager.h"
 
 namespace Spider {
 
@@ -52,14 +53,14 @@ BoardSPDR::~BoardSPDR() {
     if (gm) {
         gm->sceneLoadReported.Remove(sceneHandle_);
         if (gm->eventManager) gm->eventManager->settingsClosed.Remove(settingsHandle_);
-        if (gm->board == this) gm->board = nullptr;
+        if (Game(gm)->board == this) Game(gm)->board = nullptr;
     }
 }
 
 void BoardSPDR::Start() {
     SetGameManagerLink();
     Initialize();
-    if (gm) gm->board = this;
+    if (gm) Game(gm)->board = this;
     // The time spent since the last action is part of the game: pausing,
     // quitting and leaving the board save it with the table.
     if (auto* rt = engine::Runtime::Instance()) {
@@ -271,7 +272,8 @@ void BoardSPDR::AskNewGame() {
         newGameAnswer_ = std::make_unique<Answer>(this);
     }
     auto phrase = [&](const char* key) {
-        return (gm && gm->localizationManager) ? gm->localizationManager->GetPhrase(key) : std::string(key);
+        return (gm && Game(gm)->localizationManager) ? Game(gm)->localizationManager->GetPhrase(key)
+                                                     : std::string(key);
     };
     dialog->ShowHeader(phrase("_NewGame_Confirm"), phrase("Dialog_NewGame"), true, false,
                        newGameAnswer_.get());
@@ -317,11 +319,11 @@ bool BoardSPDR::undoEnabled() const { return btnUndo && btnUndo->interactable; }
 bool BoardSPDR::dealEnabled() const { return btnFoundDeal && btnFoundDeal->interactable; }
 
 void BoardSPDR::makeCardSound(int count) {
-    if (gm && gm->soundManager) gm->soundManager->CardSound(count);
+    if (gm && Game(gm)->soundManager) Game(gm)->soundManager->CardSound(count);
 }
 
 void BoardSPDR::makeHintSound() {
-    if (gm && gm->soundManager) gm->soundManager->ClickHelp();
+    if (gm && Game(gm)->soundManager) Game(gm)->soundManager->ClickHelp();
 }
 
 void BoardSPDR::QuiteMove(Pile* pile, Card* card) {
@@ -615,9 +617,10 @@ void BoardSPDR::StartNewGame() {
         if (dfclt >= 2) {
             StartNewDeal();
         } else {
-            Deals* table = (gm && gm->dataBaseManager) ? gm->dataBaseManager->SuccessDeals() : nullptr;
+            Deals* table =
+                (gm && Game(gm)->dataBaseManager) ? Game(gm)->dataBaseManager->SuccessDeals() : nullptr;
             if (table && table->Rows.empty()) {
-                gm->dataBaseManager->LoadDataFromBackUpFile();
+                Game(gm)->dataBaseManager->LoadDataFromBackUpFile();
                 chosen = table->getRandomDeal(rule);
             } else if (table && dfclt == 0) {
                 chosen = table->getRandomDeal(rule);
@@ -1027,7 +1030,7 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
         if (indicators && indicators->timer) indicators->timer->Stop();
         WIN = isWin;
         if (isWin) setUndoDisable();
-        StatisticsManager* stats = gm ? gm->statisticsManager : nullptr;
+        StatisticsManager* stats = gm ? Game(gm)->statisticsManager : nullptr;
         if (setInStatistics && stats) stats->AddGamePlayed(rule);
         if (shown) {
             if (stats) stats->SaveShownGame(rule);
@@ -1049,8 +1052,9 @@ void BoardSPDR::EndGame(bool isWin, bool setInStatistics) {
 }
 
 void BoardSPDR::AwardExperience() {
-    if (gm && gm->remoteConfig && gm->remoteConfig->isXPEnabled() && gm->inGameRewardsManager)
-        gm->inGameRewardsManager->GiveExperience(rule);
+    if (gm && Game(gm)->remoteConfig && Game(gm)->remoteConfig->isXPEnabled() &&
+        Game(gm)->inGameRewardsManager)
+        Game(gm)->inGameRewardsManager->GiveExperience(rule);
 }
 
 // ================================================================== undo

@@ -166,7 +166,6 @@ public:
     void OnFoundationDealClick() { DealFoundation(); }
     Pile* getNotEmtyFoundation() const;
     void DealCard(Pile* pile);
-    static int getNextColNum(int curCol) { return curCol == 0 ? 9 : curCol - 1; }
     void makeCardSound(int count);
     void makeHintSound();
 

@@ -11,6 +11,7 @@
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/Motion.h"
@@ -54,13 +55,9 @@ constexpr float kNoSpeedLimit = 1e9f;
 
 }  // namespace
 
-float CardControl::SmoothForSpeedSetting(int animationSpeed) {
-    return Motion::GlideSpeedLimit(animationSpeed == 0 || animationSpeed == 1 ? animationSpeed : 2);
-}
-
 BoardSPDR* CardControl::Board() const {
     auto* g = gm ? gm : core::GameManager::instance;
-    return g ? g->board : nullptr;
+    return g ? Game(g)->board : nullptr;
 }
 
 void CardControl::PlaceInPile(Pile* p, engine::Vec2 localPosition, bool showFace, bool isSet,
@@ -187,9 +184,9 @@ void CardControl::ReadPictures() {
     faceSprite.clear();
     needBorder = true;
     auto* g = gm ? gm : core::GameManager::instance;
-    if (g && g->contentManager && card) {
+    if (g && Game(g)->contentManager && card) {
         try {
-            const ContentDeliveryManager& content = *g->contentManager;
+            const ContentDeliveryManager& content = *Game(g)->contentManager;
             backSprite = content.GetCardBackSprite();
             faceSprite = content.GetCardFaceSprite(card->suit + card->rank);
             needBorder = content.IsChosenDeckNeedBorder();

@@ -69,8 +69,6 @@ public:
     float shakerWidth = 12;
     float shakerPause = 0.05f;
 
-    static float SmoothForSpeedSetting(int animationSpeed);
-
     // Reads the chosen back and deck again and shows the card with them.
     void ReadPictures();
     // The picture the card shows now (its face or its back), "" when that

@@ -12,12 +12,13 @@
 #include "deals/StartPosition.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/StatisticsManager.h"
 #include "spider/BoardMenu.h"
 #include "spider/BoardSPDR.h"
 #include "spider/SolverHint.h"
-#include "ui/LocalizationManager.h"
-#include "ui/TextForms.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 
 namespace Spider {
 
@@ -90,9 +91,9 @@ std::string Shown(const std::string& id) {
 
 std::optional<Deal> Find(core::GameManager* gm, const std::string& id) {
     if (id.empty()) return std::nullopt;
-    if (gm && gm->dataBaseManager)
-        if (Deals* table = gm->dataBaseManager->SuccessDeals()) {
-            if (table->Rows.empty()) gm->dataBaseManager->LoadDataFromBackUpFile();
+    if (gm && Game(gm)->dataBaseManager)
+        if (Deals* table = Game(gm)->dataBaseManager->SuccessDeals()) {
+            if (table->Rows.empty()) Game(gm)->dataBaseManager->LoadDataFromBackUpFile();
             if (auto d = table->getDealById(id)) return d;
         }
     for (const Deal& d : KeptRecords())
@@ -134,7 +135,8 @@ void StartOnBoard(BoardSPDR& board, const Deal& deal) {
         board.SaveGame();  // this rule's game stays as it is, to be resumed
         if (!PlayerPrefs::GetString("_currentDealID_" + rule).empty()) {
             // The saved game of the deal's rule gives way to it, as a new game there would.
-            if (board.gm && board.gm->statisticsManager) board.gm->statisticsManager->AddGamePlayed(rule);
+            if (board.gm && Game(board.gm)->statisticsManager)
+                Game(board.gm)->statisticsManager->AddGamePlayed(rule);
             PlayerPrefs::SetInt("_StatisticsCurrentWinningStreak" + rule, 0);
         }
         PlayerPrefs::SetInt("_Rule", rule == "1" ? 1 : rule == "0" ? 0 : 2);

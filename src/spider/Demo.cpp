@@ -7,8 +7,8 @@
 #include "spider/CardControl.h"
 #include "spider/Motion.h"
 #include "spider/Pile.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 
 namespace Spider {
 

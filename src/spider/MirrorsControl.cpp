@@ -16,7 +16,6 @@ namespace Spider {
 
 void MirrorsPanelControll::Start() {
     SetGameManagerLink();
-    if (gm) board = gm->board;
     inUsed = false;
     currentMirror = nullptr;
     deltaY = 10;
@@ -38,11 +37,7 @@ void MirrorsPanelControll::Release() {
 
 // ------------------------------------------------------------------ strip
 
-BoardSPDR* MirrorsControl::Board() const {
-    if (panelControll && panelControll->board) return panelControll->board;
-    auto* g = gm ? gm : core::GameManager::instance;
-    return g ? g->board : nullptr;
-}
+BoardSPDR* MirrorsControl::Board() const { return panelControll ? panelControll->board : nullptr; }
 
 bool MirrorsControl::RunBeingRemoved() const {
     const BoardSPDR* b = Board();

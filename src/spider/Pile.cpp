@@ -41,13 +41,11 @@ void Pile::Add(bool isSet, Card* card, bool isFlip, bool isInsertInTheMiddle) {
     cards.push_back(card);
     if (card->cardControl) card->cardControl->pile = this;
     Layout(isSet, isFlip, isInsertInTheMiddle);
-    UpdateCardCounter();
 }
 
 void Pile::Remove(Card* card) {
     auto it = std::find(cards.begin(), cards.end(), card);
     if (it != cards.end()) cards.erase(it);
-    UpdateCardCounter();
 }
 
 void Pile::Move(Card* card) {
@@ -72,29 +70,6 @@ void Pile::MoveUnderneath(Card* card) {
 void Pile::Set(Card* card, bool isFlip) {
     Initialize();
     Add(true, card, isFlip, false);
-}
-
-void Pile::MoveAndFlip(Card* card) {
-    if (!card) return;
-    card->isFlip = !card->isFlip;
-    Move(card);
-}
-
-void Pile::MovePile(Pile* sourcePile, Card* lastCard) {
-    if (!sourcePile) return;
-    const int from = lastCard ? sourcePile->IndexOf(lastCard) : 0;
-    if (from < 0) return;
-    std::vector<Card*> run(sourcePile->cards.begin() + from, sourcePile->cards.end());
-    for (Card* c : run) Move(c);
-}
-
-void Pile::Flip() {
-    for (Card* c : cards) c->isFlip = !c->isFlip;
-    Layout(false, false, false);
-}
-
-void Pile::UpdateCardCounter() {
-    if (cardCounter) cardCounter->UpdateCounter();
 }
 
 void Pile::Place(Card* card, engine::Vec2 at, bool faceFlag, bool isSet) {
@@ -150,12 +125,6 @@ void PileSPDR::RefreshPosition(bool isSet, bool isFlip, bool isInsertInTheMiddle
     }
 }
 
-void PileSPDR::MoveTopCard(Card* card) {
-    if (!card) return;
-    card->isFlip = true;
-    Move(card);
-}
-
 // ------------------------------------------------------------------ stack
 
 void Stack::Add(bool isSet, Card* card, bool isFlip, bool isInsertInTheMiddle) {
@@ -177,16 +146,6 @@ void Stack::Layout(bool isSet, bool forceFlip, bool isInsertInTheMiddle) {
         const bool drawn = n < 8 || i >= n - kDrawnCards;
         if (auto* v = cards[i]->view()) v->SetActive(drawn);
     }
-}
-
-// ------------------------------------------------------------------ counter
-
-void CardCounter::UpdateCounter() {
-    size_t total = 0;
-    for (Pile* p : piles)
-        if (p) total += p->cards.size();
-    text = std::to_string(total);
-    if (view()) view()->SetActive(total > 0);
 }
 
 }  // namespace Spider

@@ -10,7 +10,6 @@
 namespace Spider {
 
 class Card;
-class CardCounter;
 
 class Pile : public core::GameComponent {
 public:
@@ -23,16 +22,13 @@ public:
     std::vector<Card*> cards;  // bottom first, top last
     bool denySetAsLastSibling = false;
     bool denySetParentAsLastSiblin = false;
-    CardCounter* cardCounter = nullptr;
     bool isInitialized = false;
 
     virtual void Initialize();
     virtual void SetPileAsLastSibling(Pile* pile);
     virtual void SetParentAsLastSibling(Pile* pile);
-    virtual void MoveAndFlip(Card* card);
     virtual void Add(bool isSet, Card* card, bool isFlip, bool isInsertInTheMiddle);
     virtual void Remove(Card* card);
-    virtual void MovePile(Pile* sourcePile, Card* lastCard);
 
     // Takes the card from the pile its view names and puts it on top here.
     void Move(Card* card);
@@ -40,8 +36,6 @@ public:
     void MoveUnderneath(Card* card);
     // Adds a newly created card at once.
     void Set(Card* card, bool isFlip);
-    void Flip();
-    void UpdateCardCounter();
     // Lays every card out again, as an added card does: after the pile's
     // place or scale has changed.
     void Relayout() { Layout(false, false, false); }
@@ -77,9 +71,6 @@ protected:
 class PileSPDR : public ColomnPile {
 public:
     void RefreshPosition(bool isSet, bool isFlip, bool isInsertInTheMiddle) override;
-    Card* getTopCard() const { return TopCard(); }
-    bool CardIsTop(const Card* crd) const { return TopCard() == crd; }
-    void MoveTopCard(Card* card);
 };
 
 // The deck holder into which every new card is created.
@@ -91,14 +82,6 @@ public:
 
 protected:
     void Layout(bool isSet, bool forceFlip, bool isInsertInTheMiddle) override;
-};
-
-// Shows the number of cards over some piles; hidden when there are none.
-class CardCounter : public core::GameComponent {
-public:
-    std::vector<Pile*> piles;
-    std::string text;
-    void UpdateCounter();
 };
 
 }  // namespace Spider

@@ -9,8 +9,8 @@
 #include "spider/Card.h"
 #include "spider/CardControl.h"
 #include "spider/Pile.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 
 namespace Spider {
 

@@ -4,7 +4,7 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "spider/BoardSPDR.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace Spider {
 

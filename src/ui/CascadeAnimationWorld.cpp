@@ -83,8 +83,6 @@ void CascadeAnimationWorld::SetBounciness(Edge edge, float bounciness) {
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->SetRestitution(bounciness);
 }
 
-float CascadeAnimationWorld::Bounciness(Edge edge) const { return bounciness_[Index(edge)]; }
-
 int CascadeAnimationWorld::AddCard(const engine::Rect& rect, float gravityScale) {
     b2BodyDef def;
     def.type = b2_dynamicBody;

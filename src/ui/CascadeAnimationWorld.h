@@ -39,7 +39,6 @@ public:
     // The bounciness of an edge: the share of its speed a card keeps when it
     // bounces off it (above 1 it leaves faster than it came).
     void SetBounciness(Edge edge, float bounciness);
-    float Bounciness(Edge edge) const;
 
     // A falling card whose rectangle is rect; answers its number.
     int AddCard(const engine::Rect& rect, float gravityScale);

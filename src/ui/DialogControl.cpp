@@ -9,18 +9,19 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "services/AnalyticsManager.h"
 #include "settings/ColorManager.h"
 #include "settings/KeySPDR.h"
+#include "sound/SoundManager.h"
 #include "spider/BoardSPDR.h"
+#include "text/FontsManager.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 #include "ui/DialogButtonRow.h"
 #include "ui/DialogKey.h"
-#include "ui/FontsManager.h"
-#include "ui/LocalizationManager.h"
-#include "ui/SoundManager.h"
-#include "ui/TextForms.h"
 #include "ui/VictoryDialogControl.h"
 #include "ui/VictoryRecords.h"
 
@@ -80,7 +81,7 @@ void DialogControl::Initialize() {
 }
 
 std::string DialogControl::Phrase(const std::string& key) const {
-    if (gm && gm->localizationManager) return gm->localizationManager->GetPhrase(key);
+    if (gm && Game(gm)->localizationManager) return Game(gm)->localizationManager->GetPhrase(key);
     return key;
 }
 
@@ -112,7 +113,7 @@ void DialogControl::SetPictures() {
     // The frame, button and header pictures of the content catalogue; until it
     // names them the dialog keeps the plain fills it was built with.
     const engine::Color button =
-        (gm && gm->colorManager) ? gm->colorManager->GetBtnCommonColor() : engine::Color::White();
+        (gm && Game(gm)->colorManager) ? Game(gm)->colorManager->GetBtnCommonColor() : engine::Color::White();
     for (engine::ButtonView* b : {btnOK, btnCancel, btnPromo, vict_btnOK, vict_btnCancel, vict_btnPromo})
         if (b && !b->picture.empty()) b->color = button;
 }
@@ -311,7 +312,7 @@ void DialogControl::ShowWinGame(const GameIndicators* indicators, const std::str
     Initialize();
     const VictoryRecords& records = VictoryRecords::Current();
     if (vict_btnsBox) vict_btnsBox->SetActive(true);
-    PlayWin(gm ? gm->soundManager : nullptr);
+    PlayWin(gm ? Game(gm)->soundManager : nullptr);
     if (dialogPanel) dialogPanel->SetActive(false);
     if (victoryPanel) {
         victoryPanel->SetActive(true);
@@ -423,12 +424,12 @@ void DialogControl::Open() {
 }
 
 void DialogControl::ApplyFont() {
-    if (!gm || !gm->fonts || gm->fonts->mainFont.empty() || !root) return;
+    if (!gm || !Game(gm)->fonts || Game(gm)->fonts->mainFont.empty() || !root) return;
     std::vector<engine::View*> stack{root};
     while (!stack.empty()) {
         engine::View* v = stack.back();
         stack.pop_back();
-        if (auto* t = dynamic_cast<engine::TextView*>(v)) t->font = gm->fonts->mainFont;
+        if (auto* t = dynamic_cast<engine::TextView*>(v)) t->font = Game(gm)->fonts->mainFont;
         for (const auto& c : v->children()) stack.push_back(c.get());
     }
 }
@@ -519,15 +520,14 @@ void DialogControl::OnCancelClick() { Answer(false); }
 
 void DialogControl::OnNewGameClick() {
     if (closing_) return;
-    CustomEvent(gm ? gm->analyticsManager : nullptr, "NewGameFromEndDialog");
-    BoardSPDR* board = gm ? gm->board : nullptr;
+    CustomEvent(gm ? Game(gm)->analyticsManager : nullptr, "NewGameFromEndDialog");
     if (!board) {
         CloseWithFade(kNewGameClose);
         return;
     }
     // The table is dealt anew under the screen's shade, once the dialog is gone.
     if (auto* shade = gm->GetCurAnimation()) shade->FadeInFadeOutPanel(kNewGameClose);
-    CloseWithFade(kNewGameClose, [board] { board->PrepareBoard(); });
+    CloseWithFade(kNewGameClose, [table = board] { table->PrepareBoard(); });
 }
 
 void DialogControl::OnContinueClick() { CloseWithFade(kContinueClose); }
@@ -538,12 +538,13 @@ void DialogControl::OnPromoClick() {
 }
 
 void DialogControl::OnExitGameClick() {
-    if (gm && gm->loader) gm->loader->LoadScene("Board");
+    // The table built again keeps its way back.
+    if (gm && gm->loader) gm->loader->LoadScene("Board", gm->loader->SceneParameters());
 }
 
 void DialogControl::OnRedealClick() {
     Hide();
-    if (gm && gm->board) gm->board->RestartConfirm();
+    if (board) board->RestartConfirm();
 }
 
 }  // namespace Spider

@@ -22,6 +22,7 @@
 
 namespace Spider {
 
+class BoardSPDR;
 class DialogButtonRow;
 class GameIndicators;
 class VictoryDialogControl;
@@ -67,6 +68,9 @@ public:
 
     float fadeSpeed = 6;  // opacity per second
     IDialogResult* requestSource = nullptr;
+    // The table this dialog stands over, handed to it when the board's scene is
+    // built; none on the other screens.
+    BoardSPDR* board = nullptr;
     bool isInitialized = false;
 
     // What the dialog shows now, for the automation interface: the header and

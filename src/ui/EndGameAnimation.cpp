@@ -6,6 +6,7 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
 #include "spider/CardControl.h"
@@ -116,8 +117,7 @@ void EndGameAnimation::Initialize() {
     engine::View* owner = view();
     if (!owner) return;
     IsInitialized = true;
-    board = owner->GetComponent<BoardSPDR>();
-    if (!board && gm) board = gm->board;
+    if (!board) board = owner->GetComponent<BoardSPDR>();
     if (board) {
         colomns = board->colomns;
         drops = board->drops;

@@ -8,13 +8,14 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "services/AnalyticsManager.h"
 #include "settings/ColorManager.h"
-#include "ui/ClickSound.h"
+#include "sound/ClickSound.h"
+#include "text/FontsManager.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
 #include "ui/DialogResult.h"
-#include "ui/FontsManager.h"
-#include "ui/LocalizationManager.h"
 #include "ui/MainMenuFirstRun.h"
 
 namespace Spider {
@@ -100,9 +101,9 @@ engine::ButtonView* MainMenu::InstantiateButton(const std::string& name, engine:
     engine::ButtonView* b = buttonTemplate(layout, name);
     if (!b) return nullptr;
     b->name = name;
-    if (gm && gm->contentManager && !gm->contentManager->GetMidBtnSprite().empty())
-        b->picture = gm->contentManager->GetMidBtnSprite();
-    if (gm && gm->colorManager) b->color = gm->colorManager->GetBtnCommonColor();
+    if (gm && Game(gm)->contentManager && !Game(gm)->contentManager->GetMidBtnSprite().empty())
+        b->picture = Game(gm)->contentManager->GetMidBtnSprite();
+    if (gm && Game(gm)->colorManager) b->color = Game(gm)->colorManager->GetBtnCommonColor();
     return b;
 }
 
@@ -119,7 +120,7 @@ void MainMenu::Build() {
     isFrameRateSensitive = false;
     Initialize();
     if (!gm) SetGameManagerLink();
-    if (gm) lm = gm->localizationManager;
+    if (gm) lm = Game(gm)->localizationManager;
 
     for (const ButtonRow& row : Rows()) {
         engine::ButtonView* b =
@@ -152,12 +153,16 @@ void MainMenu::Build() {
     DisableAllButtons();
     EnableRootButtons();
     LocalizeText();
-    if (gm && gm->fonts && view()) gm->fonts->SetMainFontForAllObjects(view());
+    if (gm && Game(gm)->fonts && view()) Game(gm)->fonts->SetMainFontForAllObjects(view());
 
     // Back from a screen opened on a level: straight to that level, once.
-    if (const auto state = core::CrossSceneParameters::MainMenuState; state && !state->empty()) {
-        core::CrossSceneParameters::MainMenuState = std::string();
-        ReturnToLevel(*state);
+    if (core::GameManager* g = gm ? gm : core::GameManager::instance; g && g->loader) {
+        auto& state = g->loader->SceneParameters().MainMenuState;
+        if (state && !state->empty()) {
+            const std::string level = *state;
+            state = std::string();
+            ReturnToLevel(level);
+        }
     }
 }
 
@@ -271,19 +276,19 @@ void MainMenu::OpenScene(const std::string& scene) {
     core::GameManager* g = gm ? gm : core::GameManager::instance;
     if (!g || !g->loader || scene.empty()) return;
     // The way back from the screen opened from here leads back here, to this level.
-    core::CrossSceneParameters::PreviousScene = "MainMenu";
+    core::CrossSceneParameters parameters;
+    parameters.PreviousScene = "MainMenu";
     switch (level_) {
         case Level::Help:
-            core::CrossSceneParameters::MainMenuState = std::string(kHelpState);
+            parameters.MainMenuState = std::string(kHelpState);
             break;
         case Level::Statistics:
-            core::CrossSceneParameters::MainMenuState = std::string(kStatisticsState);
+            parameters.MainMenuState = std::string(kStatisticsState);
             break;
         case Level::Root:
-            core::CrossSceneParameters::MainMenuState.reset();
             break;
     }
-    g->loader->LoadScene(scene);
+    g->loader->LoadScene(scene, std::move(parameters));
 }
 
 std::vector<engine::ButtonView*> MainMenu::ShownButtons() const {

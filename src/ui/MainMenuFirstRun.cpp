@@ -4,8 +4,9 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "ui/FontsManager.h"
-#include "ui/LocalizationManager.h"
+#include "game/GameManagerSPDR.h"
+#include "text/FontsManager.h"
+#include "text/LocalizationManager.h"
 
 namespace Spider {
 
@@ -68,7 +69,7 @@ void GreetingControl::ShowTexts(const std::string& headerKey, const std::string&
     core::GameManager* g = gm ? gm : core::GameManager::instance;
     if (header) header->text = Spider::Phrase(headerKey);
     if (text) text->text = Spider::Phrase(textKey);
-    if (g && g->fonts && Panel()) g->fonts->SetMainFontForAllObjects(Panel());
+    if (g && Game(g)->fonts && Panel()) Game(g)->fonts->SetMainFontForAllObjects(Panel());
     if (Panel()) {
         Panel()->SetActive(true);
         Panel()->SetAsLastSibling();

@@ -7,10 +7,11 @@
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "services/AnalyticsManager.h"
-#include "ui/ClickSound.h"
-#include "ui/FontsManager.h"
-#include "ui/LocalizationManager.h"
+#include "sound/ClickSound.h"
+#include "text/FontsManager.h"
+#include "text/LocalizationManager.h"
 #include "ui/MainMenu.h"
 
 namespace Spider {
@@ -121,8 +122,8 @@ void HowToPlayPanel::Initialize() {
         swipeArea->swipeSpeed = swipeSpeed;
         swipeArea->sideways = portrait;
     }
-    if (header && gm && gm->localizationManager)
-        header->text = gm->localizationManager->GetPhrase("Help_Header");
+    if (header && gm && Game(gm)->localizationManager)
+        header->text = Game(gm)->localizationManager->GetPhrase("Help_Header");
     if (markersHorizontal) markersHorizontal->SetActive(portrait);
     if (markersVertical) markersVertical->SetActive(!portrait);
 }
@@ -167,8 +168,9 @@ void HowToPlayPanel::Show() {
     Initialize();
     RemovePages();
     if (auto* a = AnalyticsManager::Of(gm)) a->CustomEventSingle(AnalyticsKey::action_HowToPlayOpen);
-    const std::string text =
-        gm && gm->localizationManager ? gm->localizationManager->GetPhrase("Help_Text") : std::string();
+    const std::string text = gm && Game(gm)->localizationManager
+                                 ? Game(gm)->localizationManager->GetPhrase("Help_Text")
+                                 : std::string();
     const std::vector<std::string> words = SplitWords(text);
     const int perPage = std::max(1, WordsPerPage());
     engine::View* holder = content ? content : swipeArea;
@@ -186,7 +188,7 @@ void HowToPlayPanel::Show() {
     SetPageSize();
     ShowMarkers();
     ShowPage(0);
-    if (gm && gm->fonts && view()) gm->fonts->SetMainFontForAllObjects(view());
+    if (gm && Game(gm)->fonts && view()) Game(gm)->fonts->SetMainFontForAllObjects(view());
     if (view()) view()->SetActive(true);
 }
 

@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
 #include "spider/DealById.h"
 
@@ -26,7 +27,7 @@ void MainMenuSPDR::EnableRootButtons() {
 }
 
 bool MainMenuSPDR::IsCloudBackupOffered() const {
-    const core::GameManager* g = gm ? gm : core::GameManager::instance;
+    const GameManagerSPDR* g = Game(gm);
     return g && g->remoteConfig && g->remoteConfig->IsCloudUserDataEnabled() && SceneExists("CloudUserData");
 }
 

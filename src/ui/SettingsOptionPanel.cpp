@@ -5,10 +5,11 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/GameManagerSPDR.h"
 #include "settings/ColorManager.h"
 #include "settings/KeySPDR.h"
-#include "ui/FontsManager.h"
-#include "ui/LocalizationManager.h"
+#include "text/FontsManager.h"
+#include "text/LocalizationManager.h"
 #include "ui/SettingsPanel.h"
 
 namespace Spider {
@@ -45,7 +46,7 @@ void SettingsOptionPanel::ShowList(const Option& o) {
     if (auto* backing = dynamic_cast<engine::ImageView*>(contentTransform))
         backing->color = dark ? engine::Color{0, 0, 0, 0.5f} : engine::Color{1, 1, 1, 0.72f};
     const engine::Color textColor =
-        gm && gm->colorManager ? gm->colorManager->GetOptionColor() : engine::Color::White();
+        gm && Game(gm)->colorManager ? Game(gm)->colorManager->GetOptionColor() : engine::Color::White();
     if (o.type == OptionType::Options) {
         const int n = PlayerPrefs::GetInt(o.key + "N");
         const int stored = PlayerPrefs::GetInt(o.key);
@@ -88,7 +89,7 @@ void SettingsOptionPanel::ShowList(const Option& o) {
         }
     }
     contentTransform->rect.sizeDelta.y = contentHeight;
-    if (gm && gm->fonts) gm->fonts->SetMainFontForAllObjects(view());
+    if (gm && Game(gm)->fonts) Game(gm)->fonts->SetMainFontForAllObjects(view());
     if (gm && gm->GetCurAnimation()) gm->GetCurAnimation()->SetTrigger("FromBlack");
 }
 

@@ -10,18 +10,19 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
 #include "settings/ColorManager.h"
 #include "settings/KeySPDR.h"
 #include "settings/SettingsManagerSPDR.h"
+#include "sound/SoundManager.h"
 #include "spider/BoardSPDR.h"
+#include "text/FontsManager.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/FontsManager.h"
-#include "ui/LocalizationManager.h"
 #include "ui/SettingsOptionPanel.h"
 #include "ui/SettingsRuleControl.h"
-#include "ui/SoundManager.h"
 
 namespace Spider {
 
@@ -51,7 +52,8 @@ SettingsPanel::~SettingsPanel() {
         events_->settingsClosed.Remove(closeHandle_);
         events_->colorSchemeChanged.Remove(schemeHandle_);
     }
-    if (g->settingsManager && g->settingsManager->panel == this) g->settingsManager->panel = nullptr;
+    if (Game(g)->settingsManager && Game(g)->settingsManager->panel == this)
+        Game(g)->settingsManager->panel = nullptr;
 }
 
 void SettingsPanel::Start() {
@@ -66,20 +68,20 @@ void SettingsPanel::Initialize() {
     if (!first) return;
     builtPortrait_ = gm && gm->isPortrait;
     if (!gm) return;
-    if (gm->settingsManager) gm->settingsManager->panel = this;
+    if (Game(gm)->settingsManager) Game(gm)->settingsManager->panel = this;
     // The texts follow the background the player chose.
-    if (gm->contentManager) {
+    if (Game(gm)->contentManager) {
         const int bg = PlayerPrefs::GetInt(KeySPDR::_Background);
-        if (bg >= 0 && bg < gm->contentManager->GetBackgroundsCount())
-            gm->isDark = gm->contentManager->GetBackgroundIsDark(bg);
-        const std::string square = gm->contentManager->GetSquareBtnSprite();
+        if (bg >= 0 && bg < Game(gm)->contentManager->GetBackgroundsCount())
+            gm->isDark = Game(gm)->contentManager->GetBackgroundIsDark(bg);
+        const std::string square = Game(gm)->contentManager->GetSquareBtnSprite();
         for (ButtonView* b :
              {btnExit, btnResetSettings, btnCommonSettings, btnBoardSettings, btnGameSettings})
             if (b) b->picture = square;
         if (auto* icon = IconOf(btnExit))
-            icon->picture = gm->contentManager->GetBtnSpriteByName("Exit").value_or("");
+            icon->picture = Game(gm)->contentManager->GetBtnSpriteByName("Exit").value_or("");
         if (auto* icon = IconOf(btnResetSettings))
-            icon->picture = gm->contentManager->GetBtnSpriteByName("Reset").value_or("");
+            icon->picture = Game(gm)->contentManager->GetBtnSpriteByName("Reset").value_or("");
     }
     if (btnExit) btnExit->onClick.Add([this] { EscapePressed(); });
     if (btnResetSettings) btnResetSettings->onClick.Add([this] { onResetSettingsPressed(); });
@@ -122,7 +124,9 @@ void SettingsPanel::Close() {
 void SettingsPanel::Leave(const std::string& scene) {
     Close();
     core::GameManager* g = gm ? gm : core::GameManager::instance;
-    if (g && g->loader) g->loader->LoadScene(scene);
+    // The settings shown again, or the gallery that comes back to them, keep
+    // the way back of the settings screen.
+    if (g && g->loader) g->loader->LoadScene(scene, g->loader->SceneParameters());
 }
 
 void SettingsPanel::EscapePressed() {
@@ -135,7 +139,7 @@ void SettingsPanel::EscapePressed() {
 void SettingsPanel::OnPanelOpen() {
     try {
         settingsOldValues.clear();
-        settings = gm && gm->settingsManager ? gm->settingsManager->Get() : std::vector<Option>{};
+        settings = gm && Game(gm)->settingsManager ? Game(gm)->settingsManager->Get() : std::vector<Option>{};
         for (const Option& o : settings)
             settingsOldValues[o.key] = std::to_string(PlayerPrefs::GetInt(o.key, 0));
         openedRule_ = std::to_string(PlayerPrefs::GetInt(KeySPDR::_Rule, 0));
@@ -168,8 +172,8 @@ void SettingsPanel::EndCurrentGame() {
     // The table is its own screen: while the settings are shown there is
     // seldom a live board, so the game left on it is ended in the store the way
     // the board ends a game that is neither won nor counted.
-    if (gm && gm->board) {
-        gm->board->EndGame(false, false);
+    if (gm && Game(gm)->board) {
+        Game(gm)->board->EndGame(false, false);
         return;
     }
     if (!hadGame_) return;  // no game was under way
@@ -226,7 +230,7 @@ void SettingsPanel::ShowPanel() {
     if (scrollRect) scrollRect->SetNormalizedPosition({0, 0});  // the top
     SetControllButtons();
     ApplyScheme();
-    if (gm && gm->fonts) gm->fonts->SetMainFontForAllObjects(view());
+    if (gm && Game(gm)->fonts) Game(gm)->fonts->SetMainFontForAllObjects(view());
 }
 
 void SettingsPanel::SetObject(engine::View* row) {
@@ -275,17 +279,17 @@ void SettingsPanel::SetControllButtons() {
                                              : &SettingsPanel::onGameSettingsPressed;
         sectionHandles_[b] = b->onClick.Add([this, handler] { (this->*handler)(); });
         b->name = key;
-        if (auto* icon = IconOf(b); icon && gm && gm->contentManager)
-            icon->picture = gm->contentManager->GetBtnSpriteByName(key).value_or("");
+        if (auto* icon = IconOf(b); icon && gm && Game(gm)->contentManager)
+            icon->picture = Game(gm)->contentManager->GetBtnSpriteByName(key).value_or("");
         if (auto* caption = dynamic_cast<engine::TextView*>(b->FindChild("Caption"))) {
             auto* localized = caption->GetComponent<LocalizedText>();
             if (!localized) localized = caption->AddComponent<LocalizedText>(caption, key);
             localized->key = key;
             localized->Localize();
             // Under the section button: on the bar in portrait, on the table at the side in landscape.
-            caption->color = gm && gm->isPortrait     ? engine::Color::White()
-                             : gm && gm->colorManager ? gm->colorManager->GetOptionColor()
-                                                      : engine::Color::White();
+            caption->color = gm && gm->isPortrait           ? engine::Color::White()
+                             : gm && Game(gm)->colorManager ? Game(gm)->colorManager->GetOptionColor()
+                                                            : engine::Color::White();
         }
     }
     if (!order.empty()) Mark(order.front());
@@ -293,14 +297,14 @@ void SettingsPanel::SetControllButtons() {
 
 void SettingsPanel::ResetMarkersColor() {
     const engine::Color common =
-        gm && gm->colorManager ? gm->colorManager->GetBtnCommonColor() : engine::Color::White();
+        gm && Game(gm)->colorManager ? Game(gm)->colorManager->GetBtnCommonColor() : engine::Color::White();
     for (ButtonView* b : {btnCommonSettings, btnBoardSettings, btnGameSettings})
         if (b) b->color = common;
 }
 
 void SettingsPanel::Mark(ButtonView* button) {
     ResetMarkersColor();
-    if (button && gm && gm->colorManager) button->color = gm->colorManager->GetBtnSelectedColor();
+    if (button && gm && Game(gm)->colorManager) button->color = Game(gm)->colorManager->GetBtnSelectedColor();
 }
 
 void SettingsPanel::SetMarkerColor() { Mark(ButtonOf(KeySPDR::_SettingsBoard)); }
@@ -312,8 +316,8 @@ ButtonView* SettingsPanel::ButtonOf(const std::string& headingKey) const {
 }
 
 ButtonView* SettingsPanel::MarkedButton() const {
-    if (!gm || !gm->colorManager) return nullptr;
-    const engine::Color selected = gm->colorManager->GetBtnSelectedColor();
+    if (!gm || !Game(gm)->colorManager) return nullptr;
+    const engine::Color selected = Game(gm)->colorManager->GetBtnSelectedColor();
     for (ButtonView* b : {btnCommonSettings, btnBoardSettings, btnGameSettings})
         if (b && b->color == selected) return b;
     return nullptr;
@@ -398,11 +402,11 @@ engine::Routine SettingsPanel::ResetAll() {
     wasResetSettings = true;
     ClearCurrentDeals();
     if (gm) {
-        if (gm->contentManager) gm->contentManager->SetDefaultBackground();
-        if (gm->statisticsManager) gm->statisticsManager->ResetStatisticsAll();
-        if (gm->settingsManager) gm->settingsManager->SetToDefaultSettings();
-        if (gm->localizationManager) gm->localizationManager->Load();
-        if (gm->soundManager) gm->soundManager->RefreshSettings();
+        if (Game(gm)->contentManager) Game(gm)->contentManager->SetDefaultBackground();
+        if (Game(gm)->statisticsManager) Game(gm)->statisticsManager->ResetStatisticsAll();
+        if (Game(gm)->settingsManager) Game(gm)->settingsManager->SetToDefaultSettings();
+        if (Game(gm)->localizationManager) Game(gm)->localizationManager->Load();
+        if (Game(gm)->soundManager) Game(gm)->soundManager->RefreshSettings();
         gm->SetOrientation();
         gm->SetMainHand();
         if (gm->eventManager) gm->eventManager->LanguageChangeAnnounce();

@@ -1,23 +1,24 @@
 #include "ui/SettingsRuleControl.h"
 
-#include "core/CrossSceneParameters.h"
 #include "core/FadeAnimator.h"
+#include "core/GameLoader.h"
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "deals/DealOfTheDay.h"
 #include "engine/Runtime.h"
 #include "gallery/ContentDeliveryManager.h"
 #include "gallery/GalleryPanel.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/Player.h"
 #include "settings/ColorManager.h"
 #include "settings/KeySPDR.h"
+#include "sound/SoundManager.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 #include "ui/DialogControl.h"
 #include "ui/DialogResult.h"
-#include "ui/LocalizationManager.h"
 #include "ui/SettingsOptionPanel.h"
 #include "ui/SettingsPanel.h"
-#include "ui/SoundManager.h"
-#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -92,7 +93,7 @@ void RuleControl::CheckIsSaveEffected() {
 std::string RuleControl::Phrase(const std::string& key) const { return Spider::Phrase(key); }
 
 engine::Color RuleControl::OptionColor() const {
-    if (gm && gm->colorManager) return gm->colorManager->GetOptionColor();
+    if (gm && Game(gm)->colorManager) return Game(gm)->colorManager->GetOptionColor();
     return engine::Color::White();
 }
 
@@ -111,8 +112,9 @@ void RuleControl_Boolean::ShowRule() {
     text->color = OptionColor();
     const bool on = PlayerPrefs::GetInt(option.key) != 0;
     std::string mark = on ? kOnMark : kOffMark;
-    if (gm && gm->colorManager)
-        mark = on ? gm->colorManager->GetTrueTextWrap(mark) : gm->colorManager->GetFalseTextWrap(mark);
+    if (gm && Game(gm)->colorManager)
+        mark = on ? Game(gm)->colorManager->GetTrueTextWrap(mark)
+                  : Game(gm)->colorManager->GetFalseTextWrap(mark);
     text->text = TextForms::Labelled(Phrase(option.key), mark);
 }
 
@@ -126,7 +128,8 @@ void RuleControl_Boolean::OnClick() {
         StartCoroutine(ReloadForHand());
         return;
     }
-    if (option.key == KeySPDR::_Sound && gm && gm->soundManager) gm->soundManager->RefreshSettings();
+    if (option.key == KeySPDR::_Sound && gm && Game(gm)->soundManager)
+        Game(gm)->soundManager->RefreshSettings();
     if (option.key == KeySPDR::_PowerSavings && gm) gm->SetFrameRate(true);
     ShowRule();
 }
@@ -190,8 +193,8 @@ engine::Routine RuleControl_Option::OpenList() {
 // ------------------------------------------------------------------ picture
 
 std::string Gallary_Option::PreviewPicture() const {
-    if (!gm || !gm->contentManager) return "";
-    const ContentDeliveryManager& c = *gm->contentManager;
+    if (!gm || !Game(gm)->contentManager) return "";
+    const ContentDeliveryManager& c = *Game(gm)->contentManager;
     const int i = PlayerPrefs::GetInt(option.key);
     if (option.key == KeySPDR::_Back) return c.GetBacksCount() > 0 ? c.GetCardBackSprite() : "";
     if (option.key == KeySPDR::_Deck) {
@@ -231,20 +234,20 @@ engine::Routine Gallary_Option::OpenGallery() {
     FadeToBlack(gm);
     co_await engine::Seconds(kPageFade);
     // The gallery opens on the kind of picture this row is about and comes back here.
-    core::CrossSceneParameters::SubMenuState = option.key;
+    if (gm && gm->loader) gm->loader->SceneParameters().SubMenuState = option.key;
     GallaryPanel::request.key = option.key;
     GallaryPanel::request.returnScene = "Settings";
     if (panel) panel->Leave("Gallery");
 }
 
 void Gallary_Option::PickNext() {
-    if (!gm || !gm->contentManager) return;
-    const ContentDeliveryManager& c = *gm->contentManager;
+    if (!gm || !Game(gm)->contentManager) return;
+    const ContentDeliveryManager& c = *Game(gm)->contentManager;
     const bool back = option.key == KeySPDR::_Back, deck = option.key == KeySPDR::_Deck;
     const int n = back ? c.GetBacksCount() : deck ? c.GetDecksCount() : c.GetBackgroundsCount();
     if (n <= 0) return;
     const auto type = back ? ContentType::BACK : deck ? ContentType::DECK : ContentType::BACKGROUND;
-    const int level = gm->player ? gm->player->Level() : 0;
+    const int level = Game(gm)->player ? Game(gm)->player->Level() : 0;
     const int current = PlayerPrefs::GetInt(option.key);
     for (int step = 1; step <= n; ++step) {
         const int i = ((current + step) % n + n) % n;
@@ -252,7 +255,7 @@ void Gallary_Option::PickNext() {
         // The Russian deck goes with the Russian texts only.
         if (deck && c.GetDeck(i).isRussian && PlayerPrefs::GetInt(KeySPDR::_Language) != 1) continue;
         if (option.key == KeySPDR::_Background) {
-            gm->contentManager->SetBackground(i);
+            Game(gm)->contentManager->SetBackground(i);
             gm->isDark = c.GetBackgroundIsDark(i);
             if (gm->eventManager) gm->eventManager->ColorSchemeChangeAnnounce();
         } else {

@@ -2,9 +2,10 @@
 
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
+#include "game/GameManagerSPDR.h"
 #include "settings/KeySPDR.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogKey.h"
-#include "ui/LocalizationManager.h"
 
 namespace Spider {
 
@@ -24,7 +25,8 @@ void VictoryDialogControl::Refresh(bool isXpEnabled) {
     if (victoryText) {
         victoryText->SetActive(!resultsShown_);
         const std::string key = DialogKey::VictoryMessage;
-        victoryText->text = (gm && gm->localizationManager) ? gm->localizationManager->GetPhrase(key) : key;
+        victoryText->text =
+            (gm && Game(gm)->localizationManager) ? Game(gm)->localizationManager->GetPhrase(key) : key;
     }
 }
 

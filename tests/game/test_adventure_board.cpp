@@ -21,8 +21,8 @@
 #include "spider/Card.h"
 #include "spider/Pile.h"
 #include "support/GameFixture.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 
 using Kestrune::AdventureBoardMenu;
 using Kestrune::AdventureBoardSPDR;
@@ -102,7 +102,6 @@ protected:
         savedVersion = core::AppSettings::Current().version;
         core::AppSettings::Current().version = "5.10";
         core::PlayerPrefs::Use(&store);
-        core::CrossSceneParameters::Reset();
         // Four suits on the regular table, which deals at random; no animation,
         // quick pauses, the first run's help already seen.
         store.SetInt("_Rule", 2);

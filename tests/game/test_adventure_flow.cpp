@@ -20,7 +20,7 @@
 #include "services/ErrorsHandlerManager.h"
 #include "spider/BoardSPDR.h"
 #include "support/GameFixture.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 using namespace Spider;
 using testsupport::GameRun;
@@ -58,7 +58,6 @@ protected:
         savedVersion = core::AppSettings::Current().version;
         core::AppSettings::Current().version = "5.10";
         core::PlayerPrefs::Use(&store);
-        core::CrossSceneParameters::Reset();
         // The board's first-run help is not what these tests are about.
         core::PlayerPrefs::SetInt("isFirstRun", 1);
         core::PlayerPrefs::SetInt("isFirstRun5.10", 1);

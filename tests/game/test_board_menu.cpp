@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/CrossSceneParameters.h"
+#include "core/GameLoader.h"
 #include "progress/StatisticsManager.h"
 #include "spider/BoardMenu.h"
 #include "support/BoardFixture.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 using namespace testsupport;
 
@@ -103,7 +104,7 @@ TEST_F(MenuTest, QuitSavesAndTheBoardResumesTheSameGame) {
 }
 
 TEST_F(MenuTest, TheBackKeyClosesWhatLiesOverTheTableBeforeItLeaves) {
-    core::CrossSceneParameters::PreviousScene = "MainMenu";
+    run->gm()->loader->SceneParameters().PreviousScene = "MainMenu";
     struct Case {
         const char* name;
         std::function<void()> open;

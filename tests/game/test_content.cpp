@@ -19,6 +19,7 @@
 #include "engine/Widgets.h"
 #include "gallery/BackgroundControl.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
 
 using namespace Spider;
@@ -29,7 +30,7 @@ namespace {
 class ContentTest : public ::testing::Test {
 protected:
     core::MemoryPreferenceStore store;
-    core::GameManager manager;
+    Spider::GameManagerSPDR manager;
     RemoteConfigManager remote;
     ContentDeliveryManager content;
 

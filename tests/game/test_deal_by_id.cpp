@@ -10,7 +10,7 @@
 #include "spider/BoardMenu.h"
 #include "spider/DealById.h"
 #include "support/BoardFixture.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

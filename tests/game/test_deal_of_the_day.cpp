@@ -9,7 +9,7 @@
 #include "deals/Deals.h"
 #include "spider/DealById.h"
 #include "support/BoardFixture.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "spider/SolverTask.h"
 #include "support/BoardFixture.h"
 #include "table/Line.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "services/ErrorsHandlerManager.h"
 #include "services/RemoteConfigManager.h"
 #include "support/BoardFixture.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 #include "ui/DialogButtonRow.h"
 #include "ui/DialogKey.h"
-#include "ui/LocalizationManager.h"
-#include "ui/TextForms.h"
 #include "ui/VictoryDialogControl.h"
 
 using testsupport::BoardTest;

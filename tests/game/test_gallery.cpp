@@ -10,11 +10,12 @@
 #include "gallery/ContentDeliveryManager.h"
 #include "gallery/GalleryItems.h"
 #include "gallery/GalleryPanel.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/InGameRewardsManager.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/ColorManager.h"
 #include "support/BoardFixture.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 using testsupport::BoardTest;
 using namespace Spider;
@@ -39,7 +40,7 @@ protected:
         GallaryPanel::request = {};
     }
 
-    core::GameManager* gm() const { return run->gm(); }
+    Spider::GameManagerSPDR* gm() const { return run->gm(); }
     ContentDeliveryManager& content() const { return *gm()->contentManager; }
 
     GallaryPanel* Open(const std::string& key) {

@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/View.h"
 #include "engine/Widgets.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "progress/TimerBox.h"
@@ -32,7 +33,7 @@ struct RecordingReporter : core::ErrorReporter {
 class Counters : public ::testing::Test {
 protected:
     core::MemoryPreferenceStore store;
-    core::GameManager manager;
+    Spider::GameManagerSPDR manager;
     RecordingReporter reporter;
     engine::View group{"Indicators"};
     GameIndicators* indicators = nullptr;

@@ -23,10 +23,10 @@
 #include "settings/SettingsManagerSPDR.h"
 #include "spider/BoardSPDR.h"
 #include "support/GameFixture.h"
+#include "text/FontsManager.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 #include "ui/DialogControl.h"
-#include "ui/FontsManager.h"
-#include "ui/LocalizationManager.h"
-#include "ui/TextForms.h"
 
 using namespace Spider;
 using testsupport::GameRun;

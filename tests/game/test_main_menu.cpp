@@ -9,8 +9,8 @@
 #include "core/GameLoader.h"
 #include "services/RemoteConfigManager.h"
 #include "support/GameFixture.h"
+#include "text/LocalizationManager.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 #include "ui/MainMenuFirstRun.h"
 #include "ui/MainMenuHowToPlay.h"
 #include "ui/MainMenuSPDR.h"
@@ -158,7 +158,8 @@ TEST_F(MainMenuTest, EachLevelShowsItsButtonsLessThoseWhoseScreenIsMissing) {
             // No backup on offer: straight to the statistics, which lead back here.
             Cmd("wait 0.5");
             EXPECT_EQ(Scene(), "Statistics");
-            EXPECT_EQ(core::CrossSceneParameters::PreviousScene, std::optional<std::string>("MainMenu"));
+            EXPECT_EQ(run->gm()->loader->SceneParameters().PreviousScene,
+                      std::optional<std::string>("MainMenu"));
         } else {
             EXPECT_EQ(Shown(), c.statistics);
             EXPECT_EQ(Menu()->level(), Spider::MainMenu::Level::Statistics);

@@ -13,6 +13,7 @@
 #include "core/MemoryPreferenceStore.h"
 #include "core/PlayerPrefs.h"
 #include "engine/View.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/InGameRewardsManager.h"
 #include "progress/Player.h"
 #include "progress/PlayerUtils.h"
@@ -36,7 +37,7 @@ const std::string kKey = core::AppSettings::kBuiltInCipherKey;
 class Progress : public ::testing::Test {
 protected:
     core::MemoryPreferenceStore store;
-    core::GameManager manager;
+    Spider::GameManagerSPDR manager;
     RecordingReporter reporter;
     engine::View root{"Managers"};
     RemoteConfigManager* remote = nullptr;

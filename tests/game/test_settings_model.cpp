@@ -17,6 +17,7 @@
 #include "engine/Runtime.h"
 #include "engine/Widgets.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "game/GameManagerSPDR.h"
 #include "services/RemoteConfigManager.h"
 #include "settings/ColorControl.h"
 #include "settings/ColorManager.h"
@@ -75,7 +76,7 @@ private:
 class SettingsModel : public ::testing::Test {
 protected:
     CountingStore store;
-    core::GameManager manager;
+    Spider::GameManagerSPDR manager;
     RemoteConfigManager remote;
     core::GameLoader loader;
     SettingsManagerSPDR settings;

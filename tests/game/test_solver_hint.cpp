@@ -12,7 +12,7 @@
 #include "spider/SolverTask.h"
 #include "spider/WinnableCheck.h"
 #include "support/BoardFixture.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

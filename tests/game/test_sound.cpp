@@ -16,9 +16,9 @@
 
 #include "core/AppSettings.h"
 #include "engine/Widgets.h"
+#include "sound/ClickSound.h"
+#include "sound/SoundManager.h"
 #include "support/GameFixture.h"
-#include "ui/ClickSound.h"
-#include "ui/SoundManager.h"
 
 using testsupport::GameRun;
 using testsupport::GameTest;

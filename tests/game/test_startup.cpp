@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/CrossSceneParameters.h"
 #include "core/FadeAnimator.h"
 #include "core/GameLoader.h"
 #include "core/PanelControl.h"
@@ -160,18 +161,47 @@ TEST_F(GameTest, EscapePressedReturnsToThePreviousSceneOrTheBoard) {
     run.Cmd("wait 0.5");
     EXPECT_EQ(run.runtime->scenes().CurrentName(), "Board");
 
-    core::CrossSceneParameters::PreviousScene = "MainMenu";
+    run.gm()->loader->SceneParameters().PreviousScene = "MainMenu";
     panel->EscapePressed();
-    EXPECT_FALSE(core::CrossSceneParameters::PreviousScene.has_value());
+    EXPECT_FALSE(run.gm()->loader->SceneParameters().PreviousScene.has_value());
     run.Cmd("wait 0.5");
     EXPECT_EQ(run.runtime->scenes().CurrentName(), "MainMenu");
+}
+
+// A scene change hands the scene it opens the parameters it names, and none when
+// it names none: the way back given to one screen is not left lying for the next.
+TEST_F(GameTest, ASceneChangeHandsTheSceneItOpensItsParameters) {
+    GameRun run;
+    ASSERT_EQ(run.Cmd("start")["scene"], "Board");
+    core::GameLoader* loader = run.gm()->loader;
+    ASSERT_EQ(loader->SceneParameters(), core::CrossSceneParameters{});
+
+    core::CrossSceneParameters given;
+    given.PreviousScene = "MainMenu";
+    given.MainMenuState = "Help";
+    given.SubMenuState = "Board";
+    loader->LoadScene("Statistics", given);
+    run.runtime->Frame();  // behind the fade the board still has its own
+    EXPECT_EQ(loader->SceneParameters(), core::CrossSceneParameters{});
+    run.Cmd("wait 0.5");
+    ASSERT_EQ(run.runtime->scenes().CurrentName(), "Statistics");
+    EXPECT_EQ(loader->SceneParameters(), given);
+
+    loader->LoadScene("Settings");
+    run.Cmd("wait 0.5");
+    ASSERT_EQ(run.runtime->scenes().CurrentName(), "Settings");
+    EXPECT_EQ(loader->SceneParameters(), core::CrossSceneParameters{});
+    // So the back key leads from there to the table, not to the statistics' way back.
+    run.runtime->Inject({engine::InputEvent::Kind::Back, {}});
+    run.Cmd("wait 0.5");
+    EXPECT_EQ(run.runtime->scenes().CurrentName(), "Board");
 }
 
 TEST_F(GameTest, TheBackKeyOnTheBoardPanelChangesSceneBehindTheFade) {
     GameRun run;
     ASSERT_EQ(run.Cmd("start")["scene"], "Board");
     ASSERT_TRUE(run.Cmd("wait 0.5")["ok"]);
-    core::CrossSceneParameters::PreviousScene = "MainMenu";
+    run.gm()->loader->SceneParameters().PreviousScene = "MainMenu";
     // On the very first run the help lies over the table: the back key closes it first.
     ASSERT_TRUE(run.gm()->board->help->IsShown());
     run.runtime->Inject({engine::InputEvent::Kind::Back, {}});

@@ -9,6 +9,7 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/View.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/InGameRewardsManager.h"
 #include "progress/Player.h"
 #include "progress/StatisticKey.h"

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/CrossSceneParameters.h"
+#include "core/GameLoader.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "progress/Player.h"
@@ -18,8 +19,8 @@
 #include "settings/ColorManager.h"
 #include "spider/BoardMenu.h"
 #include "support/BoardFixture.h"
-#include "ui/LocalizationManager.h"
-#include "ui/TextForms.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 
 using namespace testsupport;
 
@@ -43,8 +44,8 @@ protected:
 
     // Opens the statistics from the board, as the player does.
     Spider::StatisticsPanel* Open() {
-        core::CrossSceneParameters::PreviousScene = "Board";
         EXPECT_TRUE(Cmd("scene Statistics")["ok"]);
+        run->gm()->loader->SceneParameters().PreviousScene = "Board";
         return Panel();
     }
     Spider::StatisticsPanel* Panel() const {

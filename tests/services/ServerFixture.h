@@ -7,8 +7,8 @@
 #include <functional>
 #include <thread>
 
+#include "net/HttpClient.h"
 #include "services/LocalServer.h"
-#include "services/net/HttpClient.h"
 
 namespace spider_test {
 

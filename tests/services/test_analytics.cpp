@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/SqlitePreferenceStore.h"
+#include "net/HttpClient.h"
 #include "progress/GameIndicators.h"
 #include "progress/Indicator.h"
 #include "services/AnalyticsManager.h"
@@ -27,7 +28,6 @@
 #include "services/LoginManager.h"
 #include "services/RecordingEndpoint.h"
 #include "services/RemoteConfigManager.h"
-#include "services/net/HttpClient.h"
 #include "spider/BoardSPDR.h"
 #include "support/GameFixture.h"
 

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "core/CrossSceneParameters.h"
+#include "core/GameLoader.h"
 #include "services/BugReport.h"
 #include "services/RecordingEndpoint.h"
 #include "support/GameFixture.h"
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 using Spider::BugReport;
 using Spider::ReportPanel;
@@ -189,7 +190,7 @@ TEST_F(BugReportTest, TheScreenSendsOnlyOnceAgreedAndLeadsBackToTheMenu) {
     Cmd("key Escape");
     Cmd("wait 0.5");
     EXPECT_EQ(Scene(), "MainMenu");
-    EXPECT_EQ(core::CrossSceneParameters::MainMenuState, std::optional<std::string>(""));
+    EXPECT_EQ(run->gm()->loader->SceneParameters().MainMenuState, std::optional<std::string>(""));
 }
 
 // Without an address the send button says before it is pressed that it shows

@@ -19,21 +19,21 @@
 #include <tuple>
 
 #include "app/Host.h"
+#include "net/HttpClient.h"
 #include "progress/Player.h"
 #include "progress/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/AnalyticsUploader.h"
-#include "services/CloudDataPanel.h"
 #include "services/CloudDataService.h"
 #include "services/CloudManager.h"
 #include "services/CloudPassword.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/LocalServer.h"
 #include "services/LoginManager.h"
-#include "services/net/HttpClient.h"
 #include "support/GameFixture.h"
+#include "text/LocalizationManager.h"
+#include "ui/CloudDataPanel.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
 
 using Spider::CloudDataKeys;
 using Spider::ServiceKeys;

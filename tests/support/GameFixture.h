@@ -17,6 +17,7 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Runtime.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "game/GameManagerSPDR.h"
 
 namespace testsupport {
 
@@ -43,13 +44,12 @@ struct GameRun {
     ~GameRun() {
         automation.reset();
         runtime.reset();
-        core::CrossSceneParameters::Reset();
     }
     nlohmann::json Cmd(const std::string& line) {
         const std::string out = automation->Execute(line);
         return nlohmann::json::parse(out);
     }
-    core::GameManager* gm() const { return core::GameManager::instance; }
+    Spider::GameManagerSPDR* gm() const { return Spider::GameManagerSPDR::Of(nullptr); }
     engine::Clock& clock() { return backend.platform().clock; }
 };
 
@@ -62,7 +62,6 @@ protected:
         savedVersion = core::AppSettings::Current().version;
         core::AppSettings::Current().version = "5.10";
         core::PlayerPrefs::Use(&store);
-        core::CrossSceneParameters::Reset();
     }
     void TearDown() override {
         core::PlayerPrefs::Use(nullptr);

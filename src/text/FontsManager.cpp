@@ -1,4 +1,4 @@
-#include "ui/FontsManager.h"
+#include "text/FontsManager.h"
 
 #include <filesystem>
 
@@ -6,13 +6,14 @@
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
 #include "gallery/ContentDeliveryManager.h"
+#include "game/GameManagerSPDR.h"
 
 namespace Spider {
 
 void FontsManager::Initialize() {
     SetGameManagerLink();
-    if (gm && gm->contentManager && !gm->contentManager->mainFont.empty())
-        mainFont = gm->contentManager->mainFont;
+    if (gm && Game(gm)->contentManager && !Game(gm)->contentManager->mainFont.empty())
+        mainFont = Game(gm)->contentManager->mainFont;
 }
 
 void FontsManager::SetFont(engine::View* element) const {

@@ -1,4 +1,4 @@
-#include "app/GameManagerSPDR.h"
+#include "game/GameManagerSPDR.h"
 
 #include "adventure/AdventureModeManager.h"
 #include "core/AppReviewManager.h"
@@ -20,13 +20,17 @@
 #include "services/RemoteConfigManager.h"
 #include "settings/ColorManager.h"
 #include "settings/SettingsManagerSPDR.h"
+#include "sound/SoundManager.h"
 #include "spider/ParametersSPDR.h"
-#include "spider/SinglePlayManager.h"
-#include "ui/FontsManager.h"
-#include "ui/LocalizationManager.h"
-#include "ui/SoundManager.h"
+#include "text/FontsManager.h"
+#include "text/LocalizationManager.h"
 
 namespace Spider {
+
+GameManagerSPDR* GameManagerSPDR::Of(core::GameManager* gm) {
+    if (!gm) gm = core::GameManager::instance;
+    return dynamic_cast<GameManagerSPDR*>(gm);
+}
 
 void GameManagerSPDR::CreateManagers() {
     httpClient = std::make_unique<net::HttpClient>();
@@ -41,7 +45,6 @@ void GameManagerSPDR::CreateManagers() {
     ads = CreateManager<AdsManager>();
     dataBaseManager = CreateManager<DataBaseManager>();
     adventureModeManager = CreateManager<AdventureModeManager>();
-    singlePlayModeManager = CreateManager<SinglePlayManager>();
     inGameRewardsManager = CreateManager<InGameRewardsManager>();
     testManager = CreateManager<TestManager>();
     remoteConfig = CreateManager<RemoteConfigManager>();

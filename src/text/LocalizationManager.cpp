@@ -1,4 +1,4 @@
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -13,13 +13,14 @@
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "game/GameManagerSPDR.h"
 #include "settings/SettingsManager.h"
 
 namespace Spider {
 
 std::string Phrase(const std::string& key) {
     auto* gm = core::GameManager::instance;
-    return gm && gm->localizationManager ? gm->localizationManager->GetPhrase(key) : key;
+    return gm && Game(gm)->localizationManager ? Game(gm)->localizationManager->GetPhrase(key) : key;
 }
 
 namespace {
@@ -200,8 +201,9 @@ void LocalizedText::Start() {
 
 void LocalizedText::Localize() {
     if (!target) return;
-    const std::string phrase = gm && gm->localizationManager ? gm->localizationManager->GetPhrase(key)
-                                                             : LocalizationManager::missingTextString;
+    const std::string phrase = gm && Game(gm)->localizationManager
+                                   ? Game(gm)->localizationManager->GetPhrase(key)
+                                   : LocalizationManager::missingTextString;
     target->text = prefix + phrase + suffix;
 }
 

@@ -1,4 +1,4 @@
-#include "ui/SoundManager.h"
+#include "sound/SoundManager.h"
 
 #include <cmath>
 #include <exception>

@@ -1,8 +1,8 @@
-#include "ui/TextForms.h"
+#include "text/TextForms.h"
 
 #include <cstdio>
 
-#include "ui/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace Spider::TextForms {
 

@@ -13,7 +13,7 @@
 #include <deque>
 #include <map>
 
-#include "services/net/HttpClient.h"
+#include "net/HttpClient.h"
 
 namespace Spider::net {
 

@@ -1,4 +1,4 @@
-#include "services/CloudDataPanel.h"
+#include "ui/CloudDataPanel.h"
 
 #include <algorithm>
 #include <sstream>
@@ -7,15 +7,16 @@
 #include "core/GameManager.h"
 #include "core/PlayerPrefs.h"
 #include "engine/Log.h"
+#include "game/GameManagerSPDR.h"
 #include "progress/StatisticsManager.h"
 #include "services/CloudDataService.h"
 #include "services/CloudManager.h"
 #include "services/CloudPassword.h"
 #include "services/DefaultSettingsKeys.h"
 #include "services/LoginManager.h"
+#include "text/LocalizationManager.h"
+#include "text/TextForms.h"
 #include "ui/DialogControl.h"
-#include "ui/LocalizationManager.h"
-#include "ui/TextForms.h"
 
 namespace Spider {
 
@@ -62,7 +63,8 @@ void SetPressable(engine::ButtonView* b, bool on) {
 }  // namespace
 
 CloudDataPanel::~CloudDataPanel() {
-    if (gm && gm->cloudManager && gm->cloudManager->Panel == this) gm->cloudManager->Panel = nullptr;
+    if (gm && Game(gm)->cloudManager && Game(gm)->cloudManager->Panel == this)
+        Game(gm)->cloudManager->Panel = nullptr;
 }
 
 void CloudDataPanel::Show() {
@@ -77,7 +79,7 @@ void CloudDataPanel::Initialize() {
     core::PanelControl::Initialize();
     if (first) {
         listening_ = true;
-        if (gm && gm->cloudManager) gm->cloudManager->Panel = this;
+        if (gm && Game(gm)->cloudManager) Game(gm)->cloudManager->Panel = this;
         if (btnExit) btnExit->onClick.Add([this] { OnExitClick(); });
         if (btnSave) btnSave->onClick.Add([this] { OnSaveClick(); });
         if (btnRestore) btnRestore->onClick.Add([this] { OnRestoreClick(); });
@@ -155,7 +157,7 @@ void CloudDataPanel::InitServerData() {
         if (CloudDataService::TakeUnconfirmedSave()) Append(Phrase(CloudDataKeys::LastSaveFailed) + "\n");
         // With the backup switched off only the identifier is shown, and why
         // the buttons wait.
-        if (!gm || !gm->cloudManager || !gm->cloudManager->isEnable)
+        if (!gm || !Game(gm)->cloudManager || !Game(gm)->cloudManager->isEnable)
             return Append(Phrase(CloudDataKeys::SwitchedOff) + "\n");
         Append(Phrase(CloudDataKeys::Reading) + "\n");
         storageService->GetUserData();
@@ -187,8 +189,9 @@ void CloudDataPanel::OnSaveClick() {
             return;
         }
         storageService->userData->lastUpdate = TodayRecordDate();
-        storageService->userData->StatisticsString =
-            gm && gm->statisticsManager ? gm->statisticsManager->GetStatisticsString() : std::string();
+        storageService->userData->StatisticsString = gm && Game(gm)->statisticsManager
+                                                         ? Game(gm)->statisticsManager->GetStatisticsString()
+                                                         : std::string();
         // Save and restore wait for the cloud's answer; it tells through the notifications.
         SetCloudButtons(false, false);
         Append(Phrase(CloudDataKeys::Saving) + "\n");

@@ -1,7 +1,8 @@
-#include "ui/ClickSound.h"
+#include "sound/ClickSound.h"
 
 #include "core/GameManager.h"
-#include "ui/SoundManager.h"
+#include "game/GameManagerSPDR.h"
+#include "sound/SoundManager.h"
 
 namespace Spider {
 
@@ -38,7 +39,7 @@ ClickSound* ClickSound::AddTo(engine::ToggleView* toggle) {
 }
 
 void ClickSound::Play() const {
-    if (gm && gm->soundManager) gm->soundManager->Click();
+    if (gm && Game(gm)->soundManager) Game(gm)->soundManager->Click();
 }
 
 }  // namespace Spider

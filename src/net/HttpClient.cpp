@@ -1,4 +1,4 @@
-#include "services/net/HttpClient.h"
+#include "net/HttpClient.h"
 
 // The web build sends through the browser's fetch instead (HttpClientFetch.cpp);
 // the answer's headers and the loggable address are shared.
