@@ -116,6 +116,14 @@ public:
         MemoryPreferenceStore::DeleteKey(key);
         SaveOutsideBatch();
     }
+    void PutLogRow(const std::string& log, long long seq, const std::string& text) override {
+        MemoryPreferenceStore::PutLogRow(log, seq, text);
+        SaveOutsideBatch();
+    }
+    void CutLog(const std::string& log, long long fromSeq) override {
+        MemoryPreferenceStore::CutLog(log, fromSeq);
+        SaveOutsideBatch();
+    }
     void BeginBatch() override {
         MemoryPreferenceStore::BeginBatch();
         ++depth_;
@@ -145,6 +153,15 @@ public:
                     bench::AppendEscaped(text, e.stringValue);
                     break;
             }
+            text += '\n';
+        }
+        // A move log in rows goes into the file as one text, as the log was kept
+        // before it had rows: the baseline writes the same bytes either way.
+        for (const std::string& log : LogNames()) {
+            std::string joined;
+            for (const core::LogRow& row : LogRows(log)) joined += row.text + "=";
+            text += log + "#rows=s:";
+            bench::AppendEscaped(text, joined);
             text += '\n';
         }
         bench::WriteSyncedAndRename(temp_, path_, text);
@@ -213,6 +230,8 @@ void CopyAll(core::PreferenceStore& from, core::PreferenceStore& to) {
                 break;
         }
     }
+    for (const std::string& log : from.LogNames())
+        for (const core::LogRow& row : from.LogRows(log)) to.PutLogRow(log, row.seq, row.text);
     batch.Commit();
 }
 
@@ -362,7 +381,7 @@ int main(int argc, char** argv) {
 
         Header("hint (microseconds)");
         Print("hint search on a mid-game table", reps,
-              Summarize(Time(reps, [&](int) { b->boardActions->getPromt(b->colomns); })));
+              Summarize(Time(reps, [&](int) { b->Views().boardActions->getPromt(b->colomns); })));
 
         // One player move with its durable save: a nine of hearts going back and
         // forth between a ten of spades and a ten of clubs on the same table.
@@ -378,31 +397,44 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 8; ++i) b->LoadPileWithFlipReplaceSuits(b->colomns[i], columns[i]);
         int moveNumber = 0;
         // The player's move (PlayerMove: checked, the point taken, counted, logged and
-        // saved), or the same cards moved with nothing of that (MoveCard unsaved).
+        // saved), or the table's move alone (on a copy of the table).
         const auto oneMove = [&](bool save) {
             Spider::Pile* from = (moveNumber % 2 == 0) ? static_cast<Spider::Pile*>(c8) : c9;
             Spider::Pile* to = (moveNumber % 2 == 0) ? static_cast<Spider::Pile*>(c9) : c8;
             ++moveNumber;
             if (!save) {
-                b->MoveCard(to, from->TopCard(), false);
+                // The table's action alone, on a copy: no view, no save.
+                table::Table t = b->Model();
+                const int f = b->ColumnIndex(from);
+                (void)t.PlayerMove(f, static_cast<int>(t.columns[f].size()) - 1, b->ColumnIndex(to));
             } else if (!b->PlayerMove(from->TopCard(), to)) {
                 throw std::logic_error("the nine of hearts was refused");
             }
         };
         for (int i = 0; i < 150; ++i) oneMove(true);  // a log of real entries to copy from
-        const std::vector<Spider::Turn> pattern = b->lastTurn;
+        const std::vector<table::LogEntry> pattern = b->Model().log;
         // The log the next move saves holds exactly `entries` entries: one short of
-        // it before the move, trimmed back after it.
+        // it before the move, and brought back after it, unmeasured, as the game
+        // would: the nine goes back with a move of its own, saved, and the two newest
+        // entries are taken off the log, saved again (what an undo leaves). So every
+        // measured move saves one entry more on a log that ends as its last save left
+        // it, and every save is of a game that could be resumed.
         int entries = 0;
         const auto setLog = [&](int n) {
             entries = n;
-            b->lastTurn.clear();
-            while (static_cast<int>(b->lastTurn.size()) < n - 1)
-                b->lastTurn.push_back(pattern[b->lastTurn.size() % pattern.size()]);
+            std::vector<table::LogEntry> log;
+            while (static_cast<int>(log.size()) < n - 1) log.push_back(pattern[log.size() % pattern.size()]);
+            b->SetLogForBench(std::move(log));
         };
+        constexpr int kSavesPerMove = 3;  // the measured one and the two bringing the log back
         const auto trimLog = [&] {
-            const auto excess = static_cast<std::ptrdiff_t>(b->lastTurn.size()) - (entries - 1);
-            if (excess > 0) b->lastTurn.erase(b->lastTurn.begin(), b->lastTurn.begin() + excess);
+            oneMove(true);
+            if (static_cast<int>(b->Model().log.size()) > entries - 1) {
+                std::vector<table::LogEntry> log = b->Model().log;
+                log.resize(entries - 1);
+                b->SetLogForBench(std::move(log));
+            }
+            b->SaveGame();
         };
 
         std::vector<Summary> summaries;
@@ -511,6 +543,11 @@ int main(int argc, char** argv) {
                                 while (Clock::now() < t0 + std::chrono::milliseconds(1)) {
                                 }
                             trimLog();
+                            // The next move finds the writer done with the saves that
+                            // brought the log back, as it found it before them.
+                            if (c.Background() && !idle)
+                                while (c.sqlite->Counts().commitsInFile < c.sqlite->Counts().commitsMade) {
+                                }
                         }
                     }
                 }
@@ -588,7 +625,8 @@ int main(int argc, char** argv) {
                 if (!c.sqlite) continue;
                 const auto now = c.sqlite->Counts();
                 const double n = static_cast<double>(c.move.size() + c.moveIdle.size() +
-                                                     (c.TimedSync() ? options.pacedMoves : 0));
+                                                     (c.TimedSync() ? options.pacedMoves : 0)) *
+                                 kSavesPerMove;
                 std::printf("  %-58s %10.2f %10.2f %10.3f\n", c.name.c_str(),
                             (now.transactions - c.before.transactions) / n,
                             (now.values - c.before.values) / n, (now.syncs - c.before.syncs) / n);
@@ -642,31 +680,35 @@ int main(int argc, char** argv) {
         // The table's own save work, on the memory store (nothing stored).
         core::PlayerPrefs::Use(candidates.back().store.get());
         setLog(151);
-        const size_t logSize = b->lastTurn.size();
+        const size_t logSize = b->Model().log.size();
         Header("the table's save work (microseconds, memory store)");
-        Print("the move without its save (MoveCard, needSave false)", reps,
+        Print("the table's move alone (Table::PlayerMove on a copy)", reps,
               Summarize(Time(reps, [&](int) { oneMove(false); })));
-        Print("the move with its save", reps, Summarize(Time(reps, [&](int) {
-                  oneMove(true);
-                  trimLog();
-              })));
-        Print("setUndoEnable", reps, Summarize(Time(reps, [&](int) { b->setUndoEnable(); })));
+        {
+            std::vector<double> us;
+            for (int i = 0; i < reps; ++i) {
+                const auto t0 = Clock::now();
+                oneMove(true);
+                us.push_back(Us(t0, Clock::now()));
+                trimLog();
+            }
+            Print("the move with its save", reps, Summarize(us));
+        }
         Print("SaveGame", reps, Summarize(Time(reps, [&](int) { b->SaveGame(); })));
         Print("  the deal record as JSON (Deal::ToJson)", reps,
               Summarize(Time(reps, [&](int) { (void)b->deal.ToJson(); })));
-        Print("  the move log text, " + std::to_string(logSize) + " entries (TurnsToString)", reps,
-              Summarize(Time(reps, [&](int) { (void)b->TurnsToString(); })));
-        Print("  the 23 pile strings (PilesToStoredStrings x3)", reps, Summarize(Time(reps, [&](int) {
-                  (void)b->PilesToStoredStrings(b->foundations);
-                  (void)b->PilesToStoredStrings(b->ColumnPiles());
-                  (void)b->PilesToStoredStrings(b->drops);
-              })));
+        Print("  the move log text, " + std::to_string(logSize) + " entries (Table::LogText)", reps,
+              Summarize(Time(reps, [&](int) { (void)b->Model().LogText(); })));
+        Print("  the 23 pile strings (Table::Piles)", reps,
+              Summarize(Time(reps, [&](int) { (void)b->Model().Piles(); })));
         {
-            const std::vector<Spider::Turn> kept = b->lastTurn;
-            while (b->lastTurn.size() < 500) b->lastTurn.push_back(b->lastTurn[b->lastTurn.size() % logSize]);
-            Print("  the move log text, 500 entries (TurnsToString)", reps,
-                  Summarize(Time(reps, [&](int) { (void)b->TurnsToString(); })));
-            b->lastTurn = kept;
+            const std::vector<table::LogEntry> kept = b->Model().log;
+            std::vector<table::LogEntry> log = kept;
+            while (log.size() < 500) log.push_back(kept[log.size() % logSize]);
+            b->SetLogForBench(std::move(log));
+            Print("  the move log text, 500 entries (Table::LogText)", reps,
+                  Summarize(Time(reps, [&](int) { (void)b->Model().LogText(); })));
+            b->SetLogForBench(kept);
         }
 
         core::PlayerPrefs::Use(&gameStore);

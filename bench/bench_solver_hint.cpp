@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
                 } else {
                     board->PlayerMove(board->colomns[m.from]->cards[m.index], board->colomns[m.to]);
                 }
-                runtime.RunUntil([&] { return !board->inDrop; }, 600);
+                runtime.RunUntil([&] { return !board->InDrop(); }, 600);
                 const auto a = Clock::now();
                 const Spider::SolverTable t = Spider::TableOf(*board);
                 const Spider::TableMark mark = Spider::MarkOf(*board);

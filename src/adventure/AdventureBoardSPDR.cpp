@@ -166,7 +166,7 @@ void AdventureBoardSPDR::Update() {
     core::PanelControl::Update();  // the back key
     auto* rt = engine::Runtime::Instance();
     if (rt && !rt->input().KeysPressed().empty()) HandleKeys(rt->input().KeysPressed());
-    if (indicators && indicators->timer) indicators->timer->UpdateTime();
+    if (auto* i = Views().indicators; i && i->timer) i->timer->UpdateTime();
     // No automatic hint: a point's game is the player's own.
 }
 

@@ -316,7 +316,7 @@ Automation::json Automation::Run(const std::string& cmd, const std::string& args
         // The board menu's entry, the menu opened first as a hand would.
         if (!args.empty()) throw CommandError("demo takes no arguments");
         Spider::BoardSPDR* b = Board();
-        if (!(b->boardMenu && b->boardMenu->IsOpen())) PressButton({"btnBoardMenu"}, "");
+        if (!(b->Views().boardMenu && b->Views().boardMenu->IsOpen())) PressButton({"btnBoardMenu"}, "");
         return PressButton({"btnShowHow"}, "");
     }
     if (cmd == "solver-wait" || cmd == "daily-date" || cmd == "clipboard") return SolverFeature(cmd, args);
@@ -588,9 +588,9 @@ void Automation::Settle() {
                 return false;
             if (Spider::BoardSPDR* b = SceneBoard()) {
                 // A completed run is still leaving, or an undo step is under way.
-                if (b->inDrop || b->inUndo) return false;
+                if (b->InDrop() || b->InUndo()) return false;
                 // A dialog is still fading in or out.
-                if (b->dialog && b->dialog->IsFading()) return false;
+                if (b->Views().dialog && b->Views().dialog->IsFading()) return false;
                 // (Cards in the hidden deck holder are not on the table and never come to rest.)
                 for (const Spider::Card* c : b->pack)
                     if (c->pile() != b->stock && c->cardControl &&
@@ -607,11 +607,11 @@ std::string Automation::WhyNotPressable(const engine::ButtonView* b) const {
     Spider::BoardSPDR* board = SceneBoard();
     const std::string& n = b->name;
     if (board) {
-        if (board->WIN) return "the game is won: the table takes no more moves";
-        if (board->inDrop) return "a completed run is leaving the table";
-        if (board->inUndo) return "a move is being taken back";
+        if (board->WIN()) return "the game is won: the table takes no more moves";
+        if (board->InDrop()) return "a completed run is leaving the table";
+        if (board->InUndo()) return "a move is being taken back";
         if (n.find("Undo") != std::string::npos)
-            return board->lastTurn.empty() ? "nothing to undo" : "this move cannot be taken back";
+            return board->Model().log.empty() ? "nothing to undo" : "this move cannot be taken back";
         if (n == "btnFoundDeal") return "the stock is empty: no row is left to deal";
         if (n.find("Help") != std::string::npos) return "no hint can be given now";
     }
@@ -724,17 +724,19 @@ Automation::json Automation::State() {
     r["stock"] = piles(b->foundations);
     r["drops"] = piles(b->drops);
     auto value = [](const Spider::Indicator* i) { return i ? i->getIntValue() : 0; };
-    r["points"] = b->indicators ? value(b->indicators->points) : 0;
-    r["moves"] = b->indicators ? value(b->indicators->moves) : 0;
-    r["seconds"] = (b->indicators && b->indicators->timer) ? b->indicators->timer->secondsP : 0;
-    r["log"] = b->TurnsToString();
-    r["inDrop"] = b->inDrop;
-    r["win"] = b->WIN;
+    r["points"] = b->Views().indicators ? value(b->Views().indicators->points) : 0;
+    r["moves"] = b->Views().indicators ? value(b->Views().indicators->moves) : 0;
+    r["seconds"] =
+        (b->Views().indicators && b->Views().indicators->timer) ? b->Views().indicators->timer->secondsP : 0;
+    r["log"] = b->Model().LogText();
+    r["inDrop"] = b->InDrop();
+    r["win"] = b->WIN();
     r["dealId"] = b->deal.id;
     r["undoEnabled"] = b->undoEnabled();
     r["dealEnabled"] = b->dealEnabled();
-    if (b->dialog && b->dialog->current)
-        r["dialog"] = json{{"header", b->dialog->current->header}, {"text", b->dialog->current->text}};
+    if (b->Views().dialog && b->Views().dialog->current)
+        r["dialog"] =
+            json{{"header", b->Views().dialog->current->header}, {"text", b->Views().dialog->current->text}};
     else
         r["dialog"] = nullptr;
     r["tinted"] = b->TintedCards();
@@ -791,13 +793,13 @@ Automation::json Automation::Layout() {
     r["piles"] = piles;
     // The empty places' markers that show, by name.
     json markers = json::object();
-    for (const engine::ImageView* m : b->placeHolders)
+    for (const engine::ImageView* m : b->Views().placeHolders)
         if (m && m->ActiveInHierarchy() && m->color.a > 0) markers[m->name] = pixels(m->WorldRect());
     r["markers"] = markers;
     // The touch strips that show.
     json strips = json::object();
-    if (b->mirrors)
-        for (const Spider::MirrorsControl* m : b->mirrors->mirrors)
+    if (b->Views().mirrors)
+        for (const Spider::MirrorsControl* m : b->Views().mirrors->mirrors)
             if (const auto* v = m ? dynamic_cast<const engine::ImageView*>(m->view()) : nullptr;
                 v && v->ActiveInHierarchy() && v->color.a > 0)
                 strips[v->name] = pixels(v->WorldRect());

@@ -50,7 +50,7 @@ void Localized(ButtonView* b, const std::string& key) {
 
 }  // namespace
 
-void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
+void AddBoardControls(View* panel, Spider::BoardSPDR* board, Spider::BoardViews& views, float stripCentre,
                       const std::function<Spider::BoardMenuSPDR*(View* panel)>& makeMenu) {
     const bool portrait = core::GameManager::instance && core::GameManager::instance->isPortrait;
 
@@ -97,7 +97,7 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
         auto* rt = Runtime::Instance();
         return rt && rt->scenes().Has(scene);
     };
-    board->boardMenu = menu;
+    views.boardMenu = menu;
 
     // ---- the help: a panel over the whole table that a press closes.
     auto* helpPanel = Shade(panel, "BoardHelp");
@@ -162,9 +162,9 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
             bar->rect.sizeDelta = across ? Vec2{0, 5} : Vec2{5, 0};
         }
         help->dealPostponedCardsBorder = mark;
-        help->dealButton = board->btnFoundDeal;
+        help->dealButton = views.btnFoundDeal;
     }
-    board->help = help;
+    views.help = help;
 
     // ---- the profile panel: the profile window with the player's level and
     // experience and the board's other commands.
@@ -185,12 +185,12 @@ void AddBoardControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     window->PanelHideEvent.Add([profile] {
         if (profile->IsOpen()) profile->OnButtonClick();
     });
-    board->profileMenu = profile;
-    for (auto* b : {board->btnHelp, board->btnSideBarLeftHelp, board->btnSideBarRightHelp})
+    views.profileMenu = profile;
+    for (auto* b : {views.btnHelp, views.btnSideBarLeftHelp, views.btnSideBarRightHelp})
         Localized(b, "_btnHelp");
-    for (auto* b : {board->btnUndo, board->btnSideBarLeftUndo, board->btnSideBarRightUndo})
+    for (auto* b : {views.btnUndo, views.btnSideBarLeftUndo, views.btnSideBarRightUndo})
         Localized(b, "_btnUndo");
-    Localized(board->btnFoundDeal, "_btnDeal");
+    Localized(views.btnFoundDeal, "_btnDeal");
     Localized(menuButton, "BoardMenu_Menu");
     Localized(profileButton, "BoardMenu_Profile");
     Localized(profile->backBtn, "_Ok");

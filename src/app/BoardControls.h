@@ -8,6 +8,7 @@
 namespace Spider {
 class BoardMenuSPDR;
 class BoardSPDR;
+struct BoardViews;
 }  // namespace Spider
 
 namespace app {
@@ -15,7 +16,8 @@ namespace app {
 // Adds them to the board's panel, in front of the table; stripCentre is the
 // distance of a landscape side strip's centre from its edge; makeMenu adds the
 // board's menu to the panel (the regular board's menu when none is given).
-void AddBoardControls(engine::View* panel, Spider::BoardSPDR* board, float stripCentre,
+void AddBoardControls(engine::View* panel, Spider::BoardSPDR* board, Spider::BoardViews& views,
+                      float stripCentre,
                       const std::function<Spider::BoardMenuSPDR*(engine::View* panel)>& makeMenu = {});
 
 }  // namespace app

@@ -16,8 +16,8 @@ void DamagedStoreNotice::Update() {
     Spider::BoardSPDR* board = gm ? Spider::Game(gm)->board : nullptr;
     // On the first table once it has settled (its own start, the first run's
     // help, has had its frame), over whatever it shows.
-    if (!rt || rt->scenes().IsLoading() || !board || !board->dialog || board->Busy() ||
-        board->dialog->IsOpen()) {
+    if (!rt || rt->scenes().IsLoading() || !board || !board->Views().dialog || board->Busy() ||
+        board->Views().dialog->IsOpen()) {
         settledFrames_ = 0;
         return;
     }
@@ -25,7 +25,7 @@ void DamagedStoreNotice::Update() {
     told_ = true;
     std::string text = Spider::Phrase(kTextKey);
     if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, keptAs_);
-    board->dialog->ShowHeader(text, Spider::Phrase(kHeaderKey), false, false, nullptr);
+    board->Views().dialog->ShowHeader(text, Spider::Phrase(kHeaderKey), false, false, nullptr);
 }
 
 }  // namespace app

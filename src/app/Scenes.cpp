@@ -164,7 +164,7 @@ constexpr float kStripCentre = 66;  // centre of a landscape side strip, from it
 bool Portrait() { return core::GameManager::instance && core::GameManager::instance->isPortrait; }
 
 // An empty place's marker, which the board colours as the settings ask.
-ImageView* AddMarker(View* parent, const std::string& name, Spider::BoardSPDR* board) {
+ImageView* AddMarker(View* parent, const std::string& name, Spider::BoardViews& views) {
     auto* marker = parent->AddChild<ImageView>(name);
     marker->rect.anchorMin = marker->rect.anchorMax = {0.5f, 1};
     marker->rect.pivot = {0.5f, 1};
@@ -172,7 +172,7 @@ ImageView* AddMarker(View* parent, const std::string& name, Spider::BoardSPDR* b
     marker->color = Spider::CardControl::kMarkerNormal;
     marker->picture = "placeholder";
     marker->raycastTarget = false;  // a place marker, not something to press
-    board->placeHolders.push_back(marker);
+    views.placeHolders.push_back(marker);
     return marker;
 }
 
@@ -180,10 +180,10 @@ ImageView* AddMarker(View* parent, const std::string& name, Spider::BoardSPDR* b
 // (TableLayout). A column's spot is its own marker; the stock's and the
 // completed runs' fans have their markers beneath them.
 template <typename P>
-P* AddPile(View* table, const std::string& name, Spider::BoardSPDR* board, bool isMarker) {
-    ImageView* spot = AddMarker(table, name, board);
+P* AddPile(View* table, const std::string& name, Spider::BoardViews& views, bool isMarker) {
+    ImageView* spot = AddMarker(table, name, views);
     if (!isMarker) {
-        board->placeHolders.pop_back();
+        views.placeHolders.pop_back();
         spot->color = Color::Clear();
     }
     auto* pile = spot->AddComponent<P>();
@@ -215,14 +215,14 @@ Spider::Indicator* AddIndicator(View* group, const std::string& name, const std:
 // order Menu, Hint, Best move, Undo, Deal, Profile, Finish. Of the two side
 // bars, which carry the same buttons, the one at the playing hand's side
 // takes the focus.
-void SetBoardFocusOrder(View* panel, View* table, Spider::BoardSPDR* board) {
+void SetBoardFocusOrder(View* panel, View* table, Spider::BoardSPDR* board, Spider::BoardViews& views) {
     auto* focus = table->AddComponent<Spider::TableFocus>();
     focus->board = board;
-    board->tableFocus = focus;
+    views.tableFocus = focus;
     table->focusOrder = 1;
     const bool leftHand = core::GameManager::instance && core::GameManager::instance->isLeftHand;
-    if (board->sideBar)
-        if (View* other = board->sideBar->FindChild(leftHand ? "SideBarRight" : "SideBarLeft"))
+    if (views.sideBar)
+        if (View* other = views.sideBar->FindChild(leftHand ? "SideBarRight" : "SideBarLeft"))
             other->focusable = false;
     const std::pair<const char*, int> order[] = {{"btnBoardMenu", 2},
                                                  {"btnHelp", 3},
@@ -251,15 +251,15 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         table->rect.Stretch();
         table->layer = true;  // cards in flight pass over the piles, never over the panels
         auto* board = parts.board ? parts.board(panel) : panel->AddComponent<Spider::BoardSPDR>();
+        Spider::BoardViews views;  // handed to the board once it is all built
         board->isFrameRateSensitive = true;
         board->pauseTime = 0.6f;  // the first pause, before the settings are read
-        board->debugMode = false;
-        board->boardActions = panel->AddComponent<Spider::BoardActions>();
-        board->dialog = parts.dialog ? parts.dialog(panel) : panel->AddComponent<Spider::DialogControl>();
-        board->dialogControl = board->dialog;
-        board->dialog->board = board;
-        board->animation = panel->AddComponent<Spider::EndGameAnimation>();
-        board->animation->board = board;
+        views.boardActions = panel->AddComponent<Spider::BoardActions>();
+        views.dialog = parts.dialog ? parts.dialog(panel) : panel->AddComponent<Spider::DialogControl>();
+        board->dialogControl = views.dialog;
+        views.dialog->board = board;
+        views.animation = panel->AddComponent<Spider::EndGameAnimation>();
+        views.animation->board = board;
 
         // The table's plan. Landscape: the ten columns run down the middle from
         // the top, between two side strips: completed runs, counters and the
@@ -276,25 +276,24 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         const bool portrait = Portrait();
         for (int i = 0; i < 10; ++i)
             board->colomns.push_back(
-                AddPile<Spider::PileSPDR>(table, "C" + std::to_string(i), board, /*isMarker=*/true));
-        board->firstPile = board->colomns.front();
+                AddPile<Spider::PileSPDR>(table, "C" + std::to_string(i), views, /*isMarker=*/true));
         // The markers of the stock's and the completed runs' places, under
         // every card of those piles.
         auto* marks = table->AddChild<View>("FanMarkers");
         marks->rect.Stretch();
         std::vector<View*> stockMarks, dropMarks;
         for (int i = 0; i < 5; ++i)
-            stockMarks.push_back(AddMarker(marks, "F" + std::to_string(i) + "Marker", board));
+            stockMarks.push_back(AddMarker(marks, "F" + std::to_string(i) + "Marker", views));
         for (int i = 0; i < 8; ++i)
-            dropMarks.push_back(AddMarker(marks, "D" + std::to_string(i) + "Marker", board));
+            dropMarks.push_back(AddMarker(marks, "D" + std::to_string(i) + "Marker", views));
         for (int i = 0; i < 5; ++i) {
-            auto* f = AddPile<Spider::Pile>(table, "F" + std::to_string(i), board, /*isMarker=*/false);
+            auto* f = AddPile<Spider::Pile>(table, "F" + std::to_string(i), views, /*isMarker=*/false);
             f->isShadowed = true;
             f->denySetAsLastSibling = true;  // the stock keeps its fan in order as it is dealt
             board->foundations.push_back(f);
         }
         for (int i = 0; i < 8; ++i) {
-            auto* d = AddPile<Spider::Pile>(table, "D" + std::to_string(i), board, /*isMarker=*/false);
+            auto* d = AddPile<Spider::Pile>(table, "D" + std::to_string(i), views, /*isMarker=*/false);
             d->isFaceUp = true;
             // A completed run keeps its place in the fan, whatever is taken from it.
             d->denySetAsLastSibling = true;
@@ -319,7 +318,7 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         for (int i = 0; i < 10; ++i)
             addStrip("Mirror" + std::to_string(i), Color{1, 1, 1, 0.06f})->sourcePile = board->colomns[i];
         addStrip("MirrorStock", Color::Clear())->isFoundation = true;
-        board->mirrors = mirrors;
+        views.mirrors = mirrors;
 
         auto* holder = table->AddChild<View>("Stock");
         holder->SetActive(false);  // the deck holder is never shown
@@ -340,7 +339,7 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
             AddIndicator(group, "Points", "_points", Spider::KeySPDR::_pointsCountCaption, 500, false);
         indicators->moves =
             AddIndicator(group, "Moves", "_moves", Spider::KeySPDR::_movesCountCaption, 0, false);
-        board->indicators = indicators;
+        views.indicators = indicators;
 
         // Footer (portrait) and side bar (landscape) with the undo, hint and deal buttons.
         auto* footer = panel->AddChild<LayoutGroup>("Footer", LayoutGroup::Direction::Horizontal);
@@ -349,10 +348,10 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
         footer->rect.sizeDelta = {660, 80};
         footer->rect.anchoredPosition = {0, 10};
         footer->spacing = 30;
-        board->btnHelp = AddButton(footer, "btnHelp", "Hint", {200, 80});
-        board->btnUndo = AddButton(footer, "btnUndo", "Undo", {200, 80});
-        board->btnFoundDeal = AddButton(footer, "btnFoundDeal", "Deal", {200, 80});
-        board->fotterPanel = footer;
+        views.btnHelp = AddButton(footer, "btnHelp", "Hint", {200, 80});
+        views.btnUndo = AddButton(footer, "btnUndo", "Undo", {200, 80});
+        views.btnFoundDeal = AddButton(footer, "btnFoundDeal", "Deal", {200, 80});
+        views.fotterPanel = footer;
 
         auto* side = panel->AddChild<View>("SideBar");
         side->rect.Stretch();
@@ -367,12 +366,12 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
             help = AddButton(bar, "btn" + name + "Help", "Hint", {110, 80});
             undo = AddButton(bar, "btn" + name + "Undo", "Undo", {110, 80});
         };
-        sideBar("SideBarLeft", 0, board->btnSideBarLeftHelp, board->btnSideBarLeftUndo);
-        sideBar("SideBarRight", 1, board->btnSideBarRightHelp, board->btnSideBarRightUndo);
+        sideBar("SideBarLeft", 0, views.btnSideBarLeftHelp, views.btnSideBarLeftUndo);
+        sideBar("SideBarRight", 1, views.btnSideBarRightHelp, views.btnSideBarRightUndo);
         // Undo clicks; a hint chimes and a deal sounds its cards instead.
-        for (auto* b : {board->btnUndo, board->btnSideBarLeftUndo, board->btnSideBarRightUndo})
+        for (auto* b : {views.btnUndo, views.btnSideBarLeftUndo, views.btnSideBarRightUndo})
             Spider::ClickSound::AddTo(b);
-        board->sideBar = side;
+        views.sideBar = side;
         // The test build's button that ends the game at once: low at the left
         // in portrait, above the left buttons in landscape.
         auto* endGame = AddButton(panel, "btnEndGame", "End", {110, 50});
@@ -384,23 +383,24 @@ void BuildBoardScene(Scene& scene, const BoardParts& parts) {
             endGame->SetActive(false);
         if (!portrait) {
             // In landscape the deal button stands under the stock piles.
-            board->btnFoundDeal->SetParent(side);
-            board->btnFoundDeal->rect.anchorMin = board->btnFoundDeal->rect.anchorMax = {1, 1};
-            board->btnFoundDeal->rect.pivot = {0.5f, 1};
-            board->btnFoundDeal->rect.anchoredPosition = {-kStripCentre, -215};
-            board->btnFoundDeal->rect.sizeDelta = {110, 60};
+            views.btnFoundDeal->SetParent(side);
+            views.btnFoundDeal->rect.anchorMin = views.btnFoundDeal->rect.anchorMax = {1, 1};
+            views.btnFoundDeal->rect.pivot = {0.5f, 1};
+            views.btnFoundDeal->rect.anchoredPosition = {-kStripCentre, -215};
+            views.btnFoundDeal->rect.sizeDelta = {110, 60};
         }
-        AddBoardControls(panel, board, kStripCentre, parts.menu);
+        AddBoardControls(panel, board, views, kStripCentre, parts.menu);
         // The columns end above the footer and clear of every button of the
         // table wherever one lies under them.
-        auto& floors = board->boardActions->columnFloors;
+        auto& floors = views.boardActions->columnFloors;
         floors = {footer, side->FindChild("SideBarLeft"), side->FindChild("SideBarRight"),
-                  board->btnFoundDeal};
+                  views.btnFoundDeal};
         for (const auto& child : panel->children())
             if (dynamic_cast<ButtonView*>(child.get())) floors.push_back(child.get());
         // A point of the adventure plays its own deal: no other deal by number there.
-        AddSolverControls(panel, board, kStripCentre, /*dealsByNumber=*/!parts.board);
-        SetBoardFocusOrder(panel, table, board);
+        AddSolverControls(panel, board, views, kStripCentre, /*dealsByNumber=*/!parts.board);
+        SetBoardFocusOrder(panel, table, board, views);
+        board->SetViews(views);
 
         auto* layout = content->AddComponent<TableLayout>();
         layout->board = board;

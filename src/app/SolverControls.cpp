@@ -48,25 +48,25 @@ TextView* Label(View* parent, const std::string& name, const std::string& key, f
 
 // The solver's hint beside the hint: in the footer in portrait (hint, solver,
 // undo, deal), and between the hint and undo of each side bar in landscape.
-std::vector<ButtonView*> SolverHintButtons(View* panel, Spider::BoardSPDR* board) {
+std::vector<ButtonView*> SolverHintButtons(View* panel, const Spider::BoardViews& views) {
     std::vector<ButtonView*> buttons;
     if (auto* footer = dynamic_cast<LayoutGroup*>(panel->FindChild("Footer"))) {
         footer->spacing = 20;
         auto* b = AddButton(footer, "btnSolverHint", "", {150, 80});
-        for (ButtonView* later : {board->btnUndo, board->btnFoundDeal})
+        for (ButtonView* later : {views.btnUndo, views.btnFoundDeal})
             if (later && later->parent() == footer) later->SetAsLastSibling();
         for (auto& c : footer->children()) c->rect.sizeDelta.x = 150;
         buttons.push_back(b);
     }
     for (const char* name : {"SideBarLeft", "SideBarRight"}) {
-        View* side = board->sideBar ? board->sideBar->FindChild(name) : nullptr;
+        View* side = views.sideBar ? views.sideBar->FindChild(name) : nullptr;
         auto* bar = dynamic_cast<LayoutGroup*>(side);
         if (!bar) continue;
         bar->spacing = 14;
         bar->rect.sizeDelta.y = 3 * 70 + 2 * 14;
         auto* b = AddButton(bar, std::string("btn") + name + "SolverHint", "", {110, 70});
         ButtonView* undo =
-            std::string(name) == "SideBarLeft" ? board->btnSideBarLeftUndo : board->btnSideBarRightUndo;
+            std::string(name) == "SideBarLeft" ? views.btnSideBarLeftUndo : views.btnSideBarRightUndo;
         if (undo) undo->SetAsLastSibling();
         for (auto& c : bar->children()) c->rect.sizeDelta.y = 70;
         buttons.push_back(b);
@@ -77,7 +77,7 @@ std::vector<ButtonView*> SolverHintButtons(View* panel, Spider::BoardSPDR* board
     }
     // The test build's end-game button stands above the taller left bar.
     if (auto* end = panel->FindChild("btnEndGame");
-        end && board->sideBar && !(core::GameManager::instance && core::GameManager::instance->isPortrait))
+        end && views.sideBar && !(core::GameManager::instance && core::GameManager::instance->isPortrait))
         end->rect.anchoredPosition.y = 20 + 3 * 70 + 2 * 14 + 12;
     return buttons;
 }
@@ -120,7 +120,8 @@ void DealByNumberPanel(View* panel, Spider::DealByIdControl* control, bool portr
 // "Show me how": its entry in the board menu (under the restart), and the bar
 // over the table while it plays: how far it has come, Pause and Stop. Low in
 // the middle of the table, over the footer in portrait.
-void DemoControls(View* panel, Spider::BoardSPDR* board, Spider::SolverHint* hint, bool portrait) {
+void DemoControls(View* panel, Spider::BoardSPDR* board, const Spider::BoardViews& views,
+                  Spider::SolverHint* hint, bool portrait) {
     auto* bar = panel->AddChild<ImageView>("DemoBar");
     bar->rect.anchorMin = bar->rect.anchorMax = bar->rect.pivot = {0.5f, 0};
     bar->rect.sizeDelta = portrait ? Vec2{700, 64} : Vec2{760, 60};
@@ -159,13 +160,14 @@ void DemoControls(View* panel, Spider::BoardSPDR* board, Spider::SolverHint* hin
     demo->stopButton = stop;
     demo->progress = progress;
     // One more entry in the menu's column.
-    if (board->boardMenu && board->boardMenu->menuPanel)
-        board->boardMenu->menuPanel->rect.sizeDelta.y += 72 + 12;
+    if (views.boardMenu && views.boardMenu->menuPanel)
+        views.boardMenu->menuPanel->rect.sizeDelta.y += 72 + 12;
 }
 
 }  // namespace
 
-void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre, bool dealsByNumber) {
+void AddSolverControls(View* panel, Spider::BoardSPDR* board, const Spider::BoardViews& views,
+                       float stripCentre, bool dealsByNumber) {
     const bool portrait = core::GameManager::instance && core::GameManager::instance->isPortrait;
 
     // ---- the notice line: low over the table, above the strips and the footer.
@@ -184,7 +186,7 @@ void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
 
     auto* hint = panel->AddComponent<Spider::SolverHint>();
     hint->board = board;
-    hint->buttons = SolverHintButtons(panel, board);
+    hint->buttons = SolverHintButtons(panel, views);
     hint->noticeBox = noticeBox;
     hint->notice = noticeText;
 
@@ -212,7 +214,7 @@ void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     winnable->markText = mark;
 
     // ---- Finish: in the deal button's place, which has nothing left to deal then.
-    if (ButtonView* deal = board->btnFoundDeal; deal && deal->parent()) {
+    if (ButtonView* deal = views.btnFoundDeal; deal && deal->parent()) {
         auto* finish = AddButton(deal->parent(), "btnFinish", "", deal->rect.sizeDelta, portrait ? 26 : 22);
         finish->rect.anchorMin = deal->rect.anchorMin;
         finish->rect.anchorMax = deal->rect.anchorMax;
@@ -230,13 +232,13 @@ void AddSolverControls(View* panel, Spider::BoardSPDR* board, float stripCentre,
     // ---- the plain game's table only: the demonstration, and a deal by its
     // number (the question, and the number in the help).
     if (!dealsByNumber) return;
-    DemoControls(panel, board, hint, portrait);
+    DemoControls(panel, board, views, hint, portrait);
     auto* byId = panel->AddComponent<Spider::DealByIdControl>();
     byId->board = board;
     byId->hint = hint;
     DealByNumberPanel(panel, byId, portrait);
     if (View* box =
-            board->help && board->help->panel ? board->help->panel->FindChild("BoardHelpBox") : nullptr) {
+            views.help && views.help->panel ? views.help->panel->FindChild("BoardHelpBox") : nullptr) {
         const float w = box->rect.sizeDelta.x, h = box->rect.sizeDelta.y;
         const float y = -h / 2 + (portrait ? 56.0f : 70.0f);
         auto* number = Label(box, "DealNumber", "", 22, {w - 290, 56}, {-105, y});

@@ -8,13 +8,15 @@
 
 namespace Spider {
 class BoardSPDR;
-}
+struct BoardViews;
+}  // namespace Spider
 
 namespace app {
 
 // dealsByNumber: the question of a deal by number, the number in the help,
 // the deal asked for at start and the demonstration ("Show me how") of a
 // winning line (the plain game's table, not an adventure point's).
-void AddSolverControls(engine::View* panel, Spider::BoardSPDR* board, float stripCentre, bool dealsByNumber);
+void AddSolverControls(engine::View* panel, Spider::BoardSPDR* board, const Spider::BoardViews& views,
+                       float stripCentre, bool dealsByNumber);
 
 }  // namespace app

@@ -136,7 +136,7 @@ void TableLayout::Update() {
     if (!view()) return;
     const Vec2 now = view()->WorldRect().Size();
     if (now == laidOutFor_) return;
-    if (board && (board->InMove || board->Busy())) return;
+    if (board && (board->Dragging() || board->Busy())) return;
     Apply(now);
 }
 
@@ -162,7 +162,7 @@ void TableLayout::Apply(Vec2 content) {
         p->view()->rect.sizeDelta = g.card;
         p->scale = g.cardScale;
     };
-    board->cardScale = g.cardScale;
+    board->SetCardScale(g.cardScale);
     for (size_t i = 0; i < board->colomns.size() && i < g.columns.size(); ++i)
         layPile(board->colomns[i], g.columns[i]);
     for (size_t i = 0; i < board->foundations.size() && i < g.stock.size(); ++i)
@@ -178,8 +178,8 @@ void TableLayout::Apply(Vec2 content) {
     layMarks(stockMarks, g.stockMarks);
     layMarks(dropMarks, g.dropMarks);
 
-    if (board->mirrors) {
-        auto& list = board->mirrors->mirrors;
+    if (board->Views().mirrors) {
+        auto& list = board->Views().mirrors->mirrors;
         for (size_t i = 0; i < list.size(); ++i) {
             engine::View* v = list[i] ? list[i]->view() : nullptr;
             if (!v) continue;
@@ -204,13 +204,13 @@ void TableLayout::Apply(Vec2 content) {
             counters->rect.sizeDelta = g.countersSize;
         }
         if (engine::View* mark = panel ? panel->FindChild("WinnableMark") : nullptr) place(mark, g.mark);
-        if (board->indicators) board->indicators->SetPosition();
+        if (board->Views().indicators) board->Views().indicators->SetPosition();
     }
 
     // The cards already on the table go to their piles' new places, the
     // columns spaced anew for the length they have now.
     for (Spider::PileSPDR* c : board->colomns)
-        if (c && board->boardActions) board->boardActions->setNewStepForPile(c);
+        if (c && board->Views().boardActions) board->Views().boardActions->setNewStepForPile(c);
     for (Spider::Pile* p : board->foundations)
         if (p) p->Relayout();
     for (Spider::Pile* p : board->drops)

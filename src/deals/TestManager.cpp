@@ -2,8 +2,6 @@
 
 #include "core/GameManager.h"
 #include "spider/BoardSPDR.h"
-#include "spider/Card.h"
-#include "spider/Pile.h"
 
 namespace Spider {
 
@@ -20,16 +18,7 @@ void TestManager::Bind(BoardSPDR* b, engine::ButtonView* button) {
 
 void TestManager::DebugEndGame() {
     if (!gm || !gm->isTest || !board) return;
-    auto target = [this](Pile* fallback) {
-        for (Pile* d : board->drops)
-            if (d->cards.empty()) return d;
-        return fallback;
-    };
-    for (PileSPDR* col : board->colomns)
-        if (!col->cards.empty()) board->MoveCard(target(board->drops.front()), col->cards.front(), true);
-    for (Pile* f : board->foundations)
-        if (!f->cards.empty()) board->MoveCard(target(board->drops.back()), f->cards.front(), true);
-    if (board->getDropsCardsCount() == 104) board->EndGame(true, true);
+    board->DebugWin();
 }
 
 }  // namespace Spider

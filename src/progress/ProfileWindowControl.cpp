@@ -267,7 +267,7 @@ void ProfileWindowControl::OnBugReportClick() {
 }
 
 void ProfileWindowControl::OnLeaderboardClick() {
-    if (board && board->dialog) board->dialog->AnounceShow();
+    if (board && board->Views().dialog) board->Views().dialog->AnounceShow();
 }
 
 void ProfileWindowControl::ShowSoundSprite() {

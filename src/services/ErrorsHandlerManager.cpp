@@ -55,7 +55,7 @@ DialogControl* ErrorsHandlerManager::ErrorDialog() const {
     core::GameManager* g = gm ? gm : core::GameManager::instance;
     if (paretn)
         if (auto* d = dynamic_cast<DialogControl*>(paretn->dialogControl)) return d;
-    return (g && Game(g)->board) ? Game(g)->board->dialog : nullptr;
+    return (g && Game(g)->board) ? Game(g)->board->Views().dialog : nullptr;
 }
 
 void ErrorsHandlerManager::HandleException(const std::string& logString, const std::string& stackTrace,

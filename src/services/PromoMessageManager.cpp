@@ -181,8 +181,10 @@ void PromoMessageManager::Update() {
 }
 
 void PromoMessageManager::ShowWaiting() {
-    if (!(gm && Game(gm)->board && Game(gm)->board->dialog) || Game(gm)->board->dialog->IsOpen()) return;
-    Game(gm)->board->dialog->ShowPrmoteMessage(waitingText_);
+    if (!(gm && Game(gm)->board && Game(gm)->board->Views().dialog) ||
+        Game(gm)->board->Views().dialog->IsOpen())
+        return;
+    Game(gm)->board->Views().dialog->ShowPrmoteMessage(waitingText_);
     waitingText_.clear();
 }
 

@@ -42,13 +42,14 @@ void AutoFinish::Start() {
 void AutoFinish::ReadSetting() { on_ = core::PlayerPrefs::GetInt(kSetting, 1) == 1; }
 
 bool AutoFinish::Offered() const {
-    if (!on_ || !board || board->WIN || board->Busy()) return false;
-    for (const Pile* f : board->foundations)
-        if (!f->cards.empty()) return false;
+    if (!on_ || !board || board->WIN() || board->Busy()) return false;
+    // Nothing left to deal and every card of the columns face up.
+    const table::Table& t = board->Model();
+    if (t.CanDeal()) return false;
     int onTable = 0;
-    for (const Pile* c : board->colomns)
-        for (const Card* card : c->cards) {
-            if (!card->isFlip) return false;
+    for (const auto& column : t.columns)
+        for (const table::Card& card : column) {
+            if (!card.faceUp) return false;
             ++onTable;
         }
     return onTable > 0;
@@ -97,15 +98,10 @@ engine::Routine AutoFinish::Play(std::vector<solver::Move> line) {
     auto settled = [this] { return Settled(); };
     for (const solver::Move& m : line) {
         co_await engine::WaitUntil(settled);
-        if (board->WIN) break;
+        if (board->WIN()) break;
         // A move or an undo of the player's own: the line is theirs to finish.
         if (!(MarkOf(*board) == expected)) break;
-        if (m.IsDeal() || m.from < 0 || m.to < 0 || m.from >= static_cast<int>(board->colomns.size()) ||
-            m.to >= static_cast<int>(board->colomns.size()))
-            break;
-        auto& cards = board->colomns[m.from]->cards;
-        if (m.index < 0 || m.index >= static_cast<int>(cards.size())) break;
-        if (!board->PlayerMove(cards[m.index], board->colomns[m.to])) break;
+        if (m.IsDeal() || !board->PlayMove(m)) break;
         ++played_;
         co_await engine::NextFrame();
         co_await engine::WaitUntil(settled);

@@ -17,121 +17,11 @@ namespace Spider {
 
 void BoardActions::init() { SetGameManagerLink(); }
 
-// ------------------------------------------------------------------ rules
-
-bool BoardActions::CompareTowRanks(const std::string& tRank, const std::string& dRank) noexcept {
-    const int t = ParametersSPDR::RankIndex(tRank);
-    const int d = ParametersSPDR::RankIndex(dRank);
-    if (t < 0 || d < 0) return false;
-    if (d == t + 1) return !(tRank == "A" && dRank == "K");
-    return dRank == "A" && tRank == "2";
-}
-
-bool BoardActions::CompareTowCards(const Card* tCard, const Card* dCard) noexcept {
-    if (!tCard || !dCard) return false;
-    return CompareTowRanks(tCard->rank, dCard->rank);
-}
-
-bool BoardActions::FitsInSuit(const Card* lower, const Card* upper) noexcept {
-    return lower && upper && CompareTowCards(lower, upper) && lower->suit == upper->suit;
-}
-
-bool BoardActions::IsRun(const Pile* pile, int from) noexcept {
-    if (!pile || from < 0 || from >= static_cast<int>(pile->cards.size())) return false;
-    for (size_t k = from; k + 1 < pile->cards.size(); ++k)
-        if (!FitsInSuit(pile->cards[k], pile->cards[k + 1])) return false;
-    return true;
-}
-
-Card* BoardActions::getHigherCardSeq(const Pile* pile) noexcept {
-    if (!pile || pile->cards.empty()) return nullptr;
-    const auto& cards = pile->cards;
-    const int top = static_cast<int>(cards.size()) - 1;
-    const int low = pile->LowestFaceUpIndex();
-    if (low == top) return cards[top];
-    int i = top;
-    // Walk down while the card below is not under the lowest face-up card and
-    // the current card lies on it in suit.
-    while (i - 1 >= 0 && i - 1 >= low && FitsInSuit(cards[i - 1], cards[i])) --i;
-    return cards[i];
-}
-
-int BoardActions::MovableRunLength(const Pile* pile) noexcept {
-    const Card* bottom = getHigherCardSeq(pile);
-    if (!bottom) return 0;
-    return static_cast<int>(pile->cards.size()) - pile->IndexOf(bottom);
-}
-
-Pile* BoardActions::getLongestPile(const std::vector<Pile*>& pls) noexcept {
-    Pile* best = nullptr;
-    int bestLen = -1;
-    for (Pile* p : pls) {
-        const int len = MovableRunLength(p);
-        if (len > bestLen) {
-            best = p;
-            bestLen = len;
-        }
-    }
-    return best;
-}
+// ------------------------------------------------------------------ targets
 
 Pile* BoardActions::SuitableColomn(Card* crd, bool returnMustFit) noexcept {
-    BoardSPDR* b = board;
-    if (!b || !crd || !crd->pile()) return nullptr;
-    Pile* own = crd->pile();
-    const int at = own->IndexOf(crd);
-    Card* beneath = at > 0 ? own->cards[at - 1] : nullptr;
-
-    // Candidates: every column on a new card; the unused ones on a repeated tap.
-    std::vector<Pile*> candidates;
-    const bool repeated = crd == b->AutoMoveLastCard;
-    if (!repeated) {
-        candidates.assign(b->colomns.begin(), b->colomns.end());
-        const bool forward = !b->colomns.empty() && static_cast<Pile*>(b->colomns.front()) == b->firstPile;
-        if (!forward) std::reverse(candidates.begin(), candidates.end());
-    } else {
-        b->AutoMovePiles.push_back(own);
-        for (auto it = b->colomns.rbegin(); it != b->colomns.rend(); ++it)
-            if (std::find(b->AutoMovePiles.begin(), b->AutoMovePiles.end(), *it) == b->AutoMovePiles.end())
-                candidates.push_back(*it);
-    }
-
-    Pile* firstEmpty = nullptr;
-    Pile* firstOther = nullptr;
-    std::vector<Pile*> sameSuit;
-    for (Pile* col : candidates) {
-        if (col == own || !b->isCardFit(crd, col)) continue;
-        if (col->cards.empty()) {
-            if (!firstEmpty) firstEmpty = col;
-        } else if (col->TopCard()->suit != crd->suit) {
-            if (!firstOther) firstOther = col;
-        } else {
-            sameSuit.push_back(col);
-        }
-    }
-
-    Pile* choice = nullptr;
-    if (!sameSuit.empty()) {
-        choice = getLongestPile(sameSuit);
-    } else if (firstOther) {
-        choice = firstOther;
-    } else if (firstEmpty) {
-        choice = firstEmpty;
-    } else if (!b->AutoMovePiles.empty() && repeated) {
-        // Back to where the card started.
-        Pile* start = b->AutoMovePiles.front();
-        if (start != own && (!returnMustFit || b->isCardFit(crd, start))) choice = start;
-        b->AutoMovePiles.clear();
-    }
-
-    if (choice && !repeated) {
-        b->AutoMoveLastCard = crd;
-        b->AutoMovePiles.clear();
-        // The starting place is itself a place to come back to.
-        if (!beneath || (CompareTowCards(beneath, crd) && beneath->isFlip)) b->AutoMovePiles.push_back(own);
-    }
-    sutabliPile = choice;
-    return choice;
+    sutabliPile = board ? board->TargetFor(crd, returnMustFit) : nullptr;
+    return sutabliPile;
 }
 
 // ------------------------------------------------------------------ hint
@@ -142,7 +32,7 @@ void BoardActions::FlickCard(Card* card) {
 
 void BoardActions::endFlickAllCards() {
     if (!board) return;
-    for (Pile* p : board->ColumnPiles())
+    for (Pile* p : board->colomns)
         for (Card* c : p->cards)
             if (c->cardControl) c->cardControl->EndFlick();
     for (Pile* p : board->foundations)
@@ -154,13 +44,12 @@ void BoardActions::getPromt(const std::vector<PileSPDR*>& colomns) {
     if (!board) return;
     endFlickAllCards();
     board->makeHintSound();
-    board->AutoMovePiles.clear();
-    board->AutoHintStop = false;
-    board->AutoHintTrashHold = 0;
+    board->ForgetTriedColumns();
+    board->StartAutoHint();
 
     std::vector<Card*> kept;
     for (PileSPDR* col : colomns) {
-        Card* c = getHigherCardSeq(col);
+        Card* c = board->MovableRunBottom(col);
         if (!c) continue;
         Pile* target = getSuitableColomn(c);
         // Moves into empty columns are never hinted.

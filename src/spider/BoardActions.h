@@ -34,27 +34,9 @@ public:
 
     void init();
 
-    // True when dCard may lie directly on tCard by rank (one rank lower;
-    // nothing fits on an ace, a king fits on nothing). Suits are not compared.
-    static bool CompareTowCards(const Card* tCard, const Card* dCard) noexcept;
-    static bool CompareTowRanks(const std::string& tRank, const std::string& dRank) noexcept;
-    // The same-suit run rule: upper lies on lower one rank down, in lower's suit.
-    static bool FitsInSuit(const Card* lower, const Card* upper) noexcept;
-    // True when the cards of the pile from position `from` up to the top form
-    // one same-suit run (a single top card is a run).
-    static bool IsRun(const Pile* pile, int from) noexcept;
-
-    // The bottom card of the pile's movable run: the longest same-suit run at
-    // the top, never below the lowest face-up card. None for an empty pile.
-    static Card* getHigherCardSeq(const Pile* pile) noexcept;
-    // Number of cards of the pile's movable run.
-    static int MovableRunLength(const Pile* pile) noexcept;
-    // Of a list of columns, the one whose movable run is longest (first wins a tie).
-    static Pile* getLongestPile(const std::vector<Pile*>& pls) noexcept;
-
-    // The target column for crd. The automatic move only comes back to the
-    // starting pile when the card still fits there (returnMustFit); the hint
-    // comes back to it without asking.
+    // The target column for crd, as the board's table gives it. The automatic
+    // move only comes back to the starting pile when the card still fits there
+    // (returnMustFit); the hint comes back to it without asking.
     Pile* SuitableColomn(Card* crd, bool returnMustFit) noexcept;
     Pile* getSuitableColomn(Card* crd) noexcept { return SuitableColomn(crd, false); }
 

@@ -20,11 +20,13 @@ namespace Spider {
 namespace {
 
 void StopTimer(BoardSPDR* board) {
-    if (board && board->indicators && board->indicators->timer) board->indicators->timer->Stop();
+    if (board && board->Views().indicators && board->Views().indicators->timer)
+        board->Views().indicators->timer->Stop();
 }
 
 void PlayTimer(BoardSPDR* board) {
-    if (board && board->indicators && board->indicators->timer) board->indicators->timer->Play();
+    if (board && board->Views().indicators && board->Views().indicators->timer)
+        board->Views().indicators->timer->Play();
 }
 
 }  // namespace
@@ -165,7 +167,7 @@ void BoardMenuSPDR::OnStatisticsClick() { LeaveFor("Statistics"); }
 
 void BoardMenuSPDR::OnShowHelpClick() {
     Hide();
-    if (board && board->help) board->help->Show();
+    if (board && board->Views().help) board->Views().help->Show();
 }
 
 // ================================================================== board help

@@ -1,8 +1,15 @@
 #pragma once
-// The controller of the Spider table: ten columns, five stock piles, eight
-// completed-run piles and the hidden deck holder into which every card is
-// made. It starts, restores and saves games, enforces the rules of moves,
-// deals and completed runs, keeps the move log and undoes it.
+// The board of the Spider table: it owns the table model (table::Table), which
+// is the truth of the game, and shows it on the card views of its screen. Every
+// rule question goes to the table; every action is the table's, and the board
+// plays the list of changes it hands back (glides, turn-overs, pauses, sounds),
+// shows the points and moves on the counters and sets the buttons from what the
+// table can do. It starts, restores and saves games.
+//
+// Its files: BoardSPDR.cpp (games, moves, runs, undo, the end of a game),
+// BoardShow.cpp (the table on the card views, the counters and the buttons),
+// BoardSave.cpp (the saved game and the move log's place in the store),
+// BoardKeys.cpp (the desktop keys and the panels over the table).
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,7 +24,7 @@
 #include "engine/Focus.h"
 #include "engine/Routine.h"
 #include "engine/Widgets.h"
-#include "spider/Turn.h"
+#include "table/Table.h"
 #include "ui/DialogResult.h"
 
 namespace Spider {
@@ -35,80 +42,85 @@ class Pile;
 class PileSPDR;
 class Stack;
 
-class BoardSPDR : public core::PanelControl {
-public:
-    static constexpr float defaultStep = 30.0f;
-    static constexpr float faceDownCardsStep = 10.0f;
-    static constexpr int kMaxMovedCards = 150;
-
-    // ---- table (set by the board screen) ----
-    std::vector<PileSPDR*> colomns;  // 10
-    std::vector<Pile*> foundations;  // 5 stock piles
-    std::vector<Pile*> drops;        // 8 completed-run piles
-    Stack* stock = nullptr;          // the deck holder
-    std::vector<Card*> pack;         // the cards of the current pack
-    float pauseTime = 0.6f;
-
-    // ---- game state ----
-    Deal deal;
-    std::vector<Turn> lastTurn;
-    bool InMove = false;
-    bool inDrop = false;
-    // An undo step is under way, pauses included: the table takes no action.
-    bool inUndo = false;
-    Pile* CurCollPile = nullptr;
-    Card* DruggedCard = nullptr;
+// The views of the board's screen that the board works: made by the scene
+// builder and handed over once (SetViews).
+struct BoardViews {
+    // The undo, hint and deal buttons of the portrait footer, and the undo and
+    // hint buttons of the landscape side bars.
     engine::ButtonView* btnUndo = nullptr;
     engine::ButtonView* btnHelp = nullptr;
     engine::ButtonView* btnFoundDeal = nullptr;
-    BoardActions* boardActions = nullptr;
     engine::ButtonView* btnSideBarLeftUndo = nullptr;
     engine::ButtonView* btnSideBarLeftHelp = nullptr;
     engine::ButtonView* btnSideBarRightUndo = nullptr;
     engine::ButtonView* btnSideBarRightHelp = nullptr;
-    std::string rule = "0";
-    int dfclt = 0;
     engine::View* sideBar = nullptr;
     engine::View* fotterPanel = nullptr;
-    bool debugMode = false;
-    bool WIN = false;
+    BoardActions* boardActions = nullptr;     // the hint's tint and the columns' spacing
+    GameIndicators* indicators = nullptr;     // show the table's points and moves, and the time
+    MirrorsPanelControll* mirrors = nullptr;  // the touch strips
+    EndGameAnimation* animation = nullptr;
+    std::vector<engine::ImageView*> placeHolders;  // the empty spots' markers
+    DialogControl* dialog = nullptr;
+    BoardMenuSPDR* boardMenu = nullptr;
+    BoardHelp* help = nullptr;
+    BoardProfileMenu* profileMenu = nullptr;
+    engine::FocusArea* tableFocus = nullptr;  // the table's keyboard focus
+};
+
+class BoardSPDR : public core::PanelControl {
+public:
+    static constexpr float defaultStep = 30.0f;
+    static constexpr float faceDownCardsStep = 10.0f;
+
+    // ---- table views (set by the board screen) ----
+    std::vector<PileSPDR*> colomns;  // 10
+    std::vector<Pile*> foundations;  // 5 stock piles
+    std::vector<Pile*> drops;        // 8 completed-run piles
+    Stack* stock = nullptr;          // the deck holder
+    std::vector<Card*> pack;         // the card views of the current pack, by card id
+    float pauseTime = 0.6f;
+
+    // ---- game state ----
+    Deal deal;
+    std::string rule = "0";
+    int dfclt = 0;
     // The demonstration has moved a card in this game: won, it is a game
     // shown, not a win of the player's. Kept with the saved game; a new game
     // or a restart of the deal clears it.
     bool demonstrated = false;
-    std::vector<Pile*> AutoMovePiles;
-    Card* AutoMoveLastCard = nullptr;
-    Pile* firstPile = nullptr;
-    GameIndicators* indicators = nullptr;
-    int isMagicTouchIsUsed = 0;
-    MirrorsPanelControll* mirrors = nullptr;  // the touch strips
-    EndGameAnimation* animation = nullptr;
-    std::vector<engine::ImageView*> placeHolders;
-    // The display scale of every card on the table, set by the screen's layout
-    // for the room the table has; 0 leaves that of the shape (1.25 in
-    // landscape, 1 in portrait).
-    float cardScale = 0;
-    float AutoHintTrashHold = 0;
-    bool AutoHintStop = false;
-    DialogControl* dialog = nullptr;
-    // The controls over the table (set by the board screen).
-    BoardMenuSPDR* boardMenu = nullptr;
-    BoardHelp* help = nullptr;
-    BoardProfileMenu* profileMenu = nullptr;
-    // Panels of the table's other features laid over it (a question with a
-    // text field): the back key closes them first, and the table's keys wait.
-    struct Overlay {
-        std::function<bool()> isOpen;
-        std::function<void()> close;
-    };
-    std::vector<Overlay> overlays;
-    // Keys of those features, by the name the window gives them ("Shift+H").
-    std::map<std::string, std::function<void()>> extraKeys;
+    int isMagicTouchIsUsed = 0;  // presses on the touch strips
+    // A panel of another feature of the table laid over it (a question with a
+    // text field): the back key closes it first, and the table's keys wait.
+    void AddOverlay(std::function<bool()> isOpen, std::function<void()> close) {
+        overlays_.push_back({std::move(isOpen), std::move(close)});
+    }
+    // A key of another feature, by the name the window gives it ("Shift+H").
+    void AddKey(const std::string& key, std::function<void()> action) { extraKeys_[key] = std::move(action); }
     // Raised at the end of every game (true for a win of the player's own, not
     // one the demonstration finished), once it is recorded.
     engine::Event<bool> gameEnded;
 
+    // ---- the screen's views ----
+    // The scene builder hands them over once, before the board starts.
+    void SetViews(BoardViews views) { views_ = std::move(views); }
+    const BoardViews& Views() const { return views_; }
+    // The display scale of every card on the table, set by the screen's layout
+    // for the room the table has; 0 leaves that of the shape (1.25 in
+    // landscape, 1 in portrait).
+    void SetCardScale(float scale) { cardScale_ = scale; }
+
     ~BoardSPDR() override;
+
+    // ---- the table ----
+    // The truth of the game: where every card lies, the move log, points,
+    // moves and the won flag. The card views show it.
+    const table::Table& Model() const { return table_; }
+    bool WIN() const { return table_.won; }
+    // The card view of a card id.
+    Card* CardOf(int id) const;
+    // The benchmarks of the save set the log it writes directly.
+    void SetLogForBench(std::vector<table::LogEntry> log) { table_.log = std::move(log); }
 
     // ---- lifecycle ----
     void Start() override;
@@ -118,20 +130,16 @@ public:
     // The back key: an open dialog, menu, help or profile panel closes first;
     // otherwise the game is saved and the board left.
     void EscapePressed() override;
-    void SetPauseTime();
     // The colour of an empty spot's marker as "_CardSpots" asks: clear, white or black.
     static engine::Color PlaceHolderColor();
     // Something lies over the table: a dialog, the menu, the help or the profile panel.
     bool OverlayOpen() const;
-    // Closes the top-most of them; false when none was open.
-    bool CloseOverlay();
     // The desktop keys: Ctrl+Z or Backspace undo, H hint, D deal a row, Space
     // deal a row unless the keyboard focus is on the table (where it picks up
     // and puts down, as Enter does), N a new game after its question,
     // and the column keys 1 to 9 and 0: the first picks a column's run, the
     // second the column it goes to (the same key again: where a tap sends it).
     void HandleKeys(std::vector<std::string> keys);
-    void ColumnKey(int column);
     int KeyColumn() const { return keyColumn_; }
     // ---- a run picked up by the keys (a column key, or Enter on the table's focus) ----
     // Its lowest card, or null.
@@ -145,16 +153,12 @@ public:
     // tap would, another takes the longest part of it that fits there, or the
     // top card shakes. The run is let go either way.
     void DropPicked(int column);
-    // The table's keyboard focus (set by the board screen), and whether it has the focus now.
-    engine::FocusArea* tableFocus = nullptr;
-    bool TableHasFocus() const;
     virtual void AskNewGame();
 
     // ---- set-up and dealing ----
     virtual void PrepareBoard();
     virtual void StartNewGame();
     void StartNewDeal();
-    void LoadStartDeal(const Deal& deal1);
     void LoadStartGame(const Deal& deal1);
     void RestartConfirm();
     virtual void Redeal();
@@ -163,98 +167,81 @@ public:
     void SetPlaceHolders();
     void CreateDeck();
     virtual void DealFoundation();
-    void OnFoundationDealClick() { DealFoundation(); }
+    // The first stock pile that holds cards, or null.
     Pile* getNotEmtyFoundation() const;
-    void DealCard(Pile* pile);
-    void makeCardSound(int count);
     void makeHintSound();
+    // Reads a pile string onto a pile of the table (suits mapped as a deal
+    // record's are), taking each card from the deck holder; a code naming no
+    // card left there is passed over.
+    void LoadPileWithFlipReplaceSuits(Pile* pile, const std::string& source);
+    // The test build's end of a game: every card goes to the completed runs and the game is won.
+    void DebugWin();
 
     // ---- moves and completed runs ----
+    // The questions answer yes or no and never throw: a failure inside one
+    // could otherwise reach the error dialog, whose answer gives up the saved
+    // game. They ask the table.
     virtual bool IsCardAvailable(Card* card);
-    bool checkOrder(Card* crd) const;
-    // The questions of the table answer yes or no and never throw: a failure
-    // inside one could otherwise reach the error dialog, whose answer gives
-    // up the saved game. Only an action can fail that way.
     // True when card may lie on the top card of selectPile (or the pile is empty).
     bool isCardFit(const Card* card, const Pile* selectPile) const noexcept;
+    // True when the pile ends in a complete face-up king-to-ace run of one suit.
+    bool checkFullStackPile(const Pile* pile) const noexcept;
     // The one player move. CanPlayerMove asks, changing nothing; PlayerMove
-    // checks, moves the run, takes the point, counts the move, logs it and
-    // saves. Every way a player moves a run (drag, tap, touch strip) and the
-    // replay of a winning line go through it.
+    // has the table move the run (a point, a move, the log), shows it and
+    // saves. Every way a player moves a run (drag, tap, touch strip, keys)
+    // and the replay of a winning line go through it.
     bool CanPlayerMove(Card* card, Pile* targetPile);
     bool PlayerMove(Card* card, Pile* targetPile);
+    // A step of a line of play (the demonstration, the finish) made as the
+    // player makes it: a row through the deal's own path, a run through
+    // PlayerMove. False when the table refuses it.
+    bool PlayMove(const solver::Move& move);
     // The table cannot take an action now: a run is leaving, an undo is under
     // way, or the game is won.
-    bool Busy() const { return inDrop || inUndo || WIN; }
+    bool Busy() const { return InDrop() || InUndo() || WIN(); }
+    bool InDrop() const { return dropping_ > 0; }
+    bool InUndo() const { return undoDepth_ > 0; }
     // Nothing on the table is moving: no run leaving, no undo step, no card
     // gliding or following a drag. What plays moves one after another waits for it.
     bool CardsAtRest() const;
-    // Moves the run from card upwards onto targetPile; needSave logs, counts
-    // and saves it (false only for undo). It checks nothing.
-    void MoveCard(Pile* targetPile, Card* card, bool needSave);
-    // MoveCard that also takes `cost` points once the run has reached its
-    // column (before the save); false when the run did not move.
-    bool MoveRun(Pile* targetPile, Card* card, bool needSave, int cost);
-    void FlipCard(Pile* pile, bool flip);
-    // True when the pile ends in a complete face-up king-to-ace run of one suit.
-    bool checkFullStackPile(const Pile* pile) const noexcept;
-    engine::Routine MoveToDrops(Pile* targetPile);
-    Pile* GetCurDrop() const;
     int getDropsCardsCount() const;
-    void ClearDrops();
+    // The bottom card of a column's movable run (the longest same-suit run at
+    // its top, never below its lowest face-up card); null for an empty column.
+    Card* MovableRunBottom(const Pile* column) const noexcept;
     virtual void PlayerClick(Card* card);
     virtual void AutoMove(Pile* pile, Card* crd);
-    // The target of the automatic move for crd, or none. It also moves the
-    // automatic move's memory on (the last card and the piles it has tried).
-    Pile* getSuitableColomn(Card* crd) noexcept;
-    void MoveNextCard(Card* crd);
+    // The target column of the automatic move (returnMustFit) or the hint for
+    // crd, or none; the table moves the automatic move's memory on.
+    Pile* TargetFor(Card* crd, bool returnMustFit) noexcept;
+    // Forgets the automatic move's memory of the columns tried (the hint does).
+    void ForgetTriedColumns() { table_.autoMovePiles.clear(); }
+    // ---- a drag (the card views report it) ----
     virtual void DragBegin(Card* card);
     virtual void DragEnd(Card* card);
-    void CancelFollowing(Card* card);
+    bool Dragging() const { return dragged_ != nullptr; }
+    Card* DraggedCard() const { return dragged_; }
+    // The column the dragged card is over.
+    Pile* DragTarget() const { return dragTarget_; }
+    void SetDragTarget(Pile* pile) { dragTarget_ = pile; }
     virtual void EndGame(bool isWin, bool setInStatistics);
-    void setUndoEnable();
-    void setUndoDisable();
     void Shake(Card* card);
 
-    // ---- undo and move log ----
-    void saveTurn(bool needFlip, Card* card, Pile* pile, const std::string& type);
+    // ---- undo ----
     void OnUndoButton();
-    engine::Routine returnCardsOnPlace();
-    std::string TurnsToString() const;
-    void SaveTurnsToPref();
-    // Throws std::invalid_argument for a log that does not read.
-    void LoadTurnsFromString(const std::string& turnsString);
-    std::string getPileTextIndex(const Pile* pile) const;
-    Pile* GetPileByIndex(const std::string& s) const;
-    static Card* GetCardByColomnIndex(const Pile* pile, int index);
 
     // ---- saved game ----
     void SaveGame();
     virtual void DeleteSaves();
     virtual void LoadGame();
-    void LoadDeal(const Deal& deal1);
-    // Throws std::invalid_argument unless the table holds exactly the pack of
-    // the rule, each card in one pile, with counters in their ranges.
-    void CheckResumedTable() const;
 
     // ---- hints ----
     void OnHelpButton();
     void ResetAutoHintCounter();
-    void StopAutoHint() { AutoHintStop = true; }
-    void StartAutoHint() { AutoHintStop = false; }
-    void CheckAutoHint(float frameSeconds);
-    void ReadAutoHintSetting();
+    // The automatic hint waits until the next action (a hint has just been shown, the menu is open).
+    void StopAutoHint() { autoHintStop_ = true; }
+    void StartAutoHint() { autoHintStop_ = false; }
+    bool AutoHintStopped() const { return autoHintStop_; }
 
-    // ---- pile strings ----
-    void LoadPileWithFlipReplaceSuits(Pile* pile, const std::string& source);
-    // The suit a stored code stands for under the current rule and suits.
-    std::string ReplaceSuit(const std::string& code) const;
-    // The pile written in the stored-deal convention (the inverse of ReplaceSuit),
-    // so that every pile string the game reads is read the same way.
-    std::string PileToStoredString(const Pile* pile) const;
-    std::vector<std::string> PilesToStoredStrings(const std::vector<Pile*>& piles) const;
-
-    std::vector<Pile*> ColumnPiles() const;
     int ColumnIndex(const Pile* pile) const;
     bool IsColumn(const Pile* pile) const { return ColumnIndex(pile) >= 0; }
     bool undoEnabled() const;
@@ -263,6 +250,9 @@ public:
     std::vector<std::string> TintedCards() const;
 
 protected:
+    // Lays out a saved game; throws std::invalid_argument when its piles or
+    // its move log do not read as a whole game of the rule.
+    void LoadDeal(const Deal& deal1);
     // ---- what a board for another kind of game replaces ----
     // The rule variant and the difficulty of the table's games: the settings.
     virtual std::string RuleVariant() const;
@@ -275,6 +265,9 @@ protected:
     virtual void ReadSavedDeal();
     // The experience a won game brings the player.
     virtual void AwardExperience();
+    // Throws std::invalid_argument unless the table holds the whole pack of
+    // the rule, with every completed-run pile whole or empty.
+    void CheckResumedTable() const;
     // Runs body; a failure escaping it goes to the error handler with the tag.
     template <typename F>
     bool Guarded(const std::string& tag, F&& body, int logType = core::LogError) {
@@ -282,36 +275,89 @@ protected:
     }
 
 private:
+    struct Overlay {
+        std::function<bool()> isOpen;
+        std::function<void()> close;
+    };
+    std::vector<Overlay> overlays_;
+    std::map<std::string, std::function<void()>> extraKeys_;
+    table::Table table_;
+    BoardViews views_;
+    float cardScale_ = 0;
+    float autoHintIdle_ = 0;  // seconds of idle time counted towards the automatic hint
+    bool autoHintStop_ = false;
     bool initialized_ = false;
     int pauseHandle_ = 0, quitHandle_ = 0, sceneHandle_ = 0, settingsHandle_ = 0;
     bool autoHintOn_ = false;  // the "_AutoHint" setting
+    // Nesting of the undo routine (a run removal takes back two entries).
     int undoDepth_ = 0;
-    int keyColumn_ = -1;  // the column of the run picked by the keys, -1 none
-    int keyIndex_ = -1;   // the position of its lowest card
+    // Run removals under way, their closing pause included; and of them
+    // those whose cards have not left yet (the table is "in drop").
+    int removing_ = 0, dropping_ = 0;
+    Card* dragged_ = nullptr;
+    Pile* dragTarget_ = nullptr;
+    int keyColumn_ = -1;                            // the column of the run picked by the keys, -1 none
+    int keyIndex_ = -1;                             // the position of its lowest card
+    std::unique_ptr<IDialogResult> newGameAnswer_;  // answers the new-game question
+    std::string mainSuit_ = "S", secondSuit_ = "H";
+
+    // The view of a pile of the table.
+    Pile* PileView(table::PileId pile) const;
+    // Where a card view lies on the table: its pile and place; none in the deck holder.
+    std::optional<std::pair<table::PileId, int>> Where(const Card* card) const;
+    void SetPauseTime();
+    // Closes the top-most of them; false when none was open.
+    bool CloseOverlay();
+    void ColumnKey(int column);
+    // The table's keyboard focus has the focus now.
+    bool TableHasFocus() const;
+    void LoadStartDeal(const Deal& deal1);
+    void makeCardSound(int count);
+    engine::Routine returnCardsOnPlace();
+    void CheckAutoHint(float frameSeconds);
+    void ReadAutoHintSetting();
+
     void SelectColumn(int column) { SelectRun(column, -1); }
     // Picks the run of a column from a position (-1: the whole movable run),
     // or lets go (column -1).
     void SelectRun(int column, int index);
-    std::unique_ptr<IDialogResult> newGameAnswer_;  // answers the new-game question  // nesting of the undo
-                                                    // routine (a run removal takes back two entries)
     core::ErrorReporter* Reporter() const;
+    void ReadSuits();
+    std::array<char, 4> Suits() const;
+    // ---- showing the table (BoardSPDR.cpp) ----
+    // The buttons follow the table: undo while it can be taken back and
+    // nothing is under way, the deal while a stock pile holds cards. The one
+    // place the buttons' state is set.
+    void RefreshButtons();
+    // The counters show the table's points and moves; TakeCounters starts the
+    // table from what they show (a new game, a resumed one).
+    void ShowCounters();
+    void TakeCounters();
+    // Plays a list of changes on the card views; returns the number of cards turned.
+    int Play(const table::Changes& changes);
+    // Puts every card view where the table has it, at once.
+    void ShowTable();
+    table::PileId PileIdOf(const Pile* pile) const;
+    // Starts the removal of every complete run lying in a column.
+    void RemoveCompletedRuns();
+    engine::Routine MoveToDrops(int column);
     // Lays out stock piles (4 down to 0), columns (0 to 9) and, when given,
     // completed-run piles (0 to 7) from pile strings.
     void LayPiles(const std::vector<std::string>& stockPiles, const std::vector<std::string>& columns,
                   const std::vector<std::string>* dropPiles);
-    // Starts the removal of every complete run lying in a column.
-    void RemoveCompletedRuns();
-    void ValidateTurns(const std::vector<Turn>& turns) const;
-    std::string mainSuit_ = "S", secondSuit_ = "H";
-    void ReadSuits();
-    // Moves that go through the board's helper, which re-spaces the column.
-    void QuiteMove(Pile* pile, Card* card);
-    void QuiteMoveUnderneath(Pile* pile, Card* card);
     void Respace(Pile* pile);
-    void TakePoints(int points);
     // Takes every card of the current pack off the table and destroys it.
     void RemovePack();
-    void SetButtons(const std::vector<engine::ButtonView*>& buttons, bool enabled);
+    // ---- the saved game (BoardSave.cpp) ----
+    // The move log's place in the store, written and read in this one pair and
+    // nowhere else: SaveLog stores the table's log text under "_currentTurns_"
+    // and the slot; LoadLog reads it over the laid-out table and throws
+    // std::invalid_argument for a log that does not read or cannot be undone.
+    void SaveLog();
+    void LoadLog();
+    // The table's piles in the stored-deal convention (spades, or spades and
+    // hearts), as every pile string of the game is read.
+    std::vector<std::string> StoredPiles(table::PileKind kind) const;
 };
 
 }  // namespace Spider

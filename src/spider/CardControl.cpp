@@ -436,8 +436,8 @@ void CardControl::OnEndDrag(const engine::PointerEventData& d) {
         // a quick flick lands on the column the pointer was let go over. The
         // candidate is found afresh there, as if the card had just arrived.
         newPos = d.position + offset + dynaicoffset;
-        if (b && b->CurCollPile && b->CurCollPile != pile) MarkColumn(b->CurCollPile, false);
-        if (b) b->CurCollPile = pile;
+        if (b && b->DragTarget() && b->DragTarget() != pile) MarkColumn(b->DragTarget(), false);
+        if (b) b->SetDragTarget(pile);
         inside_.clear();
         TrackDropTargets(HeadingRect());
         isMove = false;
@@ -445,7 +445,7 @@ void CardControl::OnEndDrag(const engine::PointerEventData& d) {
         inside_.clear();
         buttonVelocity = {0, 0};
         dynaicoffset = {0, 0};
-        if (b && b->CurCollPile && b->CurCollPile->cards.empty()) MarkColumn(b->CurCollPile, false);
+        if (b && b->DragTarget() && b->DragTarget()->cards.empty()) MarkColumn(b->DragTarget(), false);
         if (b && card) b->DragEnd(card);
     } else {
         isMove = true;
@@ -483,18 +483,18 @@ void CardControl::TrackDropTargets(const engine::Rect& me) {
         const bool before = inside_.count(col) > 0;
         if (now && !before) {
             inside_.insert(col);
-            Pile* previous = b->CurCollPile;
+            Pile* previous = b->DragTarget();
             const bool takes =
                 col->cards.empty() || (col != previous && col->TopCard()->isFlip && b->isCardFit(card, col));
             // A column that does not take the run leaves the previous candidate marked.
             if (!takes) continue;
             if (previous && previous != pile && previous != col) MarkColumn(previous, false);
-            b->CurCollPile = col;
+            b->SetDragTarget(col);
             MarkColumn(col, true);
         } else if (!now && before) {
             inside_.erase(col);
             MarkColumn(col, false);
-            if (b->CurCollPile == col) b->CurCollPile = pile;
+            if (b->DragTarget() == col) b->SetDragTarget(pile);
         }
     }
 }

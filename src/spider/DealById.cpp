@@ -130,7 +130,7 @@ void StartOnBoard(BoardSPDR& board, const Deal& deal) {
     const std::string rule = deal.Rules;
     if (rule == board.rule) {
         // As the menu's new game: the game left behind counts as played and lost.
-        if (!board.WIN) board.EndGame(false, true);
+        if (!board.WIN()) board.EndGame(false, true);
     } else {
         board.SaveGame();  // this rule's game stays as it is, to be resumed
         if (!PlayerPrefs::GetString("_currentDealID_" + rule).empty()) {
@@ -163,9 +163,9 @@ bool HasRequest() { return Pending().has_value(); }
 void DealByIdControl::Start() {
     SetGameManagerLink();
     // The menu makes its entries when it starts, which may come after this.
-    if (!menuEntry && board && board->boardMenu) {
-        board->boardMenu->Initialize();
-        menuEntry = board->boardMenu->dealbynumber;
+    if (!menuEntry && board && board->Views().boardMenu) {
+        board->Views().boardMenu->Initialize();
+        menuEntry = board->Views().boardMenu->dealbynumber;
     }
     if (menuEntry) menuEntry->onClick.Add([this] { Open(); });
     if (ok) ok->onClick.Add([this] { Confirm(); });
@@ -176,13 +176,14 @@ void DealByIdControl::Start() {
     if (panel) panel->SetActive(false);
     if (board) {
         std::weak_ptr<DealByIdControl*> self = alive_;
-        board->overlays.push_back({[self] {
-                                       auto p = self.lock();
-                                       return p && *p && (*p)->IsOpen();
-                                   },
-                                   [self] {
-                                       if (auto p = self.lock(); p && *p) (*p)->Close();
-                                   }});
+        board->AddOverlay(
+            [self] {
+                auto p = self.lock();
+                return p && *p && (*p)->IsOpen();
+            },
+            [self] {
+                if (auto p = self.lock(); p && *p) (*p)->Close();
+            });
         BoardSPDR* b = board;
         board->gameEnded.Add([b](bool won) { DealOfTheDay::GameEnded(b->rule, b->deal.id, won); });
     }
@@ -192,7 +193,7 @@ bool DealByIdControl::IsOpen() const { return panel && panel->activeSelf(); }
 
 void DealByIdControl::Open() {
     if (!panel || !board || board->Busy()) return;
-    if (board->boardMenu) board->boardMenu->Hide();
+    if (board->Views().boardMenu) board->Views().boardMenu->Hide();
     if (field) field->SetText("");
     Say(Phrase("DealById_Prompt"), false);
     panel->SetActive(true);
@@ -242,7 +243,7 @@ bool DealByIdControl::StartId(const std::string& typed, const std::optional<std:
         Say(text, true);
         return false;
     }
-    if (board->Busy() && !board->WIN) {
+    if (board->Busy() && !board->WIN()) {
         Say(Phrase("DealById_Busy"), true);
         return false;
     }
@@ -279,7 +280,7 @@ void DealByIdControl::Update() {
         }
     }
     // Said on the table where the player sees it: not under the first run's help.
-    if (!notice_.empty() && hint && !(board->help && board->help->IsShown())) {
+    if (!notice_.empty() && hint && !(board->Views().help && board->Views().help->IsShown())) {
         hint->SayText(notice_);
         notice_.clear();
     }

@@ -52,23 +52,24 @@ void Demo::Start() {
         };
     };
     if (board) {
-        if (board->boardMenu) {
-            board->boardMenu->Initialize();
-            if (engine::ButtonView* entry = board->boardMenu->showhow) {
+        if (board->Views().boardMenu) {
+            board->Views().boardMenu->Initialize();
+            if (engine::ButtonView* entry = board->Views().boardMenu->showhow) {
                 entry->SetActive(true);  // offered where the table has a demonstration
                 entry->onClick.Add(with([](Demo& d) {
-                    if (d.board->boardMenu) d.board->boardMenu->Hide();
+                    if (d.board->Views().boardMenu) d.board->Views().boardMenu->Hide();
                     d.Begin();
                 }));
             }
         }
-        board->extraKeys[kKey] = with([](Demo& d) { d.Begin(); });
+        board->AddKey(kKey, with([](Demo& d) { d.Begin(); }));
         // While it plays the table's keys wait, and the back key stops it.
-        board->overlays.push_back({[self] {
-                                       auto p = self.lock();
-                                       return p && *p && (*p)->Active();
-                                   },
-                                   with([](Demo& d) { d.Stop(); })});
+        board->AddOverlay(
+            [self] {
+                auto p = self.lock();
+                return p && *p && (*p)->Active();
+            },
+            with([](Demo& d) { d.Stop(); }));
         board->gameEnded.Add([self](bool) {
             if (auto p = self.lock(); p && *p) (*p)->ShowShown();
         });
@@ -79,7 +80,7 @@ void Demo::Start() {
 }
 
 void Demo::Begin() {
-    if (!board || Active() || board->Busy() || board->InMove) return;
+    if (!board || Active() || board->Busy() || board->Dragging()) return;
     mark_ = MarkOf(*board);
     const SolverTable table = TableOf(*board);
     std::vector<UndoTable> back = TablesBackByUndo(*board);
@@ -156,19 +157,7 @@ void Demo::Update() {
 
 bool Demo::Settled() const { return board->CardsAtRest(); }
 
-bool Demo::Apply(const solver::Move& m) {
-    if (m.IsDeal()) {
-        if (!board->getNotEmtyFoundation()) return false;
-        const size_t before = board->lastTurn.size();
-        board->DealFoundation();  // the deal button's own path
-        return board->lastTurn.size() > before;
-    }
-    const int columns = static_cast<int>(board->colomns.size());
-    if (m.from < 0 || m.to < 0 || m.from >= columns || m.to >= columns) return false;
-    auto& cards = board->colomns[m.from]->cards;
-    if (m.index < 0 || m.index >= static_cast<int>(cards.size())) return false;
-    return board->PlayerMove(cards[m.index], board->colomns[m.to]);
-}
+bool Demo::Apply(const solver::Move& m) { return board->PlayMove(m); }
 
 engine::Routine Demo::Play() {
     TableMark expected = mark_;
@@ -180,7 +169,7 @@ engine::Routine Demo::Play() {
             co_await engine::WaitUntil(ready);
         }
         // A move, a deal or an undo of the player's own: the line is theirs now.
-        if (board->WIN || !(MarkOf(*board) == expected)) break;
+        if (board->WIN() || !(MarkOf(*board) == expected)) break;
         board->ResetAutoHintCounter();
         const bool before = board->demonstrated;
         board->demonstrated = true;  // saved with the move
@@ -228,13 +217,13 @@ void Demo::Refresh() {
 
 void Demo::ShowShown() {
     // Only a game that ends on a table won with the demonstration's help.
-    if (!board || !board->WIN || !board->demonstrated) return;
+    if (!board || !board->WIN() || !board->demonstrated) return;
     StopAllCoroutines();
     moving_ = false;
     state_ = State::Off;
     paused_ = false;
     Refresh();
-    if (!board->dialog) return;
+    if (!board->Views().dialog) return;
     if (!shownAnswer_) {
         struct NewGame : IDialogResult {
             BoardSPDR* board;
@@ -245,8 +234,8 @@ void Demo::ShowShown() {
         };
         shownAnswer_ = std::make_unique<NewGame>(board);
     }
-    board->dialog->ShowHeader(Phrase("Demo_ShownText"), Phrase("Demo_ShownHeader"), true, false,
-                              shownAnswer_.get());
+    board->Views().dialog->ShowHeader(Phrase("Demo_ShownText"), Phrase("Demo_ShownHeader"), true, false,
+                                      shownAnswer_.get());
 }
 
 }  // namespace Spider

@@ -41,7 +41,7 @@ BoardSPDR* MirrorsControl::Board() const { return panelControll ? panelControll-
 
 bool MirrorsControl::RunBeingRemoved() const {
     const BoardSPDR* b = Board();
-    return !b || b->inDrop;
+    return !b || b->InDrop();
 }
 
 int MirrorsControl::TopPosition() const {
@@ -99,7 +99,7 @@ bool MirrorsControl::OnBeginDrag(const engine::PointerEventData& d) {
 
 void MirrorsControl::Select(float fingerRise) {
     const int top = TopPosition();
-    Card* lowest = BoardActions::getHigherCardSeq(sourcePile);
+    Card* lowest = (Board() ? Board()->MovableRunBottom(sourcePile) : nullptr);
     if (top < 0 || !lowest) return;
     const int bottom = sourcePile->IndexOf(lowest);
     const float step = std::max(1.0f, sourcePile->step);

@@ -37,9 +37,9 @@ void SolverHint::Start() {
         if (b) b->onClick.Add([this] { Request(); });
     if (board) {
         std::weak_ptr<SolverHint*> self = alive_;
-        board->extraKeys[kShiftH] = [self] {
+        board->AddKey(kShiftH, [self] {
             if (auto p = self.lock(); p && *p) (*p)->Request();
-        };
+        });
     }
     HideNoticeNow();
 }
@@ -70,7 +70,7 @@ void SolverHint::HideNoticeNow() {
 }
 
 void SolverHint::Request() {
-    if (!board || board->Busy() || board->InMove) return;
+    if (!board || board->Busy() || board->Dragging()) return;
     if (search_.Running() && MarkOf(*board) == mark_) return;  // already at work on this table
     mark_ = MarkOf(*board);
     const SolverTable table = TableOf(*board);
@@ -190,7 +190,7 @@ void SolverHint::ShowLostTable(int presses) {
 
 void SolverHint::ShowMove(const solver::Move& m) {
     shownMove_ = m.ToString();
-    if (board->boardActions) board->boardActions->endFlickAllCards();
+    if (board->Views().boardActions) board->Views().boardActions->endFlickAllCards();
     board->makeHintSound();
     auto flick = [](Card* c) {
         if (c && c->cardControl) c->cardControl->FlickCard();
@@ -207,8 +207,9 @@ void SolverHint::ShowMove(const solver::Move& m) {
     Pile* to = board->colomns[m.to];
     if (!to->cards.empty())
         flick(to->TopCard());
-    else if (static_cast<size_t>(m.to) < board->placeHolders.size() && board->placeHolders[m.to])
-        StartCoroutine(TintSpot(board->placeHolders[m.to]));
+    else if (static_cast<size_t>(m.to) < board->Views().placeHolders.size() &&
+             board->Views().placeHolders[m.to])
+        StartCoroutine(TintSpot(board->Views().placeHolders[m.to]));
 }
 
 engine::Routine SolverHint::TintSpot(engine::ImageView* spot) {
@@ -219,7 +220,7 @@ engine::Routine SolverHint::TintSpot(engine::ImageView* spot) {
 }
 
 void SolverHint::ShowLost(int presses) {
-    if (!board->dialog) {
+    if (!board->Views().dialog) {
         SayNotice("SolverHint_LostHeader");
         return;
     }
@@ -235,7 +236,8 @@ void SolverHint::ShowLost(int presses) {
     }
     const std::string text =
         presses > 0 ? WithNumber("SolverHint_LostUndo", presses) : Phrase("SolverHint_LostNoWayBack");
-    board->dialog->ShowHeader(text, Phrase("SolverHint_LostHeader"), presses > 0, false, answer_.get());
+    board->Views().dialog->ShowHeader(text, Phrase("SolverHint_LostHeader"), presses > 0, false,
+                                      answer_.get());
 }
 
 void SolverHint::UndoBack(int presses) {
@@ -244,10 +246,10 @@ void SolverHint::UndoBack(int presses) {
 
 engine::Routine SolverHint::UndoSteps(int presses) {
     BoardSPDR* b = board;
-    auto ready = [b] { return !b->Busy() && (b->undoEnabled() || b->lastTurn.empty()); };
+    auto ready = [b] { return !b->Busy() && (b->undoEnabled() || b->Model().log.empty()); };
     for (int i = 0; i < presses; ++i) {
         co_await engine::WaitUntil(ready);
-        if (b->lastTurn.empty()) co_return;
+        if (b->Model().log.empty()) co_return;
         b->OnUndoButton();
         co_await engine::NextFrame();
     }

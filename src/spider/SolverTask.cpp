@@ -8,9 +8,6 @@
 #endif
 
 #include "spider/BoardSPDR.h"
-#include "spider/Card.h"
-#include "spider/Pile.h"
-#include "spider/Turn.h"
 
 namespace Spider {
 
@@ -27,9 +24,7 @@ bool SolverTable::AllFaceUp() const {
     return true;
 }
 
-namespace {
-
-SolverTable SolverTableOf(const table::Table& t) {
+SolverTable TableOf(const table::Table& t) {
     SolverTable out;
     const table::PileStrings piles = t.Piles();
     for (int c = 0; c < solver::kColumns; ++c) out.columns[c] = piles.columns[c];
@@ -38,48 +33,11 @@ SolverTable SolverTableOf(const table::Table& t) {
     return out;
 }
 
-}  // namespace
-
-table::Table ModelOf(const BoardSPDR& b) {
-    table::Table t;
-    auto cards = [](const Pile* p) {
-        std::vector<table::Card> out;
-        if (!p) return out;
-        out.reserve(p->cards.size());
-        for (const Card* c : p->cards) {
-            table::Card m;
-            m.id = static_cast<uint8_t>(c->id);
-            m.rank = static_cast<uint8_t>(c->rank.empty() ? 0 : solver::RankFromLetter(c->rank[0]));
-            m.suit =
-                static_cast<uint8_t>(c->suit.empty() ? 0 : std::max(0, solver::SuitFromLetter(c->suit[0])));
-            m.faceUp = c->isFlip;
-            out.push_back(m);
-        }
-        return out;
-    };
-    for (int i = 0; i < table::kColumns && i < static_cast<int>(b.colomns.size()); ++i)
-        t.columns[i] = cards(b.colomns[i]);
-    for (int i = 0; i < table::kStockPiles && i < static_cast<int>(b.foundations.size()); ++i)
-        t.stock[i] = cards(b.foundations[i]);
-    for (int i = 0; i < table::kRunPiles && i < static_cast<int>(b.drops.size()); ++i)
-        t.runs[i] = cards(b.drops[i]);
-    for (const Turn& e : b.lastTurn) {
-        const auto source = table::PileId::FromCode(b.getPileTextIndex(e.source).substr(0, 2));
-        if (!source || (e.type != "0" && e.type != "1" && e.type != "2"))
-            break;  // no entry after it can be undone
-        t.log.push_back({e.isFlip, static_cast<table::Action>(e.type[0]), e.card ? e.card->id : -1, *source});
-    }
-    t.won = b.WIN;
-    return t;
-}
-
-SolverTable TableOf(const BoardSPDR& board) { return SolverTableOf(ModelOf(board)); }
+SolverTable TableOf(const BoardSPDR& board) { return TableOf(board.Model()); }
 
 std::vector<UndoTable> TablesBackByUndo(const BoardSPDR& board, int maxPresses) {
     std::vector<UndoTable> out;
-    table::Table model = ModelOf(board);
-    // Entries the model could not read (only a damaged save has them) end the list.
-    if (model.log.size() != board.lastTurn.size()) return out;
+    table::Table model = board.Model();
     int presses = 0;
     while (model.CanUndo() && presses < maxPresses) {
         // One press: a completed run is never left alone, the entry under it goes too.
@@ -88,7 +46,7 @@ std::vector<UndoTable> TablesBackByUndo(const BoardSPDR& board, int maxPresses) 
             if (!model.UndoStep(&again)) return out;
         }
         ++presses;
-        out.push_back({presses, SolverTableOf(model)});
+        out.push_back({presses, TableOf(model)});
     }
     return out;
 }
@@ -147,13 +105,8 @@ bool RunSearchSlices(double seconds, uint64_t sliceNodes) {
 TableMark MarkOf(const BoardSPDR& board) {
     TableMark m;
     m.dealId = board.deal.id;
-    m.turns = board.lastTurn.size();
-    if (!board.lastTurn.empty()) {
-        const Turn& t = board.lastTurn.back();
-        m.lastCard = t.card;
-        m.lastSource = t.source;
-        m.lastType = t.type;
-    }
+    m.turns = board.Model().log.size();
+    if (!board.Model().log.empty()) m.last = board.Model().log.back();
     return m;
 }
 

@@ -40,8 +40,7 @@ struct SolverTable {
 };
 
 SolverTable TableOf(const BoardSPDR& board);
-// The board's table as the table model sees it: its piles, its move log, won.
-table::Table ModelOf(const BoardSPDR& board);
+SolverTable TableOf(const table::Table& table);
 
 // A table the undo button leads back to: after `presses` presses (a press that
 // takes back a completed run takes back the action before it too).
@@ -60,9 +59,7 @@ std::vector<UndoTable> TablesBackByUndo(const BoardSPDR& board, int maxPresses =
 struct TableMark {
     std::string dealId;
     size_t turns = 0;
-    const void* lastCard = nullptr;
-    const void* lastSource = nullptr;
-    std::string lastType;
+    std::optional<table::LogEntry> last;
     friend bool operator==(const TableMark&, const TableMark&) = default;
 };
 TableMark MarkOf(const BoardSPDR& board);

@@ -35,7 +35,7 @@ engine::Rect CardsRect(const Pile* p, int from) {
 
 int TableFocus::Lowest(int column) const {
     const Pile* p = board->colomns[column];
-    const Card* c = BoardActions::getHigherCardSeq(p);
+    const Card* c = (board ? board->MovableRunBottom(p) : nullptr);
     return c ? p->IndexOf(c) : -1;
 }
 
@@ -86,7 +86,7 @@ int TableFocus::PileIndex() const {
 std::string TableFocus::FocusName() const { return PileName() + ":" + std::to_string(PileIndex()); }
 
 bool TableFocus::CanFocus() const {
-    return board && !board->colomns.empty() && !board->WIN && view() && view()->ActiveInHierarchy();
+    return board && !board->colomns.empty() && !board->WIN() && view() && view()->ActiveInHierarchy();
 }
 
 engine::Rect TableFocus::FocusRect() const {

@@ -86,7 +86,7 @@ void WinnableCheck::SetMark(Mark m) {
 void WinnableCheck::Update() {
     search_.Tidy();
     if (!on_ || !board) return;
-    if (board->WIN) {
+    if (board->WIN()) {
         search_.Cancel();
         SetMark(Mark::Winnable);
         return;
@@ -94,7 +94,7 @@ void WinnableCheck::Update() {
     const TableMark now = MarkOf(*board);
     if (!haveChecked_ || !(now == checked_)) {
         // A run still leaving or an undo under way: the table settles first.
-        if (board->inDrop || board->inUndo) return;
+        if (board->InDrop() || board->InUndo()) return;
         search_.Cancel();
         checked_ = now;
         haveChecked_ = true;

@@ -486,16 +486,36 @@ std::optional<Changes> Table::UndoStep(bool* alsoPrevious) {
 // ------------------------------------------------------------------ the move log's stored form
 
 std::string Table::LogText() const {
+    // Written on every save: where each card lies is looked up once, not once an entry.
+    std::array<std::optional<std::pair<PileId, int>>, kCards> where{};
+    auto note = [&](PileKind kind, int piles) {
+        for (int p = 0; p < piles; ++p) {
+            const PileId id{kind, static_cast<uint8_t>(p)};
+            const auto& cards = *PileOf(id);
+            for (size_t i = 0; i < cards.size(); ++i)
+                if (cards[i].id < kCards && !where[cards[i].id])
+                    where[cards[i].id] = {id, static_cast<int>(i)};
+        }
+    };
+    note(PileKind::Column, kColumns);
+    note(PileKind::Stock, kStockPiles);
+    note(PileKind::Run, kRunPiles);
     std::string s;
+    s.reserve(log.size() * 20);
     for (const LogEntry& e : log) {
         s += e.turned ? "True|" : "False|";
         s += static_cast<char>(e.action);
         s += '|';
-        if (const auto at = e.card >= 0 ? Find(e.card) : std::nullopt)
-            s += at->first.Code() + "|" + std::to_string(at->second) + "|";
-        else
+        if (const auto& at = e.card >= 0 && e.card < kCards ? where[e.card] : std::nullopt) {
+            s += at->first.Code();
+            s += '|';
+            s += std::to_string(at->second);
+            s += '|';
+        } else {
             s += "null|-1|";
-        s += e.source.Code() + "|=";
+        }
+        s += e.source.Code();
+        s += "|=";
     }
     return s;
 }
@@ -564,6 +584,11 @@ std::optional<std::string> Table::LogProblem() const {
     while (!copy.log.empty()) {
         const size_t n = copy.log.size();
         const std::string text = "entry " + std::to_string(n) + " of the log cannot be taken back";
+        // A stock pile is one row: the pile a logged row came from is empty.
+        const LogEntry& e = copy.log.back();
+        if (e.action == Action::Deal && e.source.kind == PileKind::Stock && e.source.index < kStockPiles &&
+            !copy.stock[e.source.index].empty())
+            return text;
         if (!copy.UndoStep()) return text;
     }
     return std::nullopt;

@@ -319,8 +319,8 @@ void EndGameAnimation::OpenVictory() {
         auto done = std::move(done_);
         done_ = nullptr;
         done();
-    } else if (board && board->dialog) {
-        board->dialog->ShowWinGame(board->indicators, board->rule);
+    } else if (board && board->Views().dialog) {
+        board->Views().dialog->ShowWinGame(board->Views().indicators, board->rule);
     }
 }
 

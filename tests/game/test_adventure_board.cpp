@@ -75,10 +75,10 @@ Table Snapshot(const BoardSPDR* b) {
     return Table{Codes(b->colomns),
                  Codes(b->foundations),
                  Codes(b->drops),
-                 b->TurnsToString(),
+                 b->Model().LogText(),
                  b->deal.id,
-                 b->indicators->points->getIntValue(),
-                 b->indicators->moves->getIntValue()};
+                 b->Views().indicators->points->getIntValue(),
+                 b->Views().indicators->moves->getIntValue()};
 }
 
 // A full king-to-ace run of a suit, face up.
@@ -182,7 +182,7 @@ protected:
             board->LoadPileWithFlipReplaceSuits(board->colomns[i], columns[i]);
         for (size_t i = 0; i < drops.size(); ++i)
             board->LoadPileWithFlipReplaceSuits(board->drops[i], drops[i]);
-        board->indicators->ResetAll();
+        board->Views().indicators->ResetAll();
     }
     // Wins the game on the table with its last move: the ace completes the eighth run.
     void Win() {
@@ -191,7 +191,7 @@ protected:
         Lay({RunOf('C', "KQJT98765432"), "AC1"}, drops);
         ASSERT_TRUE(board->PlayerMove(board->colomns[1]->cards[0], board->colomns[0]));
         Wait(kRunLeaves);
-        ASSERT_TRUE(board->WIN);
+        ASSERT_TRUE(board->WIN());
     }
     // The back key, then the time the change of scene takes.
     void Back() {
@@ -326,8 +326,8 @@ TEST_F(AdventureBoardTest, APointPlaysItsOwnDealAndResumesExactlyWhereItWasLeft)
         } else if (c.sameDeal) {
             EXPECT_EQ(Codes(board->colomns), attached.StartColomns);
             EXPECT_EQ(Codes(board->foundations), attached.StartFoundations);
-            EXPECT_TRUE(board->lastTurn.empty());
-            EXPECT_EQ(board->indicators->moves->getIntValue(), 0);
+            EXPECT_TRUE(board->Model().log.empty());
+            EXPECT_EQ(board->Views().indicators->moves->getIntValue(), 0);
         } else {
             // A new deal, attached to the point in the place of the one that could not be played.
             EXPECT_EQ(store.GetString("_adventureDealID"), board->deal.id);
@@ -355,8 +355,8 @@ TEST_F(AdventureBoardTest, AWonPointGivesNoExperienceButCountsForItsRule) {
         EXPECT_EQ(store.GetInt("_StatisticsGamesWon2"), won + 1);
         EXPECT_EQ(store.GetInt("_StatisticsCurrentWinningStreak2"), won + 1);
         // The victory panel promises only what the game gives.
-        ASSERT_TRUE(board->dialog->victoryShown());
-        EXPECT_EQ(board->dialog->vict_coins->activeSelf(), c.experience > 0);
+        ASSERT_TRUE(board->Views().dialog->victoryShown());
+        EXPECT_EQ(board->Views().dialog->vict_coins->activeSelf(), c.experience > 0);
     }
 }
 
@@ -384,9 +384,9 @@ TEST_F(AdventureBoardTest, EndingAPointsGameClearsItsDealAndTellsTheAdventure) {
              ASSERT_TRUE(Cmd("button btnQuit")["ok"]);
              // The point is lost at once; the menu stays a moment before it closes.
              EXPECT_EQ(Adventure()->pendingResult, AdventureResult::Lost);
-             EXPECT_TRUE(board->boardMenu->IsOpen());
+             EXPECT_TRUE(board->Views().boardMenu->IsOpen());
              Wait(AdventureBoardMenu::kCloseDelay + 0.05);
-             EXPECT_FALSE(board->boardMenu->IsOpen());
+             EXPECT_FALSE(board->Views().boardMenu->IsOpen());
              Wait(0.6);
          },
          AdventureResult::Lost},
@@ -434,7 +434,7 @@ TEST_F(AdventureBoardTest, TheAutomaticHintNeverShowsOnTheAdventureBoard) {
 
 TEST_F(AdventureBoardTest, TheMenuHasNoNewGameAndItsSaveEntrySavesAndStays) {
     PlayPoint("02");
-    auto* menu = board->boardMenu;
+    auto* menu = board->Views().boardMenu;
     ASSERT_TRUE(Cmd("menu")["ok"]);
     std::vector<std::string> shown;
     for (auto* b :
@@ -475,7 +475,7 @@ TEST_F(AdventureBoardTest, TheMenuHasNoNewGameAndItsSaveEntrySavesAndStays) {
     Cmd("key N");
     Wait(0.5);
     EXPECT_EQ(board->deal.id, deal);
-    EXPECT_FALSE(board->dialog->current.has_value());
+    EXPECT_FALSE(board->Views().dialog->current.has_value());
 }
 
 TEST_F(AdventureBoardTest, TheScreensTheMenuOpensComeBackToThePointsGame) {
@@ -504,7 +504,7 @@ TEST_F(AdventureBoardTest, TheBackKeySavesTheGameBeforeTheSceneChanges) {
         const auto* shade = run->gm()->GetCurAnimation();
         saves.emplace_back(store.GetInt(key), shade && shade->lastTrigger() == "ToBlack");
     };
-    const int seconds = board->indicators->timer->secondsP;
+    const int seconds = board->Views().indicators->timer->secondsP;
     ASSERT_GE(seconds, 2);
     ASSERT_TRUE(Cmd("key Escape")["ok"]);
     ASSERT_FALSE(saves.empty()) << "the back key saved nothing";

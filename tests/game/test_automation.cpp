@@ -180,7 +180,7 @@ TEST_F(GameTest, AFailureInTheBoardsFrameOrInAButtonIsReportedAndTheGameGoesOn) 
     // A listener of the hint button fails: one report, and the press is answered.
     bool failing = true;
     Spider::BoardSPDR* b = run.gm()->board;
-    for (auto* button : {b->btnHelp, b->btnSideBarLeftHelp, b->btnSideBarRightHelp})
+    for (auto* button : {b->Views().btnHelp, b->Views().btnSideBarLeftHelp, b->Views().btnSideBarRightHelp})
         button->onClick.Add([&failing] {
             if (failing) throw core::StoreError("the store cannot be read");
         });
@@ -429,9 +429,9 @@ TEST_F(GameTest, TheCountersStandApartFromEachOtherAndFromEveryCardAndTheDealBut
         ASSERT_TRUE(codes.empty());
         run.Cmd("wait 1");
 
-        const auto& counters = b->indicators->activeIndicators;
+        const auto& counters = b->Views().indicators->activeIndicators;
         ASSERT_EQ(counters.size(), 3u);
-        ASSERT_TRUE(b->indicators->view()->ActiveInHierarchy());
+        ASSERT_TRUE(b->Views().indicators->view()->ActiveInHierarchy());
         const engine::Rect screen = run.runtime->SceneRoot()->WorldRect();
         for (size_t i = 0; i < counters.size(); ++i) {
             const engine::Rect r = counters[i]->view()->WorldRect();
@@ -449,7 +449,7 @@ TEST_F(GameTest, TheCountersStandApartFromEachOtherAndFromEveryCardAndTheDealBut
         // In landscape the deal button stands right under the stock, across
         // the same strip.
         if (!run.gm()->isPortrait) {
-            const engine::Rect deal = b->btnFoundDeal->WorldRect();
+            const engine::Rect deal = b->Views().btnFoundDeal->WorldRect();
             const engine::Rect stock = b->foundations[4]->TopCard()->view()->WorldRect();
             EXPECT_LT(deal.max.y, stock.min.y) << "the deal button covers the stock";
             EXPECT_LT(stock.min.y - deal.max.y, 40.0f) << "the deal button is far from the stock";
@@ -504,7 +504,7 @@ TEST_F(BoardTest, TheAutomationActsOnWhatItNamesOrRefuses) {
     // one covered all over is refused.
     engine::View* root = run->runtime->SceneRoot();
     std::vector<engine::View*> blockers;
-    for (auto* b : {board->btnSideBarLeftHelp, board->btnSideBarRightHelp}) {
+    for (auto* b : {board->Views().btnSideBarLeftHelp, board->Views().btnSideBarRightHelp}) {
         const engine::Rect r = b->WorldRect();
         blockers.push_back(Blocker(root, {{r.Center().x - 10, r.min.y}, {r.Center().x + 10, r.max.y}}));
     }
@@ -526,7 +526,7 @@ struct DragProbe : engine::Behaviour {
     Spider::BoardSPDR* board = nullptr;
     std::vector<engine::Vec2> seen;
     void Update() override {
-        if (board->DruggedCard) seen.push_back(board->DruggedCard->view()->WorldPosition());
+        if (board->DraggedCard()) seen.push_back(board->DraggedCard()->view()->WorldPosition());
     }
 };
 

@@ -23,7 +23,7 @@ Table Snapshot(const BoardSPDR* b) {
     for (auto* p : b->colomns) t.columns.push_back(Deal::CardsToStringWithFlip(p->cards));
     for (auto* p : b->foundations) t.stock.push_back(Deal::CardsToStringWithFlip(p->cards));
     for (auto* p : b->drops) t.drops.push_back(Deal::CardsToStringWithFlip(p->cards));
-    t.log = b->TurnsToString();
+    t.log = b->Model().LogText();
     return t;
 }
 
@@ -92,7 +92,7 @@ TEST_F(BoardTest, SaveAndResumeInANewRun) {
     int moves = 0;
     for (int c = 0; c < 10 && moves < 3; ++c) {
         Card* top = board->colomns[c]->TopCard();
-        if (Pile* t = board->getSuitableColomn(top)) {
+        if (Pile* t = board->TargetFor(top, true)) {
             ASSERT_TRUE(board->PlayerMove(top, t));
             ++moves;
         }
@@ -117,10 +117,10 @@ TEST_F(BoardTest, SaveAndResumeInANewRun) {
     EXPECT_TRUE(board->undoEnabled());
     ExpectEveryCardOnce(board);
     // Undo works on the resumed log.
-    const size_t entries = board->lastTurn.size();
+    const size_t entries = board->Model().log.size();
     board->OnUndoButton();
     Wait(0.3);
-    EXPECT_EQ(board->lastTurn.size(), entries - 1);
+    EXPECT_EQ(board->Model().log.size(), entries - 1);
 }
 
 TEST_F(BoardTest, ASaveOfAnotherVersionIsNotResumed) {
@@ -150,7 +150,7 @@ TEST_F(BoardTest, RuleVariantsKeepTheirOwnGames) {
 }
 
 TEST_F(BoardTest, AWonGameSaveIsNeverResumed) {
-    board->WIN = true;
+    board->DebugWin();  // every run completed
     board->SaveGame();
     EXPECT_EQ(store.GetString("_currentDealID_2"), "");
     EXPECT_EQ(store.GetInt("isSave2", -1), 0);
@@ -180,7 +180,7 @@ TEST_F(BoardTest, AnUnreadableSavedGameGivesWayToANewDeal) {
         // A fresh, whole game: every card on the table once, a new deal saved.
         ExpectEveryCardOnce(board);
         EXPECT_NE(Snapshot(board), before) << c.name;
-        EXPECT_TRUE(board->lastTurn.empty()) << c.name;
+        EXPECT_TRUE(board->Model().log.empty()) << c.name;
         EXPECT_FALSE(store.GetString("_currentDealID_2").empty()) << c.name;
         bool warned = false;
         for (const auto& line : engine::Log::Recent()) warned |= line.rfind("[LoadGame]", 0) == 0;
@@ -195,9 +195,9 @@ TEST_F(BoardTest, AFailedRunRemovalDoesNotBlockTheTable) {
     for (const char* card : {"AH1", "AD1", "AC1", "2H1", "2D1", "2C1", "3H1", "3D1"}) drops.push_back(card);
     Lay({Run('S', "KQJT98765432"), "AS1", "5C1"}, {"6D0"}, drops);
     Cmd("drag C1 0 C0");
-    ASSERT_TRUE(board->inDrop);
+    ASSERT_TRUE(board->InDrop());
     Wait(kRemovalDone);
-    EXPECT_FALSE(board->inDrop);
+    EXPECT_FALSE(board->InDrop());
     EXPECT_TRUE(board->undoEnabled());
     bool logged = false;
     // Reported through the error handler with its own tag, like every operation.
@@ -279,7 +279,7 @@ TEST_F(BoardTest, AutomaticHintAfterTenIdleSeconds) {
     EXPECT_TRUE(State()["tinted"].empty());
     Wait(0.6);
     EXPECT_FALSE(State()["tinted"].empty());
-    EXPECT_TRUE(board->AutoHintStop);
+    EXPECT_TRUE(board->AutoHintStopped());
     // A manual hint restarts the count: another automatic hint ten seconds later.
     Wait(kHint + 0.1);
     board->OnHelpButton();
@@ -341,7 +341,7 @@ TEST_F(BoardTest, RandomGamesUndoEveryActionExactly) {
             EXPECT_EQ(Points(), std::max(0, points - (moved ? 2 : 1)));
             EXPECT_EQ(Moves(), movesCount + (moved ? 1 : 0));
             act();  // play it again and go on
-            if (board->WIN) break;
+            if (board->WIN()) break;
         }
     }
 }

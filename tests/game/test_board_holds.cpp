@@ -46,9 +46,8 @@ protected:
         Lay(columns);
         int f = 0;
         while (!board->stock->cards.empty()) {
-            Card* c = board->stock->cards.front();
-            c->isFlip = false;
-            board->foundations[f++ % 5]->Move(c);
+            const Card* c = board->stock->cards.front();
+            board->LoadPileWithFlipReplaceSuits(board->foundations[f++ % 5], c->index() + "0");
         }
         ASSERT_EQ(CardsOnTable(board), 104u);
     }
@@ -111,7 +110,7 @@ TEST_F(HoldTest, DamagedSavesAreGivenUpForANewGame) {
         EXPECT_EQ(CardsOnTable(board), 104u) << c.name;
         EXPECT_TRUE(board->stock->cards.empty()) << c.name;
         EXPECT_NE(Columns(board), before) << c.name;
-        EXPECT_TRUE(board->lastTurn.empty()) << c.name;
+        EXPECT_TRUE(board->Model().log.empty()) << c.name;
         EXPECT_FALSE(store.GetString("_currentDealID_2").empty()) << c.name;
         EXPECT_TRUE(Logged("[LoadGame]")) << c.name;
     }
@@ -126,7 +125,7 @@ TEST_F(HoldTest, CountersBelowZeroGiveTheSaveUp) {
         Start();
         EXPECT_NE(Columns(board), before) << key;
         EXPECT_TRUE(Logged("[LoadGame]")) << key;
-        EXPECT_GE(board->indicators->moves->getIntValue(), 0);
+        EXPECT_GE(board->Views().indicators->moves->getIntValue(), 0);
     }
 }
 
@@ -135,15 +134,15 @@ TEST_F(HoldTest, CountersBelowZeroGiveTheSaveUp) {
 TEST_F(HoldTest, ARunCompletedJustBeforeTheGameWasLeftLeavesOnResume) {
     LayWhole({"4D0" + Run('S', "KQJT98765432"), "AS1", "5C1"});
     ASSERT_TRUE(board->PlayerMove(At(1, 0), board->colomns[0]));
-    ASSERT_TRUE(board->inDrop);
+    ASSERT_TRUE(board->InDrop());
     Start();  // the game is killed before the run leaves
     EXPECT_EQ(board->colomns[0]->cards.size(), 14u);
     Wait(startPause + kPause + 3 * kFrame);  // the removal began while the board started
     EXPECT_EQ(Drp(0), Run('S'));
     EXPECT_EQ(Col(0), "4D1");
     EXPECT_EQ(Points(), 499 + 100);
-    ASSERT_EQ(board->lastTurn.size(), 2u);
-    EXPECT_EQ(board->lastTurn.back().type, "2");
+    ASSERT_EQ(board->Model().log.size(), 2u);
+    EXPECT_EQ(board->Model().log.back().action, table::Action::Removal);
     EXPECT_TRUE(board->undoEnabled());
     // Undo takes back the removal and the move that completed it.
     board->OnUndoButton();
@@ -152,14 +151,14 @@ TEST_F(HoldTest, ARunCompletedJustBeforeTheGameWasLeftLeavesOnResume) {
     EXPECT_EQ(Col(1), "AS1");
     Start();  // and that is what is saved
     EXPECT_EQ(Col(1), "AS1");
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
 }
 
 // Nothing is taken while an undo step runs, pauses included: a move made in the
 // pause before the entry under a run removal would be taken back instead.
 TEST_F(HoldTest, NoActionIsTakenDuringAnUndoStep) {
     LayWhole({Run('S', "KQJT98765432"), "AS1", "5C1", "6H1"});
-    board->AutoHintStop = true;
+    board->StopAutoHint();
     ASSERT_TRUE(board->PlayerMove(At(1, 0), board->colomns[0]));
     Wait(kRemovalDone);
     ASSERT_EQ(Drp(0), Run('S'));
@@ -179,8 +178,8 @@ TEST_F(HoldTest, NoActionIsTakenDuringAnUndoStep) {
     EXPECT_EQ(Col(0), Run('S', "KQJT98765432"));
     EXPECT_EQ(Col(1), "AS1");
     EXPECT_EQ(Col(2), "5C1");
-    EXPECT_TRUE(board->lastTurn.empty());
-    EXPECT_FALSE(board->inUndo);
+    EXPECT_TRUE(board->Model().log.empty());
+    EXPECT_FALSE(board->InUndo());
     // Once the step is over the table answers again.
     EXPECT_TRUE(board->PlayerMove(At(2, 0), board->colomns[3]));
 }
@@ -205,11 +204,11 @@ TEST_F(HoldTest, TimeSpentBeforeLeavingIsKept) {
     };
     for (const Case& c : cases) {
         Start();
-        const int start = board->indicators->timer->secondsP;
+        const int start = board->Views().indicators->timer->secondsP;
         Wait(5.5);
         c.leave();
         Start();
-        EXPECT_GE(board->indicators->timer->secondsP, start + 5) << c.name;
+        EXPECT_GE(board->Views().indicators->timer->secondsP, start + 5) << c.name;
     }
 }
 
@@ -227,9 +226,8 @@ TEST_F(HoldTest, FailuresCarryTheirOperationsTag) {
 // would reach the error dialog, whose answer gives up the saved game.
 static_assert(noexcept(std::declval<BoardSPDR&>().isCardFit(nullptr, nullptr)));
 static_assert(noexcept(std::declval<BoardSPDR&>().checkFullStackPile(nullptr)));
-static_assert(noexcept(std::declval<BoardSPDR&>().getSuitableColomn(nullptr)));
-static_assert(noexcept(BoardActions::IsRun(nullptr, 0)));
-static_assert(noexcept(BoardActions::getHigherCardSeq(nullptr)));
+static_assert(noexcept(std::declval<BoardSPDR&>().TargetFor(nullptr, true)));
+static_assert(noexcept(std::declval<BoardSPDR&>().MovableRunBottom(nullptr)));
 
 TEST_F(HoldTest, QuestionsAskedOfNothingAnswerNoAndReportNoFailure) {
     LayWhole({"5C1", "6D1", ""});
@@ -244,7 +242,7 @@ TEST_F(HoldTest, QuestionsAskedOfNothingAnswerNoAndReportNoFailure) {
         {"a card fits on no pile", [&] { return board->isCardFit(five, nullptr); }},
         {"no card fits on a pile", [&] { return board->isCardFit(nullptr, six); }},
         {"no pile ends in a run", [&] { return board->checkFullStackPile(nullptr); }},
-        {"no target for no card", [&] { return board->getSuitableColomn(nullptr) != nullptr; }},
+        {"no target for no card", [&] { return board->TargetFor(nullptr, true) != nullptr; }},
         {"no move of no card", [&] { return board->CanPlayerMove(nullptr, six); }},
         {"no move onto no pile", [&] { return board->CanPlayerMove(five, nullptr); }},
     };
@@ -257,7 +255,7 @@ TEST_F(HoldTest, QuestionsAskedOfNothingAnswerNoAndReportNoFailure) {
 
 TEST_F(HoldTest, AMoveThatFailsCostsNoPointAndCountsNoMove) {
     LayWhole({"5C1", "6D1", ""});
-    board->indicators->points->IncrValue(500);
+    board->Views().indicators->points->IncrValue(500);
     const int points = Points(), moves = Moves();
     Card* five = At(0, -1);
     Pile* six = board->colomns[1];
@@ -271,5 +269,5 @@ TEST_F(HoldTest, AMoveThatFailsCostsNoPointAndCountsNoMove) {
     EXPECT_TRUE(Logged("[MoveCard] "));
     EXPECT_EQ(Points(), points) << "a move that did not happen was charged";
     EXPECT_EQ(Moves(), moves);
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
 }

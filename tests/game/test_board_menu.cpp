@@ -15,7 +15,7 @@ namespace {
 
 class MenuTest : public BoardTest {
 protected:
-    Spider::BoardMenuSPDR* Menu() const { return board->boardMenu; }
+    Spider::BoardMenuSPDR* Menu() const { return board->Views().boardMenu; }
     int Played() const {
         return run->gm()->statisticsManager->GetStatisticInt("_StatisticsGamesPlayed", board->rule, 0);
     }
@@ -76,7 +76,7 @@ TEST_F(MenuTest, RestartLaysTheSameDealAgainAndANewGameCountsALoss) {
     Wait(1);
     EXPECT_EQ(board->deal.id, deal);
     EXPECT_EQ(Col(0) + Col(5) + Stk(0), start);
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
     EXPECT_EQ(Moves(), 0);
     EXPECT_FALSE(Menu()->IsOpen());
 
@@ -112,8 +112,8 @@ TEST_F(MenuTest, TheBackKeyClosesWhatLiesOverTheTableBeforeItLeaves) {
     };
     const Case cases[] = {
         {"menu", [&] { Cmd("menu"); }, [&] { return Menu()->IsOpen(); }},
-        {"help", [&] { board->help->Show(); }, [&] { return board->help->IsShown(); }},
-        {"profile", [&] { Cmd("button btnProfile"); }, [&] { return board->profileMenu->IsOpen(); }},
+        {"help", [&] { board->Views().help->Show(); }, [&] { return board->Views().help->IsShown(); }},
+        {"profile", [&] { Cmd("button btnProfile"); }, [&] { return board->Views().profileMenu->IsOpen(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +136,7 @@ TEST_F(MenuTest, TheKeysPlayTheTableOnlyWhileNothingLiesOverIt) {
     EXPECT_FALSE(State()["tinted"].empty());
     Key("D");
     EXPECT_EQ(Stk(0), "");
-    EXPECT_EQ(board->lastTurn.size(), 1u);
+    EXPECT_EQ(board->Model().log.size(), 1u);
     Key("Ctrl+Z");
     EXPECT_EQ(Stk(0), kRow);
     Key("Space");
@@ -191,7 +191,7 @@ TEST_F(MenuTest, TheNewGameKeyAsksFirst) {
     Key("N");
     ASSERT_FALSE(State()["dialog"].is_null());
     Key("D");  // the question lies over the table
-    EXPECT_EQ(board->lastTurn.size(), 0u);
+    EXPECT_EQ(board->Model().log.size(), 0u);
     ASSERT_TRUE(Cmd("button btnCancel")["ok"]);
     Wait(0.5);
     EXPECT_TRUE(State()["dialog"].is_null());
@@ -207,14 +207,14 @@ TEST_F(MenuTest, TheProfilePanelHoldsTheTimeAndTheAutomaticHint) {
     store.SetInt("_AutoHint", 1);
     Wait(1);
     ASSERT_TRUE(Cmd("button btnProfile")["ok"]);
-    EXPECT_TRUE(board->AutoHintStop);
+    EXPECT_TRUE(board->AutoHintStopped());
     const int seconds = State()["seconds"];
     Wait(12);  // longer than the automatic hint waits
     EXPECT_EQ(State()["seconds"], seconds);
     EXPECT_TRUE(State()["tinted"].empty());
-    EXPECT_NE(board->profileMenu->level->text.find("1"), std::string::npos);
+    EXPECT_NE(board->Views().profileMenu->level->text.find("1"), std::string::npos);
     ASSERT_TRUE(Cmd("button btnProfileBack")["ok"]);
-    EXPECT_FALSE(board->AutoHintStop);
+    EXPECT_FALSE(board->AutoHintStopped());
     Wait(2);
     EXPECT_GT(State()["seconds"].get<int>(), seconds);
 }
@@ -224,18 +224,18 @@ TEST_F(MenuTest, TheGuideNamesTheShowMeHowKeyAndMarksTheDealButtonInPortrait) {
     for (int language = 0; language < 6; ++language) {
         store.SetInt("_Language", language);
         run->gm()->localizationManager->Load();
-        board->help->Show();
-        const std::string& keys = board->help->keys->text;
+        board->Views().help->Show();
+        const std::string& keys = board->Views().help->keys->text;
         EXPECT_TRUE(keys.find("W: ") != std::string::npos || keys.find("W\u00a0: ") != std::string::npos)
             << "language " << language << ": " << keys;
-        board->help->ClosePanel();
+        board->Views().help->ClosePanel();
     }
     // Landscape has no line about the deal button, and no frame.
-    board->help->Show();
-    EXPECT_FALSE(board->help->dealPostponedCards->activeSelf());
-    EXPECT_TRUE(!board->help->dealPostponedCardsBorder ||
-                !board->help->dealPostponedCardsBorder->activeSelf());
-    board->help->ClosePanel();
+    board->Views().help->Show();
+    EXPECT_FALSE(board->Views().help->dealPostponedCards->activeSelf());
+    EXPECT_TRUE(!board->Views().help->dealPostponedCardsBorder ||
+                !board->Views().help->dealPostponedCardsBorder->activeSelf());
+    board->Views().help->ClosePanel();
     // In portrait the line "Tap here" has a frame round the deal button.
     run->backend.SetWindowSize({720, 1280});
     Cmd("frames 10");

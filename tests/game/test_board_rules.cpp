@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "spider/StoredMoveLog.h"
 #include "support/BoardFixture.h"
 
 using testsupport::BoardTest;
@@ -22,7 +23,10 @@ TEST_F(BoardTest, WhatCanBePickedUp) {
     for (const Case& c : cases)
         EXPECT_EQ(board->IsCardAvailable(At(c.column, c.index)), c.available) << c.column << ":" << c.index;
     EXPECT_FALSE(board->IsCardAvailable(board->foundations[0]->TopCard()));  // stock piles are not picked up
-    board->inDrop = true;  // nothing is picked up while a run is being removed
+    // Nothing is picked up while a run is being removed.
+    Lay({"5S09H18H17H1", Run('S', "KQJT98765432"), "AS1"});
+    Cmd("drag C2 0 C1");
+    ASSERT_TRUE(board->InDrop());
     EXPECT_FALSE(board->IsCardAvailable(At(0, 3)));
 }
 
@@ -51,17 +55,17 @@ TEST_F(BoardTest, MovingTheLowestFaceUpCardTurnsTheCardBeneathAndLogsIt) {
     Lay({"4D03C0KS19H18H1", "TH1", "AD07C1", "9C1"});
     ASSERT_TRUE(board->PlayerMove(At(0, 3), board->colomns[1]));  // 9H 8H onto TH, leaving KS face up
     EXPECT_EQ(Col(0), "4D03C0KS1");
-    EXPECT_EQ(board->lastTurn.back().isFlip, false);
-    board->debugMode = true;  // the king goes onto the 8 only in the debug mode
+    EXPECT_EQ(board->Model().log.back().turned, false);
     ASSERT_TRUE(
-        board->PlayerMove(At(0, 2), board->colomns[1]));  // KS is the lowest face-up card: 3C turns up
-    board->debugMode = false;
+        board->PlayerMove(At(0, 2), board->colomns[4]));  // KS is the lowest face-up card: 3C turns up
     EXPECT_EQ(Col(0), "4D03C1");
-    EXPECT_TRUE(board->lastTurn.back().isFlip);
-    EXPECT_EQ(board->lastTurn.back().type, "0");
+    EXPECT_TRUE(board->Model().log.back().turned);
+    EXPECT_EQ(board->Model().log.back().action, table::Action::Move);
     EXPECT_EQ(Moves(), 2);
     EXPECT_EQ(Points(), 498);
-    EXPECT_EQ(store.GetString("_currentTurns_2"), board->TurnsToString());  // saved with the move
+    // Saved with the move, one row an entry.
+    EXPECT_EQ(store.LogCount("_currentTurns_2"), board->Model().log.size());
+    EXPECT_EQ(store.GetString("_currentTurns_2"), Spider::kLogInRows);
 }
 
 TEST_F(BoardTest, CompleteRunDetection) {
@@ -89,17 +93,17 @@ TEST_F(BoardTest, CompletedRunLeavesAfterThePauseForAHundredPoints) {
     const std::string kingToTwo = Run('S', "KQJT98765432");
     Lay({"4D0" + kingToTwo, "AS1"});
     Cmd("drag C1 0 C0");
-    EXPECT_TRUE(board->inDrop);
+    EXPECT_TRUE(board->InDrop());
     EXPECT_FALSE(board->undoEnabled());
     Wait(kPause - 0.1);  // still within the pause
     EXPECT_EQ(Col(0).size(), 14u * 3);
     Wait(0.1 + 3 * kFrame);
-    EXPECT_FALSE(board->inDrop);
+    EXPECT_FALSE(board->InDrop());
     EXPECT_EQ(Col(0), "4D1");  // the card beneath turned up
     EXPECT_EQ(Drp(0), Run('S'));
     EXPECT_EQ(Points(), 499 + 100);
-    EXPECT_EQ(board->lastTurn.back().type, "2");
-    EXPECT_TRUE(board->lastTurn.back().isFlip);
+    EXPECT_EQ(board->Model().log.back().action, table::Action::Removal);
+    EXPECT_TRUE(board->Model().log.back().turned);
     EXPECT_FALSE(board->undoEnabled());  // back only a pause after the removal
     Wait(kPause + kFrame);
     EXPECT_TRUE(board->undoEnabled());
@@ -121,10 +125,12 @@ TEST_F(BoardTest, TheEighthRunWinsWithItsPointsAddedFirst) {
     };
     auto* probe = board->view()->AddComponent<Dialog>();
     probe->seen = &pointsAtWin;
-    board->dialog = probe;
+    Spider::BoardViews views = board->Views();
+    views.dialog = probe;
+    board->SetViews(views);
     Cmd("drag C1 0 C0");
     Wait(kRunLeaves);
-    EXPECT_TRUE(board->WIN);
+    EXPECT_TRUE(board->WIN());
     EXPECT_EQ(board->getDropsCardsCount(), 104);
     EXPECT_EQ(pointsAtWin, 499 + 100);
     EXPECT_EQ(store.GetString("_currentDealID_2"), "");  // a won game is not resumed
@@ -133,7 +139,7 @@ TEST_F(BoardTest, TheEighthRunWinsWithItsPointsAddedFirst) {
     EXPECT_FALSE(board->undoEnabled());
     board->OnUndoButton();
     Wait(kUndoOfRemoval);
-    EXPECT_TRUE(board->WIN);
+    EXPECT_TRUE(board->WIN());
     EXPECT_EQ(board->getDropsCardsCount(), 104);
 }
 
@@ -176,13 +182,13 @@ TEST_F(BoardTest, ATapOnAStockPileDealsARowEvenOntoEmptyColumns) {
     EXPECT_EQ(State()["log"], "False|1|null|-1|F0|=");
     // With every stock pile empty a deal changes nothing.
     board->DealFoundation();
-    EXPECT_EQ(board->lastTurn.size(), 1u);
+    EXPECT_EQ(board->Model().log.size(), 1u);
 }
 
 TEST_F(BoardTest, ADealWhileARunIsBeingRemovedDoesNothing) {
     Lay({Run('S', "KQJT98765432"), "AS1"}, {"2D03D04D05D06D07D08D09D0TD0JD0"});
     Cmd("drag C1 0 C0");
-    ASSERT_TRUE(board->inDrop);
+    ASSERT_TRUE(board->InDrop());
     board->DealFoundation();
     EXPECT_EQ(Stk(0).size(), 30u);
     EXPECT_TRUE(board->dealEnabled());
@@ -193,7 +199,7 @@ TEST_F(BoardTest, ARowThatCompletesARunStartsItsRemovalAtOnce) {
     const std::string pile = "2D03D04D05D06D07D08D09D0TD0AS0";
     Lay({Run('S', "KQJT98765432")}, {pile});
     board->DealFoundation();
-    EXPECT_TRUE(board->inDrop);
+    EXPECT_TRUE(board->InDrop());
     EXPECT_FALSE(board->undoEnabled());
     Wait(kRunLeaves);
     EXPECT_EQ(Drp(0), Run('S'));
@@ -210,7 +216,7 @@ TEST_F(BoardTest, UndoOfEachKindOfEntry) {
     EXPECT_EQ(Col(1), "");
     EXPECT_EQ(Points(), 498);  // one for the move, one for taking it back
     EXPECT_EQ(Moves(), 1);     // undo never lowers the move count
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
     EXPECT_FALSE(board->undoEnabled());
 
     // A dealt row: exactly its ten cards back, in their order, the deal button on again.
@@ -240,41 +246,46 @@ TEST_F(BoardTest, UndoOfEachKindOfEntry) {
     EXPECT_EQ(Col(0), "4D0" + Run('S', "KQJT98765432"));
     EXPECT_EQ(Col(1), "AS1");
     EXPECT_EQ(Points(), 599 - 100 - 1);
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
 }
 
 TEST_F(BoardTest, UndoWithAnEmptyLogOnlySaves) {
     Lay({"KS1"});
     store.SetString("_currentTurns_2", "stale");
+    store.PutLogRow("_currentTurns_2", 0, "stale");
     board->OnUndoButton();
     Wait(kUndoStep);
     EXPECT_FALSE(board->undoEnabled());
-    EXPECT_EQ(store.GetString("_currentTurns_2"), "");
+    EXPECT_EQ(store.GetString("_currentTurns_2"), Spider::kLogInRows);
+    EXPECT_EQ(store.LogCount("_currentTurns_2"), 0u);
 }
 
 TEST_F(BoardTest, StoredLogReadsBothWays) {
     Lay({"", "", "", "KH0QH0JH0TH09H0", "", "", "", "8H1", "", ""}, {"", "", "2C0"});
-    board->MoveCard(board->colomns[3], At(7, 0), false);  // now the sixth card of column 3
-    board->saveTurn(false, At(3, 5), board->colomns[7], "0");
-    board->saveTurn(false, nullptr, board->foundations[2], "1");
-    EXPECT_EQ(board->TurnsToString(), "False|0|C3|5|C7|=False|1|null|-1|F2|=");
+    // The 8 moved from column 7 is now the sixth card of column 3; a row came from stock pile 2.
+    table::Table t = board->Model();
+    t.columns[3].push_back(t.columns[7].back());
+    t.columns[7].pop_back();
+    const int eight = t.columns[3][5].id;
+    t.log = {{false, table::Action::Move, eight, table::PileId::Column(7)},
+             {false, table::Action::Deal, -1, table::PileId::Stock(2)}};
+    EXPECT_EQ(t.LogText(), "False|0|C3|5|C7|=False|1|null|-1|F2|=");
 
-    board->lastTurn.clear();
-    board->LoadTurnsFromString("False|0|C3|5|C7|=tRUE|1|null|-1|F0|=");
-    ASSERT_EQ(board->lastTurn.size(), 2u);
-    EXPECT_EQ(board->lastTurn[0].card, At(3, 5));
-    EXPECT_EQ(board->lastTurn[0].source, board->colomns[7]);
-    EXPECT_EQ(board->lastTurn[1].type, "1");
-    EXPECT_EQ(board->lastTurn[1].card, nullptr);
-    EXPECT_EQ(board->lastTurn[1].source, board->foundations[0]);
-    EXPECT_TRUE(board->lastTurn[1].isFlip);
+    const auto read = table::Table::ReadLog(t, "False|0|C3|5|C7|=tRUE|1|null|-1|F0|=");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 2u);
+    EXPECT_EQ((*read)[0].card, eight);
+    EXPECT_EQ((*read)[0].source, table::PileId::Column(7));
+    EXPECT_EQ((*read)[1].action, table::Action::Deal);
+    EXPECT_EQ((*read)[1].card, -1);
+    EXPECT_EQ((*read)[1].source, table::PileId::Stock(0));
+    EXPECT_TRUE((*read)[1].turned);
 
     const char* damaged[] = {"False|0|C3|x|C7|=", "maybe|0|C3|5|C7|=", "False|0|C3|=", "False|0|C3|40|C7|="};
-    for (const char* text : damaged)
-        EXPECT_THROW(board->LoadTurnsFromString(text), std::invalid_argument) << text;
-    board->lastTurn.clear();
-    board->LoadTurnsFromString("");
-    EXPECT_TRUE(board->lastTurn.empty());
+    for (const char* text : damaged) EXPECT_FALSE(table::Table::ReadLog(t, text)) << text;
+    const auto none = table::Table::ReadLog(t, "");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
 }
 
 TEST_F(BoardTest, ColumnSpacing) {

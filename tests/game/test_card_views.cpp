@@ -42,7 +42,7 @@ protected:
         return dynamic_cast<engine::ImageView*>(board->colomns[column]->view())->color;
     }
     CardControl* View(int column, int index) const { return At(column, index)->cardControl; }
-    Spider::MirrorsControl* Strip(int i) const { return board->mirrors->mirrors.at(i); }
+    Spider::MirrorsControl* Strip(int i) const { return board->Views().mirrors->mirrors.at(i); }
     engine::Vec2 StripCentre(int i) const { return Strip(i)->view()->WorldRect().Center(); }
 };
 
@@ -321,12 +321,12 @@ TEST_F(CardViewTest, DragMarksTheDropTargetAndLeavingItSendsTheCardHome) {
     const engine::Vec2 overEmpty = board->colomns[1]->view()->WorldRect().Center();
     MoveTo(press, overEmpty);
     Frame(20);
-    EXPECT_EQ(board->CurCollPile, board->colomns[1]);
+    EXPECT_EQ(board->DragTarget(), board->colomns[1]);
     EXPECT_EQ(Marker(1), CardControl::kMarkerTarget);
 
     MoveTo(overEmpty, Centre(2));
     Frame(20);
-    EXPECT_EQ(board->CurCollPile, board->colomns[2]);
+    EXPECT_EQ(board->DragTarget(), board->colomns[2]);
     EXPECT_EQ(Marker(1), resting) << "let go, the marker looks like every other empty spot";
     EXPECT_TRUE(View(2, -1)->tinted);
 
@@ -339,7 +339,7 @@ TEST_F(CardViewTest, DragMarksTheDropTargetAndLeavingItSendsTheCardHome) {
     const engine::Vec2 nowhere = Centre(3) + engine::Vec2{0, -300};
     MoveTo(Centre(3), nowhere);
     Frame(20);
-    EXPECT_EQ(board->CurCollPile, board->colomns[0]);
+    EXPECT_EQ(board->DragTarget(), board->colomns[0]);
     EXPECT_FALSE(View(2, -1)->tinted);
     Inject(Kind::PointerUp, nowhere);
     Wait(1);
@@ -418,7 +418,7 @@ TEST_F(CardViewTest, ATapOnAStripMakesTheColumnsMoveOrDeals) {
     Inject(Kind::PointerUp, StripCentre(0));
     Wait(1);
     EXPECT_EQ(Col(1), "TS19D1");
-    EXPECT_FALSE(board->mirrors->inUsed);
+    EXPECT_FALSE(board->Views().mirrors->inUsed);
     // The stock's strip reaches below the stock's cards.
     const engine::Vec2 belowStock{StripCentre(10).x, Strip(10)->view()->WorldRect().min.y + 5};
     Inject(Kind::PointerDown, belowStock);
@@ -463,7 +463,7 @@ TEST_F(CardViewTest, ASwipeUpChoosesHowDeepAndOnlyASidewaysMoveBeyondThirtyDrags
             Wait(1);
             EXPECT_EQ(Col(0), "9D08S17S16S15S1");
             EXPECT_TRUE(State()["tinted"].empty());
-            EXPECT_FALSE(board->mirrors->inUsed);
+            EXPECT_FALSE(board->Views().mirrors->inUsed);
             continue;
         }
         // The chosen card and those above it go wherever the finger takes them.
@@ -475,7 +475,7 @@ TEST_F(CardViewTest, ASwipeUpChoosesHowDeepAndOnlyASidewaysMoveBeyondThirtyDrags
         Wait(1);
         EXPECT_EQ(Col(0), "9D08S1");
         EXPECT_EQ(Col(4), "8H17S16S15S1");
-        EXPECT_FALSE(board->mirrors->inUsed);
+        EXPECT_FALSE(board->Views().mirrors->inUsed);
         EXPECT_TRUE(State()["tinted"].empty());
     }
 }
@@ -484,6 +484,6 @@ TEST_F(CardViewTest, TheStripsAreShownOnlyWithTheirSetting) {
     for (int on : {0, 1}) {
         store.SetInt("_Projection", on);
         board->PrepareBoard();
-        EXPECT_EQ(board->mirrors->view()->activeSelf(), on == 1);
+        EXPECT_EQ(board->Views().mirrors->view()->activeSelf(), on == 1);
     }
 }

@@ -10,6 +10,7 @@
 #include "spider/Card.h"
 #include "spider/Const.h"
 #include "spider/Pile.h"
+#include "table/Table.h"
 
 using namespace Spider;
 
@@ -54,8 +55,16 @@ TEST(FitsOnto, RankSuccessionKingDownToAce) {
         {"Q", "Q", false}, {"K", "J", false}, {"3", "2", true},  {"T", "9", true},
         {"Q", "K", false}, {"J", "T", true},  {"A", "A", false}, {"X", "Q", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(BoardActions::CompareTowRanks(c.t, c.d), c.fits) << c.d << " on " << c.t;
+    // The table's relation on two cards of those ranks; a letter that is no rank fits nothing.
+    auto fits = [](const char* t, const char* d) {
+        const int tr = solver::RankFromLetter(t[0]), dr = solver::RankFromLetter(d[0]);
+        if (tr <= 0 || dr <= 0) return false;
+        table::Card lower, upper;
+        lower.rank = static_cast<uint8_t>(tr);
+        upper.rank = static_cast<uint8_t>(dr);
+        return table::Fits(upper, lower);
+    };
+    for (const Case& c : cases) EXPECT_EQ(fits(c.t, c.d), c.fits) << c.d << " on " << c.t;
 }
 
 TEST_F(CardsTest, PackOfEachRuleVariant) {

@@ -199,7 +199,7 @@ TEST_F(DealByIdTest, TheHelpShowsAndCopiesTheNumberWhichThenFindsEvenARandomDeal
     ASSERT_TRUE(dealt.isRandom);
     ASSERT_EQ(dealt.id.rfind('-', 0), 0u) << "no deal with a negative id in 40 new games";
     const std::string shown = DealById::Shown(dealt.id);
-    board->help->Show();
+    board->Views().help->Show();
     Cmd("frames 1");
     auto* number = dynamic_cast<engine::TextView*>(run->runtime->SceneRoot()->Find("DealNumber"));
     ASSERT_NE(number, nullptr);
@@ -207,8 +207,8 @@ TEST_F(DealByIdTest, TheHelpShowsAndCopiesTheNumberWhichThenFindsEvenARandomDeal
     EXPECT_EQ(number->text.find('-'), std::string::npos) << number->text;
     ASSERT_TRUE(Cmd("button btnCopyDealId")["ok"]);
     EXPECT_EQ(Cmd("clipboard")["text"], shown);
-    EXPECT_TRUE(board->help->IsShown());  // the copy does not close the help
-    board->help->ClosePanel();
+    EXPECT_TRUE(board->Views().help->IsShown());  // the copy does not close the help
+    board->Views().help->ClosePanel();
 
     // Either form, typed, opens the same deal.
     for (const std::string& typed : {shown, dealt.id}) {

@@ -192,7 +192,7 @@ TEST_F(DailyDealTest, TheScreenPlaysTodaysDealAndCountsItsWin) {
     ASSERT_EQ(State()["scene"], "Board");
     board = run->gm()->board;
     EXPECT_EQ(board->deal.id, today);
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
     board->EndGame(true, true);
     EXPECT_TRUE(DealOfTheDay::WonOn(Day("2026-12-23"), "2"));
 

@@ -188,5 +188,5 @@ TEST_F(BoardTest, DebugEndGameWinsOnlyInATestBuild) {
     run->gm()->testManager->DebugEndGame();
     EXPECT_EQ(board->getDropsCardsCount(), 104);
     Wait(1.0);
-    EXPECT_TRUE(board->WIN);
+    EXPECT_TRUE(board->WIN());
 }

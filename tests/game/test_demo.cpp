@@ -72,8 +72,8 @@ protected:
 
     // Frames until the table takes an action again (a completed run has left).
     void Settle() {
-        for (int i = 0; i < 600 && (board->inDrop || board->inUndo); ++i) Cmd("frames 1");
-        ASSERT_FALSE(board->inDrop || board->inUndo);
+        for (int i = 0; i < 600 && (board->InDrop() || board->InUndo()); ++i) Cmd("frames 1");
+        ASSERT_FALSE(board->InDrop() || board->InUndo());
     }
     // The deal from its start, then the first `moves` moves of its line by hand.
     void PlayShipped(const ShippedLine& s, size_t moves) {
@@ -84,9 +84,9 @@ protected:
         for (size_t i = 0; i < moves; ++i) {
             const solver::Move& m = s.line[i];
             if (m.IsDeal()) {
-                const size_t before = board->lastTurn.size();
+                const size_t before = board->Model().log.size();
                 board->DealFoundation();
-                ASSERT_GT(board->lastTurn.size(), before) << "step " << i;
+                ASSERT_GT(board->Model().log.size(), before) << "step " << i;
             } else {
                 ASSERT_TRUE(board->PlayerMove(board->colomns[m.from]->cards[m.index], board->colomns[m.to]))
                     << "step " << i << " " << m.ToString();
@@ -115,31 +115,31 @@ TEST_F(DemoTest, FromHalfwayAlongAShippedLineTheDemonstrationWinsAndCountsAsShow
     EXPECT_EQ(DemoState(), "off");
     const int played = Stat(K::_StatisticsGamesPlayed), won = Stat(K::_StatisticsGamesWon);
     store.SetInt(std::string(K::_StatisticsCurrentWinningStreak) + "0", 4);
-    const size_t logBefore = board->lastTurn.size();
+    const size_t logBefore = board->Model().log.size();
     const size_t historyBefore = Spider::StatisticsHistory::Read("0").size();
 
     // The menu's entry, as a hand presses it.
     ASSERT_TRUE(Cmd("demo")["ok"]);
-    EXPECT_FALSE(board->boardMenu->IsOpen());
+    EXPECT_FALSE(board->Views().boardMenu->IsOpen());
     EXPECT_EQ(DemoState(), "playing");
     ASSERT_TRUE(Cmd("solver-wait 60")["ok"]);
     Cmd("frames 2");
     EXPECT_TRUE(GetDemo()->bar->ActiveInHierarchy()) << "Pause and Stop show while it plays";
     WaitWhilePlaying(600);
 
-    EXPECT_TRUE(board->WIN);
+    EXPECT_TRUE(board->WIN());
     EXPECT_EQ(board->getDropsCardsCount(), 104);
     EXPECT_EQ(DemoState(), "off");
     EXPECT_FALSE(GetDemo()->bar->ActiveInHierarchy());
     EXPECT_EQ(GetDemo()->movesPlayed(), GetDemo()->lineLength());
     // Every move went into the move log as the player's own do.
-    EXPECT_GE(board->lastTurn.size(), logBefore + static_cast<size_t>(GetDemo()->movesPlayed()));
+    EXPECT_GE(board->Model().log.size(), logBefore + static_cast<size_t>(GetDemo()->movesPlayed()));
     // Shown, not won: played, no win, the streak over, and no victory panel.
     EXPECT_EQ(Stat(K::_StatisticsGamesPlayed), played + 1);
     EXPECT_EQ(Stat(K::_StatisticsGamesWon), won);
     EXPECT_EQ(Stat(K::_StatisticsGamesShown), 1);
     EXPECT_EQ(Stat(K::_StatisticsCurrentWinningStreak), 0);
-    EXPECT_FALSE(board->dialog->victoryShown());
+    EXPECT_FALSE(board->Views().dialog->victoryShown());
     const auto dialog = State()["dialog"];
     ASSERT_FALSE(dialog.is_null());
     EXPECT_EQ(dialog["header"], Spider::Phrase("Demo_ShownHeader"));
@@ -151,7 +151,7 @@ TEST_F(DemoTest, FromHalfwayAlongAShippedLineTheDemonstrationWinsAndCountsAsShow
     // Its answer deals a new game, which is the player's own again.
     ASSERT_TRUE(Cmd("button btnOK")["ok"]);
     Wait(0.5);
-    EXPECT_FALSE(board->WIN);
+    EXPECT_FALSE(board->WIN());
     EXPECT_FALSE(board->demonstrated);
 }
 
@@ -161,7 +161,7 @@ TEST_F(DemoTest, PauseHoldsStopLeavesAWinnableTableAndEveryMoveUndoes) {
     PlayShipped(s, s.line.size() / 2);
     Budgets(2'000'000, 1000);
     const Spider::SolverTable halfway = Spider::TableOf(*board);
-    const size_t logBefore = board->lastTurn.size();
+    const size_t logBefore = board->Model().log.size();
     const int movesBefore = Moves();
 
     ASSERT_TRUE(Cmd("key W")["ok"]);
@@ -190,7 +190,7 @@ TEST_F(DemoTest, PauseHoldsStopLeavesAWinnableTableAndEveryMoveUndoes) {
     Settle();
     EXPECT_FALSE(Spider::TableOf(*board) == halfway);
     EXPECT_EQ(Solve(Spider::TableOf(*board)), solver::SolveStatus::Won);
-    EXPECT_GE(board->lastTurn.size(), logBefore + static_cast<size_t>(played));
+    EXPECT_GE(board->Model().log.size(), logBefore + static_cast<size_t>(played));
     EXPECT_GT(Moves(), movesBefore);
     EXPECT_TRUE(board->demonstrated);
 
@@ -202,12 +202,12 @@ TEST_F(DemoTest, PauseHoldsStopLeavesAWinnableTableAndEveryMoveUndoes) {
     EXPECT_EQ(Spider::TableOf(*board), stopped);
 
     // Undo takes back every move of the demonstration, as the player's own.
-    for (int i = 0; i < 400 && board->lastTurn.size() > logBefore; ++i) {
+    for (int i = 0; i < 400 && board->Model().log.size() > logBefore; ++i) {
         ASSERT_TRUE(board->undoEnabled()) << "undo is offered after a demonstrated move";
         ASSERT_TRUE(Cmd("undo")["ok"]);
         Wait(kUndoOfRemoval + kUndoStep);
     }
-    EXPECT_EQ(board->lastTurn.size(), logBefore);
+    EXPECT_EQ(board->Model().log.size(), logBefore);
     EXPECT_EQ(Spider::TableOf(*board), halfway);
 }
 
@@ -285,12 +285,12 @@ TEST_F(DemoTest, ALostTableIsSaidSoWithTheUndoStepsBackToOneThatWins) {
 
 TEST_F(DemoTest, TheMenuOffersTheDemonstrationOnTheTableOnly) {
     ASSERT_TRUE(Cmd("menu")["ok"]);
-    ASSERT_NE(board->boardMenu->showhow, nullptr);
-    EXPECT_TRUE(board->boardMenu->showhow->ActiveInHierarchy());
-    EXPECT_EQ(board->boardMenu->showhow->Caption()->text, Spider::Phrase("Demo_MenuEntry"));
+    ASSERT_NE(board->Views().boardMenu->showhow, nullptr);
+    EXPECT_TRUE(board->Views().boardMenu->showhow->ActiveInHierarchy());
+    EXPECT_EQ(board->Views().boardMenu->showhow->Caption()->text, Spider::Phrase("Demo_MenuEntry"));
     // Every entry of the menu fits in its panel.
-    const engine::Rect panel = board->boardMenu->menuPanel->WorldRect();
-    for (const auto& child : board->boardMenu->showhow->parent()->children()) {
+    const engine::Rect panel = board->Views().boardMenu->menuPanel->WorldRect();
+    for (const auto& child : board->Views().boardMenu->showhow->parent()->children()) {
         if (!child->activeSelf()) continue;
         const engine::Rect r = child->WorldRect();
         EXPECT_GE(r.min.y, panel.min.y) << child->name;

@@ -29,7 +29,9 @@ struct Answers : IDialogResult {
 
 class DialogTest : public BoardTest {
 protected:
-    DialogControl* dialog() const { return board->dialog; }
+    // The live board: a window resized across its shape builds the table again.
+    Spider::BoardSPDR* Live() const { return run->gm()->board; }
+    DialogControl* dialog() const { return Live()->Views().dialog; }
     std::string Phrase(const std::string& key) const {
         return run->gm()->localizationManager->GetPhrase(key);
     }
@@ -57,10 +59,11 @@ protected:
         store.SetInt("_ShowIndicators", indicators);
     }
     void Win() {
-        board->indicators->points->intValue = 620;
-        board->indicators->moves->intValue = 88;
-        board->indicators->timer->secondsP = 125;
-        dialog()->ShowWinGame(board->indicators, "2");
+        GameIndicators* indicators = Live()->Views().indicators;
+        indicators->points->intValue = 620;
+        indicators->moves->intValue = 88;
+        indicators->timer->secondsP = 125;
+        dialog()->ShowWinGame(indicators, "2");
     }
 };
 

@@ -143,7 +143,7 @@ TEST(EndAnimationWorld, TheSidewaysPushFollowsShapeHandAndDirection) {
 
 class EndAnimationTest : public BoardTest {
 protected:
-    EndGameAnimation* show() const { return board->animation; }
+    EndGameAnimation* show() const { return board->Views().animation; }
     double Now() const { return run->runtime->time().time; }
     void Frames(int n) { run->runtime->RunFrames(n); }
     bool RunUntil(const std::function<bool()>& pred, double seconds) {
@@ -163,7 +163,7 @@ protected:
         for (char s : {'S', 'S', 'H', 'H', 'D', 'D', 'C'}) drops.push_back(Run(s));
         Lay({Run('C', "KQJT98765432"), "AC1"}, {}, drops);
         EXPECT_TRUE(Cmd("drag C1 0 C0")["ok"]);
-        EXPECT_TRUE(RunUntil([&] { return board->WIN; }, 2));
+        EXPECT_TRUE(RunUntil([&] { return board->WIN(); }, 2));
         return Now();
     }
     // The cards of the completed runs at their even places (0 is the bottom), and at the others.
@@ -176,7 +176,9 @@ protected:
         if (code == EndGameAnimation::Circle) return show()->circlePile;
         return show()->squarePile;
     }
-    bool VictoryShown() const { return board->dialog->IsOpen() && board->dialog->victoryShown(); }
+    bool VictoryShown() const {
+        return board->Views().dialog->IsOpen() && board->Views().dialog->victoryShown();
+    }
 };
 
 TEST_F(EndAnimationTest, EachKindAnimatesTheEvenCardsOfTheEightRunsAndHidesTheOthers) {

@@ -344,7 +344,7 @@ TEST_F(TableKeys, SpaceDealsUnlessTheRingIsOnTheTable) {
     Key("Space");
     EXPECT_EQ(Stk(4), "") << "with a button focused Space still deals";
     EXPECT_TRUE(State()["dialog"].is_null()) << "and presses nothing";
-    EXPECT_FALSE(board->boardMenu->IsOpen());
+    EXPECT_FALSE(board->Views().boardMenu->IsOpen());
 }
 
 TEST_F(TableKeys, TabGoesOverTheTableAndTheButtonsInTheirOrderAndSkipsTheGreyedOnes) {

@@ -407,7 +407,7 @@ TEST_F(GameTest, NoEnglishIsLeftOnTheScreensOfAnotherLanguage) {
     ASSERT_TRUE(run.Cmd("button BoardHelp")["ok"]) << run.Cmd("state").dump();
     Spider::BoardSPDR* board = run.gm()->board;
     ASSERT_NE(board, nullptr);
-    board->dialog->ShowWinGame(board->indicators, "0");
+    board->Views().dialog->ShowWinGame(board->Views().indicators, "0");
     check("the victory panel");
     for (const char* scene : {"Settings", "Statistics", "MainMenu", "HowToPlay", "DailyDeal", "BugReport",
                               "CloudUserData", "Gallery", "Adventure", "Loading"}) {

@@ -115,7 +115,7 @@ TEST_F(MotionTest, TheFinishAndADemonstrationMoveTheirCardsWithoutGliding) {
                     ASSERT_TRUE(Cmd("solver-wait 30")["ok"]);
                 },
                 6 * 60);
-            EXPECT_TRUE(board->WIN) << "the line was played to the end";
+            EXPECT_TRUE(board->WIN()) << "the line was played to the end";
             if (reduce)
                 EXPECT_LE(n, kTenth);
             else
@@ -161,12 +161,13 @@ TEST_F(MotionTest, AWonGameOpensAStillVictoryPanelWithoutItsShow) {
         for (int f = 0; f < 8 * 60 && !victory; ++f) {
             Frame();
             seconds += kFrame;
-            showed = showed || board->animation->IsPlaying() ||
-                     (board->animation->locedPanel && board->animation->locedPanel->ActiveInHierarchy());
-            victory = board->dialog->IsOpen() && board->dialog->victoryShown();
+            showed = showed || board->Views().animation->IsPlaying() ||
+                     (board->Views().animation->locedPanel &&
+                      board->Views().animation->locedPanel->ActiveInHierarchy());
+            victory = board->Views().dialog->IsOpen() && board->Views().dialog->victoryShown();
         }
         ASSERT_TRUE(victory);
-        EXPECT_TRUE(board->WIN);
+        EXPECT_TRUE(board->WIN());
         if (reduce) {
             EXPECT_FALSE(showed) << "no show of cards";
             EXPECT_LT(seconds, 2 * kPause + 0.2) << "the panel follows the last run's removal at once";

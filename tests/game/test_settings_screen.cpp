@@ -241,7 +241,7 @@ TEST_F(SettingsScreenTest, ACounterSwitchEndsTheGameSoTheTableDealsANewOne) {
     BackToBoard();                 // ...the screen ends the game as it closes
     Wait(1);
     EXPECT_NE(State()["columns"].dump(), columns);
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
 }
 
 TEST_F(SettingsScreenTest, BackFromTheSettingsResumesTheSameGame) {

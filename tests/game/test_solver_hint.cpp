@@ -222,7 +222,7 @@ TEST_F(SolverBoardTest, ALostTableOffersTheUndoStepsBackToOneThatWinsAndTakesThe
     ASSERT_EQ(solver::Solve(PositionOf(Spider::TableOf(*board)), exhaustive).status,
               solver::SolveStatus::Unwinnable);
     ASSERT_TRUE(Cmd("drag C9 -1 C6")["ok"]);
-    ASSERT_EQ(board->lastTurn.size(), 2u);
+    ASSERT_EQ(board->Model().log.size(), 2u);
 
     ASSERT_TRUE(Cmd("key Shift+H")["ok"]);
     SolverWait();
@@ -236,7 +236,7 @@ TEST_F(SolverBoardTest, ALostTableOffersTheUndoStepsBackToOneThatWinsAndTakesThe
 
     ASSERT_TRUE(Cmd("button btnOK")["ok"]);
     Wait(3 * kUndoStep + 1);
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
     EXPECT_EQ(Spider::TableOf(*board), start);
 }
 
@@ -279,7 +279,7 @@ TEST_F(SolverBoardTest, TheTablesBackByUndoAreTheOnesUndoGivesPressByPress) {
         Wait(kUndoOfRemoval + kUndoStep);
         EXPECT_EQ(Spider::TableOf(*board), expected.table);
     }
-    EXPECT_TRUE(board->lastTurn.empty());
+    EXPECT_TRUE(board->Model().log.empty());
 }
 
 TEST_F(SolverBoardTest, TheWinnableMarkFollowsEveryActionOnlyWhenSwitchedOn) {
@@ -324,12 +324,12 @@ TEST_F(SolverBoardTest, FinishPlaysTheLineOutToANormalWin) {
     NodeBudgets(100000, 0);
     Cmd("frames 1");
     ASSERT_TRUE(State()["finishShown"]);
-    EXPECT_FALSE(board->btnFoundDeal->activeSelf());  // it stands in the deal button's place
-    store.SetInt(Spider::AutoFinish::kSetting, 0);    // the player's choice: no Finish
+    EXPECT_FALSE(board->Views().btnFoundDeal->activeSelf());  // it stands in the deal button's place
+    store.SetInt(Spider::AutoFinish::kSetting, 0);            // the player's choice: no Finish
     Get<Spider::AutoFinish>()->ReadSetting();
     Cmd("frames 1");
     EXPECT_FALSE(State()["finishShown"]);
-    EXPECT_TRUE(board->btnFoundDeal->activeSelf());
+    EXPECT_TRUE(board->Views().btnFoundDeal->activeSelf());
     store.SetInt(Spider::AutoFinish::kSetting, 1);
     Get<Spider::AutoFinish>()->ReadSetting();
     Cmd("frames 1");
@@ -340,11 +340,11 @@ TEST_F(SolverBoardTest, FinishPlaysTheLineOutToANormalWin) {
     ASSERT_TRUE(Cmd("finish")["ok"]);
     SolverWait();
     Wait(3);
-    EXPECT_TRUE(board->WIN);
+    EXPECT_TRUE(board->WIN());
     EXPECT_EQ(Moves(), 2);
     EXPECT_EQ(Get<Spider::AutoFinish>()->movesPlayed(), 2);
     EXPECT_EQ(board->getDropsCardsCount(), 104);
-    EXPECT_TRUE(board->dialog->victoryShown());
+    EXPECT_TRUE(board->Views().dialog->victoryShown());
     EXPECT_EQ(stats->GetStatisticInt("_StatisticsGamesPlayed", "2", 0), played + 1);
     EXPECT_EQ(stats->GetStatisticInt("_StatisticsGamesWon", "2", 0), won + 1);
     EXPECT_EQ(stats->GetStatisticInt("_StatisticsLeastMoves", "2", 0), 2);
@@ -372,8 +372,8 @@ TEST_F(SolverBoardTest, ShowMeHowAndFinishPlayALineTheHintFoundWithoutSearchingA
             Get<Spider::Demo>()
                 ->Begin();  // the menu's entry (the victory panel of the case before covers it)
         SolverWait();
-        for (int i = 0; i < 60 && !board->WIN; ++i) Wait(0.1);
-        EXPECT_TRUE(board->WIN);
+        for (int i = 0; i < 60 && !board->WIN(); ++i) Wait(0.1);
+        EXPECT_TRUE(board->WIN());
         EXPECT_EQ(board->getDropsCardsCount(), 104);
     }
 }

@@ -22,12 +22,12 @@ TEST_F(GameTest, FirstRunCheckOverThreeStartsAndAVersionChange) {
         EXPECT_EQ(r["scene"], "Board");
         EXPECT_TRUE(run.gm()->startedFirstRun);
         // The board's help explains the table once, with the time standing still.
-        EXPECT_TRUE(run.gm()->board->help->IsShown());
+        EXPECT_TRUE(run.gm()->board->Views().help->IsShown());
         EXPECT_FALSE(run.gm()->isFirstRun);
-        EXPECT_TRUE(run.gm()->board->indicators->timer->stop);
+        EXPECT_TRUE(run.gm()->board->Views().indicators->timer->stop);
         run.Cmd("button BoardHelp");
-        EXPECT_FALSE(run.gm()->board->help->IsShown());
-        EXPECT_FALSE(run.gm()->board->indicators->timer->stop);
+        EXPECT_FALSE(run.gm()->board->Views().help->IsShown());
+        EXPECT_FALSE(run.gm()->board->Views().indicators->timer->stop);
         EXPECT_EQ(run.gm()->loader->slider.value, 75);  // 5 for the loader and 5 after each of 14 managers
     }
     EXPECT_EQ(store.GetInt("isFirstRun", -1), 0);
@@ -37,7 +37,7 @@ TEST_F(GameTest, FirstRunCheckOverThreeStartsAndAVersionChange) {
         auto r = run.Cmd("start");
         EXPECT_EQ(r["scene"], "Board");
         EXPECT_FALSE(run.gm()->startedFirstRun);
-        EXPECT_FALSE(run.gm()->board->help->IsShown());
+        EXPECT_FALSE(run.gm()->board->Views().help->IsShown());
     }
     core::AppSettings::Current().version = "5.11";
     {
@@ -81,7 +81,7 @@ TEST_F(GameTest, TheFirstRunShowsTheHelpOnEveryShapeOfWindow) {
         EXPECT_EQ(run.gm()->isPortrait, c.portrait);
         EXPECT_EQ(boards, 1) << "the table was built again";
         ASSERT_NE(run.gm()->board, nullptr);
-        EXPECT_TRUE(run.gm()->board->help->IsShown());
+        EXPECT_TRUE(run.gm()->board->Views().help->IsShown());
     }
 }
 
@@ -203,10 +203,10 @@ TEST_F(GameTest, TheBackKeyOnTheBoardPanelChangesSceneBehindTheFade) {
     ASSERT_TRUE(run.Cmd("wait 0.5")["ok"]);
     run.gm()->loader->SceneParameters().PreviousScene = "MainMenu";
     // On the very first run the help lies over the table: the back key closes it first.
-    ASSERT_TRUE(run.gm()->board->help->IsShown());
+    ASSERT_TRUE(run.gm()->board->Views().help->IsShown());
     run.runtime->Inject({engine::InputEvent::Kind::Back, {}});
     run.runtime->Frame();
-    EXPECT_FALSE(run.gm()->board->help->IsShown());
+    EXPECT_FALSE(run.gm()->board->Views().help->IsShown());
     EXPECT_EQ(run.gm()->GetCurAnimation()->lastTrigger(), "");
     run.runtime->Inject({engine::InputEvent::Kind::Back, {}});
     run.runtime->Frame();
@@ -304,7 +304,7 @@ TEST_F(GameTest, TheCountersTakeTheColoursOfTheChosenBackgroundFromTheFirstFrame
         GameRun run;
         ASSERT_TRUE(run.Cmd("start")["ok"]);
         EXPECT_EQ(run.gm()->isDark, c.dark) << c.background;
-        const engine::Color text = run.gm()->board->indicators->moves->displayFiled->color;
+        const engine::Color text = run.gm()->board->Views().indicators->moves->displayFiled->color;
         const float light = (text.r + text.g + text.b) / 3;
         EXPECT_EQ(light > 0.5f, c.dark) << "background " << c.background << ": the counters must stand out";
     }

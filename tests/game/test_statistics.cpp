@@ -257,10 +257,10 @@ TEST_F(BoardStatistics, AWonGameRecordsItsFinalCountersAndEarnsExperience) {
     std::vector<std::string> drops;
     for (char s : {'S', 'S', 'H', 'H', 'D', 'D', 'C'}) drops.push_back(Run(s));
     Lay({Run('C', "KQJT98765432"), "AC1"}, {}, drops);
-    board->indicators->timer->timeInSecondsP = 600.0f;
+    board->Views().indicators->timer->timeInSecondsP = 600.0f;
     Cmd("drag C1 0 C0");
     Wait(kRunLeaves);
-    ASSERT_TRUE(board->WIN);
+    ASSERT_TRUE(board->WIN());
     EXPECT_EQ(Stat(K::_StatisticsGamesPlayed), 1);
     EXPECT_EQ(Stat(K::_StatisticsGamesWon), 1);
     EXPECT_EQ(Stat(K::_StatisticsLeastMoves), 1);
@@ -457,10 +457,10 @@ TEST_F(BoardStatistics, EveryFinishedGameGoesIntoTheHistoryWithItsCounters) {
     std::vector<std::string> drops;
     for (char s : {'S', 'S', 'H', 'H', 'D', 'D', 'C'}) drops.push_back(Run(s));
     Lay({Run('C', "KQJT98765432"), "AC1"}, {}, drops);
-    board->indicators->timer->timeInSecondsP = 600.0f;
+    board->Views().indicators->timer->timeInSecondsP = 600.0f;
     Cmd("drag C1 0 C0");
     Wait(kRunLeaves);
-    ASSERT_TRUE(board->WIN);
+    ASSERT_TRUE(board->WIN());
     auto history = run->gm()->statisticsManager->History("2");
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0], (GameRecord{GameResult::Won, 600, 1, 599}));

@@ -403,7 +403,7 @@ protected:
     }
     void OpenProfile() {
         ASSERT_TRUE(Cmd("button btnProfile")["ok"]);
-        ASSERT_TRUE(board->profileMenu->IsOpen());
+        ASSERT_TRUE(board->Views().profileMenu->IsOpen());
     }
 };
 
@@ -416,7 +416,7 @@ TEST_F(ProfileWindowTest, AfterAWonGameTheWindowShowsTheExperienceAndTheWayToThe
     EXPECT_EQ(w->progressBar->minValue, -5);
     EXPECT_EQ(w->progressBar->value(), -5);
     ASSERT_TRUE(Cmd("button continueGame")["ok"]);
-    EXPECT_FALSE(board->profileMenu->IsOpen());
+    EXPECT_FALSE(board->Views().profileMenu->IsOpen());
 
     // Four suits earn 120: a fifth of the first level's way (120 / 98 = 1 of 5 games).
     Win();
@@ -452,11 +452,12 @@ TEST_F(ProfileWindowTest, TheLevelPanelFollowsTheRemoteExperienceSwitch) {
     remote->LoadEvent.Invoke();
     OpenProfile();
     EXPECT_FALSE(Window()->XPpanel->activeSelf());
-    const float shortWindow = board->profileMenu->menuPanel->rect.sizeDelta.y;
+    const float shortWindow = board->Views().profileMenu->menuPanel->rect.sizeDelta.y;
     remote->_isXpEnabled = true;
     remote->LoadEvent.Invoke();
     EXPECT_TRUE(Window()->XPpanel->ActiveInHierarchy());
-    EXPECT_GT(board->profileMenu->menuPanel->rect.sizeDelta.y, shortWindow) << "the window grows to hold it";
+    EXPECT_GT(board->Views().profileMenu->menuPanel->rect.sizeDelta.y, shortWindow)
+        << "the window grows to hold it";
 }
 
 // The link buttons lead to the build's links, and a link that is not set is
@@ -509,9 +510,9 @@ TEST_F(ProfileWindowTest, TheButtonsDoWhatTheySayAndOnlyScreensThatExistAreOffer
 
     // The table guide closes the window and explains the table.
     ASSERT_TRUE(Cmd("button help")["ok"]);
-    EXPECT_FALSE(board->profileMenu->IsOpen());
-    EXPECT_TRUE(board->help->IsShown());
-    board->help->ClosePanel();
+    EXPECT_FALSE(board->Views().profileMenu->IsOpen());
+    EXPECT_TRUE(board->Views().help->IsShown());
+    board->Views().help->ClosePanel();
 
     // Restart the deal lays the same start again.
     ASSERT_TRUE(Cmd("deal")["ok"]);
@@ -519,7 +520,7 @@ TEST_F(ProfileWindowTest, TheButtonsDoWhatTheySayAndOnlyScreensThatExistAreOffer
     OpenProfile();
     ASSERT_TRUE(Cmd("button redeal")["ok"]);
     Wait(1);
-    EXPECT_FALSE(board->profileMenu->IsOpen());
+    EXPECT_FALSE(board->Views().profileMenu->IsOpen());
     EXPECT_EQ(board->deal.id, deal);
     EXPECT_EQ(State()["stock"][4].get<std::string>().size(), 30u) << "no row dealt";
 

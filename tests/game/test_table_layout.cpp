@@ -62,7 +62,7 @@ TEST_F(GameTest, ATallWindowGetsThePortraitTableAcrossItsWholeWidth) {
         testsupport::ExpectClearOfTheEdges(layout, 5 * unit);
         testsupport::ExpectMarkersApart(layout);
         // The stock's touch strip lies under its cards, unseen.
-        for (const Spider::MirrorsControl* m : run.gm()->board->mirrors->mirrors)
+        for (const Spider::MirrorsControl* m : run.gm()->board->Views().mirrors->mirrors)
             if (m->isFoundation) EXPECT_EQ(dynamic_cast<const engine::ImageView*>(m->view())->color.a, 0.0f);
         if (HasFailure()) return;
     }
@@ -105,7 +105,7 @@ TEST_F(GameTest, EveryEmptyPlaceIsMarkedAlikeAtEveryShape) {
         // Ten columns, five stock piles and eight completed runs, each with a marker of its own.
         EXPECT_EQ(layout["markers"].size(), 23u) << layout["markers"].dump();
         testsupport::ExpectMarkersApart(layout);
-        for (const engine::ImageView* m : b->placeHolders)
+        for (const engine::ImageView* m : b->Views().placeHolders)
             EXPECT_EQ(m->color, engine::Color::Black()) << m->name;
         if (HasFailure()) return;
     }

@@ -371,7 +371,7 @@ TEST_F(GameAnalytics, GamesCountOnAndEndWithTheirResultAndTime) {
 
     run->Cmd("button BoardHelp");
     run->Cmd("wait 3");
-    const int played = Board()->indicators->timer->secondsP;
+    const int played = Board()->Views().indicators->timer->secondsP;
     ASSERT_GE(played, 2);
     Board()->NewGameConfirm();  // the menu's new game: this one ends lost
     const auto end = EventsNamed("SingleGameEnd");

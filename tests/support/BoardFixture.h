@@ -93,7 +93,7 @@ protected:
         for (size_t i = 0; i < columns.size(); ++i) lay(board->colomns[i], columns[i]);
         for (size_t i = 0; i < stock.size(); ++i) lay(board->foundations[i], stock[i]);
         for (size_t i = 0; i < drops.size(); ++i) lay(board->drops[i], drops[i]);
-        board->indicators->ResetAll();
+        board->Views().indicators->ResetAll();
     }
 
     std::string Col(int i) const { return Spider::Deal::CardsToStringWithFlip(board->colomns[i]->cards); }
@@ -103,8 +103,8 @@ protected:
         auto& cards = board->colomns[column]->cards;
         return cards[index < 0 ? cards.size() + index : index];
     }
-    int Points() const { return board->indicators->points->getIntValue(); }
-    int Moves() const { return board->indicators->moves->getIntValue(); }
+    int Points() const { return board->Views().indicators->points->getIntValue(); }
+    int Moves() const { return board->Views().indicators->moves->getIntValue(); }
 
     // A full king-to-ace run of a suit, face up, as a pile string.
     static std::string Run(char suit, const char* ranks = "KQJT98765432A") {
