@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 
+#include "Dealt.h"
 #include "solver/Dealer.h"
 #include "solver/Solver.h"
 #include "table/MoveLog.h"
@@ -17,21 +18,8 @@ using table::PlanLogWrite;
 using table::ReadLogRows;
 using table::Table;
 
-struct Gen {
-    std::mt19937 rng;
-    explicit Gen(unsigned seed) : rng(seed) {}
-    int Range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(rng); }
-};
-
-Table Dealt(int rule, Gen& gen) {
-    const auto dealt = solver::DealRandom(rule, gen);
-    table::PileStrings piles;
-    for (int i = 0; i < table::kColumns; ++i) piles.columns[i] = dealt.columns[i];
-    for (int i = 0; i < table::kStockPiles; ++i) piles.stock[i] = dealt.stock[i];
-    auto t = Table::FromPiles(*table::RuleSuits(rule), piles);
-    EXPECT_TRUE(t);
-    return t.value_or(Table{});
-}
+using tabletest::Dealt;
+using tabletest::Gen;
 
 // The store's rows of one log, and what the saves wrote to it.
 struct Rows {
