@@ -116,6 +116,14 @@ public:
         MemoryPreferenceStore::DeleteKey(key);
         SaveOutsideBatch();
     }
+    void PutLogRow(const std::string& log, long long seq, const std::string& text) override {
+        MemoryPreferenceStore::PutLogRow(log, seq, text);
+        SaveOutsideBatch();
+    }
+    void CutLog(const std::string& log, long long fromSeq) override {
+        MemoryPreferenceStore::CutLog(log, fromSeq);
+        SaveOutsideBatch();
+    }
     void BeginBatch() override {
         MemoryPreferenceStore::BeginBatch();
         ++depth_;
@@ -145,6 +153,15 @@ public:
                     bench::AppendEscaped(text, e.stringValue);
                     break;
             }
+            text += '\n';
+        }
+        // A move log in rows goes into the file as one text, as the log was kept
+        // before it had rows: the baseline writes the same bytes either way.
+        for (const std::string& log : LogNames()) {
+            std::string joined;
+            for (const core::LogRow& row : LogRows(log)) joined += row.text + "=";
+            text += log + "#rows=s:";
+            bench::AppendEscaped(text, joined);
             text += '\n';
         }
         bench::WriteSyncedAndRename(temp_, path_, text);
@@ -213,6 +230,8 @@ void CopyAll(core::PreferenceStore& from, core::PreferenceStore& to) {
                 break;
         }
     }
+    for (const std::string& log : from.LogNames())
+        for (const core::LogRow& row : from.LogRows(log)) to.PutLogRow(log, row.seq, row.text);
     batch.Commit();
 }
 
@@ -395,7 +414,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 150; ++i) oneMove(true);  // a log of real entries to copy from
         const std::vector<table::LogEntry> pattern = b->Model().log;
         // The log the next move saves holds exactly `entries` entries: one short of
-        // it before the move, trimmed back after it.
+        // it before the move, and brought back after it, unmeasured, as the game
+        // would: the nine goes back with a move of its own, saved, and the two newest
+        // entries are taken off the log, saved again (what an undo leaves). So every
+        // measured move saves one entry more on a log that ends as its last save left
+        // it, and every save is of a game that could be resumed.
         int entries = 0;
         const auto setLog = [&](int n) {
             entries = n;
@@ -403,13 +426,15 @@ int main(int argc, char** argv) {
             while (static_cast<int>(log.size()) < n - 1) log.push_back(pattern[log.size() % pattern.size()]);
             b->SetLogForBench(std::move(log));
         };
+        constexpr int kSavesPerMove = 3;  // the measured one and the two bringing the log back
         const auto trimLog = [&] {
-            const auto excess = static_cast<std::ptrdiff_t>(b->Model().log.size()) - (entries - 1);
-            if (excess > 0) {
+            oneMove(true);
+            if (static_cast<int>(b->Model().log.size()) > entries - 1) {
                 std::vector<table::LogEntry> log = b->Model().log;
-                log.erase(log.begin(), log.begin() + excess);
+                log.resize(entries - 1);
                 b->SetLogForBench(std::move(log));
             }
+            b->SaveGame();
         };
 
         std::vector<Summary> summaries;
@@ -518,6 +543,11 @@ int main(int argc, char** argv) {
                                 while (Clock::now() < t0 + std::chrono::milliseconds(1)) {
                                 }
                             trimLog();
+                            // The next move finds the writer done with the saves that
+                            // brought the log back, as it found it before them.
+                            if (c.Background() && !idle)
+                                while (c.sqlite->Counts().commitsInFile < c.sqlite->Counts().commitsMade) {
+                                }
                         }
                     }
                 }
@@ -595,7 +625,8 @@ int main(int argc, char** argv) {
                 if (!c.sqlite) continue;
                 const auto now = c.sqlite->Counts();
                 const double n = static_cast<double>(c.move.size() + c.moveIdle.size() +
-                                                     (c.TimedSync() ? options.pacedMoves : 0));
+                                                     (c.TimedSync() ? options.pacedMoves : 0)) *
+                                 kSavesPerMove;
                 std::printf("  %-58s %10.2f %10.2f %10.3f\n", c.name.c_str(),
                             (now.transactions - c.before.transactions) / n,
                             (now.values - c.before.values) / n, (now.syncs - c.before.syncs) / n);
@@ -653,10 +684,16 @@ int main(int argc, char** argv) {
         Header("the table's save work (microseconds, memory store)");
         Print("the table's move alone (Table::PlayerMove on a copy)", reps,
               Summarize(Time(reps, [&](int) { oneMove(false); })));
-        Print("the move with its save", reps, Summarize(Time(reps, [&](int) {
-                  oneMove(true);
-                  trimLog();
-              })));
+        {
+            std::vector<double> us;
+            for (int i = 0; i < reps; ++i) {
+                const auto t0 = Clock::now();
+                oneMove(true);
+                us.push_back(Us(t0, Clock::now()));
+                trimLog();
+            }
+            Print("the move with its save", reps, Summarize(us));
+        }
         Print("SaveGame", reps, Summarize(Time(reps, [&](int) { b->SaveGame(); })));
         Print("  the deal record as JSON (Deal::ToJson)", reps,
               Summarize(Time(reps, [&](int) { (void)b->deal.ToJson(); })));

@@ -9,12 +9,14 @@
 // the game counts them). Figures only: nothing here passes or fails.
 //
 //   bench_hint_tables [--deals FILE] [--tables N] [--seed S] [--rules 0,1,2]
-//                     [--threads T] [--hint SECONDS] [--prove SECONDS] [--wall]
+//                     [--threads T] [--hint-threads K] [--hint SECONDS] [--prove SECONDS] [--wall]
 //                     [--starts-only] [--tables-only] [--verbose] [--save FILE] [--load FILE]
 //
 // --save appends the winnable tables found to FILE; --load measures the hint on the
 // tables of such a file instead of playing new ones (so that two builds of the
 // solver are measured on the same tables).
+// --threads: tables measured at once; --hint-threads: searches at once in one hint (the
+// game's portfolio, solver/Portfolio.h; by default as many as the game would run here).
 // --verbose lists the tables the hint found no line from.
 // --tables: winnable mid-game tables per rule (1000). The play: a random deal of
 // the rule, then 10 to 79 actions each drawn evenly from every legal move and the
@@ -35,6 +37,7 @@
 #include "deals/Deal.h"
 #include "engine/Random.h"
 #include "solver/Dealer.h"
+#include "solver/Portfolio.h"
 #include "solver/Solver.h"
 
 namespace {
@@ -56,9 +59,11 @@ struct Options {
     double hint = 1.0, prove = 20.0;
     bool wall = false, verbose = false;
     int threads = 6;
+    int hintThreads = solver::PortfolioThreads();  // searches at once in one hint, as the game runs them
     std::string save;
 };
 
+// A proving search: one thread. `cpu` gets its CPU time.
 solver::SolveResult Search(const solver::Position& p, double seconds, const Options& o, double* cpu) {
     solver::SolveOptions opt;
     opt.maxSeconds = seconds;
@@ -66,6 +71,20 @@ solver::SolveResult Search(const solver::Position& p, double seconds, const Opti
     const double c0 = ThreadCpuSeconds();
     solver::SolveResult r = solver::Solve(p, opt);
     if (cpu) *cpu = ThreadCpuSeconds() - c0;
+    return r;
+}
+
+// The hint's search as the game runs it (SolverHint::Search): the solver's portfolio of
+// o.hintThreads searches at once, each with the budget. `seconds` gets the time to the
+// answer: with one search its CPU time (or wall-clock with --wall), with several the
+// wall-clock time (a machine busy with other work makes it longer).
+solver::SolveResult HintSearch(const solver::Position& p, const Options& o, double* seconds) {
+    solver::SolveOptions opt;
+    opt.maxSeconds = o.hint;
+    opt.cpuSeconds = !o.wall;
+    if (o.hintThreads <= 1) return Search(p, o.hint, o, seconds);
+    solver::SolveResult r = solver::SolvePortfolio(p, opt, o.hintThreads);
+    if (seconds) *seconds = r.seconds;
     return r;
 }
 
@@ -137,7 +156,7 @@ void Starts(const std::string& path, const std::vector<int>& rules, const Option
     std::vector<int> found(starts.size());
     std::vector<double> cpu(starts.size());
     Parallel(starts.size(), o.threads, [&](size_t i) {
-        found[i] = Search(starts[i].second, o.hint, o, &cpu[i]).status == solver::SolveStatus::Won;
+        found[i] = HintSearch(starts[i].second, o, &cpu[i]).status == solver::SolveStatus::Won;
     });
     for (int rule : rules) {
         int n = 0, f = 0;
@@ -240,7 +259,7 @@ std::vector<Table> LoadTables(const std::string& path, int rule) {
 void HintOnSaved(int rule, const std::string& path, const Options& o) {
     std::vector<Table> kept = LoadTables(path, rule);
     Parallel(kept.size(), o.threads, [&](size_t i) {
-        kept[i].found = Search(kept[i].pos, o.hint, o, &kept[i].cpu).status == solver::SolveStatus::Won;
+        kept[i].found = HintSearch(kept[i].pos, o, &kept[i].cpu).status == solver::SolveStatus::Won;
     });
     int found = 0;
     std::vector<double> cpu;
@@ -274,7 +293,7 @@ void MidGame(int rule, int wanted, uint64_t seed, const Options& o) {
             if (t.pos.IsWon()) return;
             t.proved = Prove(t.pos, o, &t.proveCpu);
             if (t.proved != solver::SolveStatus::Won) return;
-            t.found = Search(t.pos, o.hint, o, &t.cpu).status == solver::SolveStatus::Won;
+            t.found = HintSearch(t.pos, o, &t.cpu).status == solver::SolveStatus::Won;
         });
         tried += batch;
         std::fprintf(stderr, "rule %d: %d tables played\n", rule, tried);
@@ -342,6 +361,8 @@ int main(int argc, char** argv) {
             seed = std::strtoull(next(), nullptr, 10);
         else if (a == "--threads")
             o.threads = std::max(1, std::atoi(next()));
+        else if (a == "--hint-threads")
+            o.hintThreads = std::max(1, std::atoi(next()));
         else if (a == "--hint")
             o.hint = std::atof(next());
         else if (a == "--prove")
@@ -365,6 +386,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--deals FILE] [--tables N] [--seed S] [--rules 0,1,2] [--threads T] "
+                         "[--hint-threads K] "
                          "[--hint SECONDS] [--prove SECONDS] [--wall] [--starts-only] [--tables-only] "
                          "[--verbose] [--save FILE] [--load FILE]\n",
                          argv[0]);
@@ -372,7 +394,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("command: %s\n", command.c_str());
-    std::printf("hint budget %.1f %s s, %d threads\n", o.hint, o.wall ? "wall-clock" : "CPU", o.threads);
+    std::printf("hint budget %.1f %s s, %d searches at once in a hint (portfolio), %d tables at once\n",
+                o.hint, o.wall ? "wall-clock" : "CPU", o.hintThreads, o.threads);
     if (starts) Starts(deals, rules, o);
     if (mid)
         for (int rule : rules) {

@@ -31,7 +31,15 @@ public:
     std::optional<PrefEntry> Get(const std::string& key) override;
     std::vector<PrefEntry> All() override;
 
-    // The outermost BeginBatch takes a snapshot; a rollback at any depth restores it,
+    std::vector<LogRow> LogRows(const std::string& log) override;
+    std::optional<std::string> LogRowAt(const std::string& log, long long seq) override;
+    size_t LogCount(const std::string& log) override;
+    void PutLogRow(const std::string& log, long long seq, const std::string& text) override;
+    void CutLog(const std::string& log, long long fromSeq) override;
+    std::vector<std::string> LogNames() override;
+
+    // The outermost BeginBatch takes a snapshot of the values (and starts noting the
+    // log rows it changes); a rollback at any depth restores it,
     // and the writes made after it, up to the end of the outermost batch, are
     // discarded too. CommitBatch without an open batch throws StoreError.
     void BeginBatch() override;
@@ -44,6 +52,18 @@ private:
     std::mutex mutex_;
     std::map<std::string, PrefEntry> entries_;
     std::map<std::string, PrefEntry> snapshot_;
+    std::map<std::string, std::map<long long, std::string>> logs_;
+    // What the outermost batch changed in the logs, to take back on a rollback:
+    // each row as it was before (nothing for a row that was not there). A save
+    // changes a few rows of a long log, so this costs what the save changes.
+    struct LogUndo {
+        std::string log;
+        long long seq;
+        std::optional<std::string> was;
+    };
+    std::vector<LogUndo> logUndo_;
+    void RememberRow(const std::string& log, long long seq);
+    void TakeBackLogs();
     int depth_ = 0;
     bool rolledBack_ = false;
 };

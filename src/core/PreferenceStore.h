@@ -10,7 +10,11 @@
 //  - an absent key gives the default of the read (0, 0.0, empty text);
 //  - booleans are ints: true is exactly 1;
 //  - a batch groups writes that belong together (one save of the game): they
-//    become durable together or not at all.
+//    become durable together or not at all;
+//  - besides the values, the store keeps logs: lists of texts under a name, each text
+//    at a sequence number (the saved game's move log, one entry a row), so that a
+//    save writes only the rows it adds or takes away, never the whole list. Their
+//    writes go in batches with the values and are as durable.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -36,6 +40,13 @@ struct PrefEntry {
 };
 
 const char* PrefTypeName(PrefType type);
+
+// One row of a log: its sequence number and its text.
+struct LogRow {
+    long long seq = 0;
+    std::string text;
+    friend bool operator==(const LogRow&, const LogRow&) = default;
+};
 
 // How a read answers for a key written with another type; every store answers the same:
 //  - an int read of a float gives the float truncated toward zero, clamped to the int
@@ -67,6 +78,20 @@ public:
     virtual std::optional<PrefEntry> Get(const std::string& key) = 0;
     // Every entry, ordered by key.
     virtual std::vector<PrefEntry> All() = 0;
+
+    // ---- logs ----
+    // The rows of a log, by sequence number (none for a log never written).
+    virtual std::vector<LogRow> LogRows(const std::string& log) = 0;
+    // The text at one sequence number, or nothing; and how many rows the log holds.
+    // Both answer from memory in the game's store, whatever the log's length.
+    virtual std::optional<std::string> LogRowAt(const std::string& log, long long seq) = 0;
+    virtual size_t LogCount(const std::string& log) = 0;
+    // Writes the text at a sequence number, replacing what was there.
+    virtual void PutLogRow(const std::string& log, long long seq, const std::string& text) = 0;
+    // Deletes the rows from a sequence number on (0: the whole log).
+    virtual void CutLog(const std::string& log, long long fromSeq) = 0;
+    // The names of the logs that hold rows, in byte order.
+    virtual std::vector<std::string> LogNames() = 0;
 
     // Batches nest: only the outermost commit makes the writes durable, and a
     // rollback at any depth discards the whole outermost batch.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -43,6 +44,21 @@ constexpr const char* kPutSql =
 constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kAllSql =
     "SELECT key, type, int_value, float_value, text_value FROM prefs ORDER BY key";
+
+// The logs: one row per entry, keyed by the log's name and the entry's number.
+constexpr const char* kCreateLogTable =
+    "CREATE TABLE IF NOT EXISTS move_log ("
+    " log TEXT NOT NULL,"
+    " seq INTEGER NOT NULL,"
+    " entry TEXT NOT NULL,"
+    " PRIMARY KEY (log, seq)"
+    ") WITHOUT ROWID";
+constexpr const char* kPutRowSql =
+    "INSERT INTO move_log (log, seq, entry) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (log, seq) DO UPDATE SET entry = excluded.entry";
+constexpr const char* kCutLogSql = "DELETE FROM move_log WHERE log = ?1 AND seq >= ?2";
+constexpr const char* kLogRowsSql = "SELECT log, seq, entry FROM move_log WHERE log = ?1 ORDER BY seq";
+constexpr const char* kAllLogRowsSql = "SELECT log, seq, entry FROM move_log ORDER BY log, seq";
 
 // Resets a cached statement and drops its bindings when a call is done with it, so
 // that no statement stays active (holding a read lock) between calls.
@@ -287,11 +303,16 @@ void SqlitePreferenceStore::Open() {
     Exec(options_.syncEveryCommit ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
          "cannot set the synchronous mode");
     Exec(kCreateTable, "cannot create the preference table");
+    Exec(kCreateLogTable, "cannot create the move log table");
 
     get_ = Prepare(kGetSql);
     put_ = Prepare(kPutSql);
     delete_ = Prepare(kDeleteSql);
     all_ = Prepare(kAllSql);
+    putRow_ = Prepare(kPutRowSql);
+    cutLog_ = Prepare(kCutLogSql);
+    logRows_ = Prepare(kLogRowsSql);
+    allLogRows_ = Prepare(kAllLogRowsSql);
     begin_ = Prepare("BEGIN IMMEDIATE");
     commit_ = Prepare("COMMIT");
     rollback_ = Prepare("ROLLBACK");
@@ -314,6 +335,31 @@ void SqlitePreferenceStore::CheckPrefsShape() {
             if (kind != "table")
                 notOurs("holds a " + kind + " named prefs where its preference table belongs");
             table = true;
+        }
+    }
+    // The logs' table: made next when missing, else it must fit our statements.
+    {
+        StmtPtr objects = Prepare(
+            "SELECT type FROM sqlite_schema WHERE name = 'move_log' COLLATE NOCASE AND type != 'trigger'");
+        bool logTable = false;
+        for (int rc; (rc = sqlite3_step(objects.get())) != SQLITE_DONE;) {
+            if (rc != SQLITE_ROW) Fail("cannot read the file's tables", rc);
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(objects.get(), 0));
+            const std::string kind = type != nullptr ? type : "";
+            if (kind != "table")
+                notOurs("holds a " + kind + " named move_log where its move log table belongs");
+            logTable = true;
+        }
+        if (logTable) {
+            for (const char* sql : {kPutRowSql, kCutLogSql, kLogRowsSql, kAllLogRowsSql}) {
+                sqlite3_stmt* raw = nullptr;
+                const int rc = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr);
+                StmtPtr probe(raw);
+                if ((rc & 0xff) == SQLITE_ERROR)
+                    notOurs(std::string("holds a move_log table of another shape: ") +
+                            sqlite3_errmsg(db_.get()));
+                if (rc != SQLITE_OK) Fail("cannot read the move log table", rc);
+            }
         }
     }
     if (!table) return;  // a new file: the table is made next
@@ -346,6 +392,7 @@ void SqlitePreferenceStore::LoadAll() {
         std::string key = entry.key;
         values_.emplace(std::move(key), std::move(entry));
     }
+    logs_ = ReadLogRows(nullptr);
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
@@ -360,7 +407,7 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
         writer_.join();
     }
     if (!writerError_.empty()) {
-        engine::Log::Error(queued_.empty()
+        engine::Log::Error(queued_.empty() && queuedLog_.empty()
                                ? "[PreferenceStore] a save failed and was written when the store closed: " +
                                      writerError_
                                : "[PreferenceStore] the last saves were not written: " + writerError_);
@@ -464,6 +511,25 @@ std::vector<PrefEntry> SqlitePreferenceStore::ReadAllRows() {
     return all;
 }
 
+SqlitePreferenceStore::LogCache SqlitePreferenceStore::ReadLogRows(const std::string* log) {
+    sqlite3_stmt* stmt = log != nullptr ? logRows_.get() : allLogRows_.get();
+    StatementUse use(stmt);
+    LogCache rows;
+    int rc = SQLITE_OK;
+    if (log != nullptr) rc = BindText(stmt, 1, *log);
+    if (rc != SQLITE_OK) Fail("cannot read the move log", rc);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+        std::string entry;
+        if (text != nullptr) entry.assign(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
+        rows[name != nullptr ? std::string(name, static_cast<size_t>(sqlite3_column_bytes(stmt, 0))) : ""]
+            .emplace(sqlite3_column_int64(stmt, 1), std::move(entry));
+    }
+    if (rc != SQLITE_DONE) Fail("cannot read the move log", rc);
+    return rows;
+}
+
 // The write-ahead log (or the database file when it keeps none open) synced to the
 // disk, as SQLite syncs it at a checkpoint: every commit written to it before is
 // then safe from a power cut. On the writer thread, between two transactions.
@@ -489,7 +555,8 @@ void SqlitePreferenceStore::StepWrite(sqlite3_stmt* stmt, const std::string& wha
 }
 
 // One transaction: every change or none of them.
-void SqlitePreferenceStore::WriteTransaction(const Changes& changes) {
+long long SqlitePreferenceStore::WriteTransaction(const Changes& changes, const LogEdits& logEdits) {
+    long long rows = static_cast<long long>(changes.size());
     {
         StatementUse use(begin_.get());
         const int rc = sqlite3_step(begin_.get());
@@ -536,6 +603,26 @@ void SqlitePreferenceStore::WriteTransaction(const Changes& changes) {
             if (rc != SQLITE_OK) Fail("cannot write " + Quoted(key), rc);
             StepWrite(stmt, "cannot write " + Quoted(key));
         }
+        for (const auto& [log, edit] : logEdits) {
+            const std::string what = "the move log " + Quoted(log);
+            if (edit.cutFrom != kNoCut) {
+                StatementUse use(cutLog_.get());
+                int rc = BindText(cutLog_.get(), 1, log);
+                if (rc == SQLITE_OK) rc = sqlite3_bind_int64(cutLog_.get(), 2, edit.cutFrom);
+                if (rc != SQLITE_OK) Fail("cannot cut " + what, rc);
+                StepWrite(cutLog_.get(), "cannot cut " + what);
+                rows += sqlite3_changes64(db_.get());
+            }
+            for (const auto& [seq, text] : edit.rows) {
+                StatementUse use(putRow_.get());
+                int rc = BindText(putRow_.get(), 1, log);
+                if (rc == SQLITE_OK) rc = sqlite3_bind_int64(putRow_.get(), 2, seq);
+                if (rc == SQLITE_OK) rc = BindText(putRow_.get(), 3, text);
+                if (rc != SQLITE_OK) Fail("cannot write " + what, rc);
+                StepWrite(putRow_.get(), "cannot write " + what);
+                ++rows;
+            }
+        }
         StatementUse use(commit_.get());
         const int rc = sqlite3_step(commit_.get());
         if (rc != SQLITE_DONE) Fail("cannot commit", rc);
@@ -547,6 +634,7 @@ void SqlitePreferenceStore::WriteTransaction(const Changes& changes) {
         }
         throw;
     }
+    return rows;
 }
 
 // ================================================================== the memory side
@@ -580,25 +668,26 @@ void SqlitePreferenceStore::ThrowWriterFailure() {
     throw StoreError(message);
 }
 
-void SqlitePreferenceStore::WriteCounted(const Changes& changes) {
+void SqlitePreferenceStore::WriteCounted(const Changes& changes, const LogEdits& logEdits) {
+    long long rows = 0;
     try {
-        WriteTransaction(changes);
+        rows = WriteTransaction(changes, logEdits);
     } catch (...) {
         ++counts_.failures;
         throw;
     }
     ++counts_.transactions;
-    counts_.values += static_cast<long long>(changes.size());
+    counts_.values += rows;
     writtenUpTo_ = ++queuedUpTo_;
     if (commitsSynced_) syncedUpTo_ = writtenUpTo_;
     if (options_.afterWrite) options_.afterWrite();
 }
 
 // A commit of the game: a write outside a batch, or the outermost batch.
-void SqlitePreferenceStore::Commit(Changes changes) {
+void SqlitePreferenceStore::Commit(Changes changes, LogEdits logEdits) {
     if (options_.mode == Mode::Uncached) {
-        if (changes.empty()) return;
-        WriteCounted(changes);
+        if (changes.empty() && logEdits.empty()) return;
+        WriteCounted(changes, logEdits);
         return;
     }
     if (options_.mode == Mode::Background) ThrowWriterFailure();
@@ -608,8 +697,23 @@ void SqlitePreferenceStore::Commit(Changes changes) {
         const bool same = stored == values_.end() ? !it->second : SameValue(stored->second, it->second);
         it = same ? changes.erase(it) : std::next(it);
     }
-    if (changes.empty()) return;
-    if (options_.mode == Mode::Cached) WriteCounted(changes);
+    for (auto it = logEdits.begin(); it != logEdits.end();) {
+        LogEdit& edit = it->second;
+        const auto stored = logs_.find(it->first);
+        const std::map<long long, std::string> none;
+        const auto& rows = stored == logs_.end() ? none : stored->second;
+        // A cut that deletes nothing is no change; a row as it is stored is none
+        // either, unless the cut deletes it first.
+        if (edit.cutFrom != kNoCut && rows.lower_bound(edit.cutFrom) == rows.end()) edit.cutFrom = kNoCut;
+        for (auto row = edit.rows.begin(); row != edit.rows.end();) {
+            const auto was = rows.find(row->first);
+            const bool same = row->first < edit.cutFrom && was != rows.end() && was->second == row->second;
+            row = same ? edit.rows.erase(row) : std::next(row);
+        }
+        it = edit.cutFrom == kNoCut && edit.rows.empty() ? logEdits.erase(it) : std::next(it);
+    }
+    if (changes.empty() && logEdits.empty()) return;
+    if (options_.mode == Mode::Cached) WriteCounted(changes, logEdits);
     for (auto& [key, entry] : changes) {
         if (entry) {
             values_.insert_or_assign(key, *entry);
@@ -617,8 +721,10 @@ void SqlitePreferenceStore::Commit(Changes changes) {
             values_.erase(key);
         }
     }
+    ApplyLogEdits(logs_, logEdits);
     if (options_.mode == Mode::Background) {
         for (auto& [key, entry] : changes) queued_.insert_or_assign(key, std::move(entry));
+        MergeLogEdits(queuedLog_, std::move(logEdits));
         ++queuedUpTo_;
         if (!commitsSynced_ && !queuedSince_) queuedSince_ = clock_->Now();
         kick_ = true;
@@ -636,7 +742,7 @@ void SqlitePreferenceStore::WriterLoop() {
     for (;;) {
         // After a failure the queue waits for the next commit, Flush or the end,
         // rather than hammering a full disk.
-        if (!queued_.empty() && (kick_ || stop_) && !gaveUp) {
+        if ((!queued_.empty() || !queuedLog_.empty()) && (kick_ || stop_) && !gaveUp) {
             const bool lastTry = stop_;
             if (!WriteRound(lock) && lastTry) gaveUp = true;
             continue;
@@ -661,14 +767,17 @@ void SqlitePreferenceStore::WriterLoop() {
 bool SqlitePreferenceStore::WriteRound(std::unique_lock<std::mutex>& lock) {
     Changes batch = std::move(queued_);
     queued_.clear();
+    LogEdits batchLog = std::move(queuedLog_);
+    queuedLog_.clear();
     const std::uint64_t upTo = queuedUpTo_;
     const std::optional<WriterClock::TimePoint> since = queuedSince_;
     queuedSince_.reset();
     kick_ = false;
     lock.unlock();
+    long long rows = 0;
     std::string error;
     try {
-        WriteTransaction(batch);
+        rows = WriteTransaction(batch, batchLog);
     } catch (const std::exception& e) {
         error = e.what();
     }
@@ -681,7 +790,7 @@ bool SqlitePreferenceStore::WriteRound(std::unique_lock<std::mutex>& lock) {
             unsyncedSince_ = since;
         }
         ++counts_.transactions;
-        counts_.values += static_cast<long long>(batch.size());
+        counts_.values += rows;
         if (options_.afterWrite) {
             lock.unlock();  // it may take its time: the game goes on committing meanwhile
             options_.afterWrite();
@@ -692,6 +801,8 @@ bool SqlitePreferenceStore::WriteRound(std::unique_lock<std::mutex>& lock) {
         // Back in front of what was queued meanwhile, which is later and wins.
         for (auto& [key, entry] : queued_) batch.insert_or_assign(key, std::move(entry));
         queued_ = std::move(batch);
+        MergeLogEdits(batchLog, std::move(queuedLog_));
+        queuedLog_ = std::move(batchLog);
         queuedSince_ = since;
         writerError_ = "preference file " + Quoted(path_) + ": the saves made since the last one written (" +
                        std::to_string(queuedUpTo_ - writtenUpTo_) +
@@ -842,6 +953,7 @@ void SqlitePreferenceStore::BeginBatch() {
     if (depth_ == 0) {
         if (options_.mode == Mode::Background) ThrowWriterFailure();
         pending_.clear();
+        pendingLog_.clear();
         rolledBack_ = false;
     }
     ++depth_;
@@ -853,12 +965,14 @@ void SqlitePreferenceStore::CommitBatch() {
     if (--depth_ > 0) return;
     Changes changes = std::move(pending_);
     pending_.clear();
+    LogEdits logEdits = std::move(pendingLog_);
+    pendingLog_.clear();
     if (rolledBack_) {
         // Rolled back at an inner level: what was written since goes with it.
         rolledBack_ = false;
         return;
     }
-    Commit(std::move(changes));
+    Commit(std::move(changes), std::move(logEdits));
 }
 
 void SqlitePreferenceStore::RollbackBatch() {
@@ -866,7 +980,124 @@ void SqlitePreferenceStore::RollbackBatch() {
     if (depth_ == 0) return;
     --depth_;
     pending_.clear();
+    pendingLog_.clear();
     rolledBack_ = depth_ > 0;
+}
+
+// ================================================================== the logs
+
+void SqlitePreferenceStore::CutEdit(LogEdit& edit, long long fromSeq) {
+    edit.cutFrom = std::min(edit.cutFrom, fromSeq);
+    edit.rows.erase(edit.rows.lower_bound(fromSeq), edit.rows.end());
+}
+
+void SqlitePreferenceStore::MergeLogEdits(LogEdits& into, LogEdits later) {
+    for (auto& [log, edit] : later) {
+        LogEdit& earlier = into[log];
+        if (edit.cutFrom != kNoCut) CutEdit(earlier, edit.cutFrom);
+        for (auto& [seq, text] : edit.rows) earlier.rows.insert_or_assign(seq, std::move(text));
+    }
+}
+
+void SqlitePreferenceStore::ApplyLogEdits(LogCache& cache, const LogEdits& edits) {
+    for (const auto& [log, edit] : edits) {
+        auto& rows = cache[log];
+        if (edit.cutFrom != kNoCut) rows.erase(rows.lower_bound(edit.cutFrom), rows.end());
+        for (const auto& [seq, text] : edit.rows) rows.insert_or_assign(seq, text);
+        if (rows.empty()) cache.erase(log);
+    }
+}
+
+void SqlitePreferenceStore::WriteLog(const std::string& log, const std::function<void(LogEdit&)>& edit) {
+    if (depth_ > 0) {
+        edit(pendingLog_[log]);
+        return;
+    }
+    LogEdits one;
+    edit(one[log]);
+    Commit({}, std::move(one));
+}
+
+std::map<long long, std::string> SqlitePreferenceStore::LogView(const std::string& log) {
+    std::map<long long, std::string> rows;
+    if (options_.mode == Mode::Uncached) {
+        LogCache read = ReadLogRows(&log);
+        if (!read.empty()) rows = std::move(read.begin()->second);
+    } else if (const auto it = logs_.find(log); it != logs_.end()) {
+        rows = it->second;
+    }
+    if (depth_ > 0)
+        if (const auto it = pendingLog_.find(log); it != pendingLog_.end()) {
+            LogCache view;
+            if (!rows.empty()) view.emplace(log, std::move(rows));
+            ApplyLogEdits(view, LogEdits{{log, it->second}});
+            rows = view.empty() ? std::map<long long, std::string>{} : std::move(view.begin()->second);
+        }
+    return rows;
+}
+
+std::vector<LogRow> SqlitePreferenceStore::LogRows(const std::string& log) {
+    std::lock_guard lock(mutex_);
+    std::vector<LogRow> out;
+    for (auto& [seq, text] : LogView(log)) out.push_back({seq, std::move(text)});
+    return out;
+}
+
+std::optional<std::string> SqlitePreferenceStore::LogRowAt(const std::string& log, long long seq) {
+    std::lock_guard lock(mutex_);
+    if (depth_ > 0)
+        if (const auto it = pendingLog_.find(log); it != pendingLog_.end()) {
+            if (const auto row = it->second.rows.find(seq); row != it->second.rows.end()) return row->second;
+            if (seq >= it->second.cutFrom) return std::nullopt;
+        }
+    if (options_.mode == Mode::Uncached) {
+        const auto rows = LogView(log);
+        const auto row = rows.find(seq);
+        if (row == rows.end()) return std::nullopt;
+        return row->second;
+    }
+    const auto it = logs_.find(log);
+    if (it == logs_.end()) return std::nullopt;
+    const auto row = it->second.find(seq);
+    if (row == it->second.end()) return std::nullopt;
+    return row->second;
+}
+
+size_t SqlitePreferenceStore::LogCount(const std::string& log) {
+    std::lock_guard lock(mutex_);
+    // The game's save asks before it writes: no edit of the batch yet, the count at once.
+    const bool edited = depth_ > 0 && pendingLog_.count(log) != 0;
+    if (options_.mode != Mode::Uncached && !edited) {
+        const auto it = logs_.find(log);
+        return it == logs_.end() ? 0 : it->second.size();
+    }
+    return LogView(log).size();
+}
+
+void SqlitePreferenceStore::PutLogRow(const std::string& log, long long seq, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    WriteLog(log, [&](LogEdit& edit) { edit.rows.insert_or_assign(seq, text); });
+}
+
+void SqlitePreferenceStore::CutLog(const std::string& log, long long fromSeq) {
+    std::lock_guard lock(mutex_);
+    WriteLog(log, [&](LogEdit& edit) { CutEdit(edit, fromSeq); });
+}
+
+std::vector<std::string> SqlitePreferenceStore::LogNames() {
+    std::lock_guard lock(mutex_);
+    LogCache all;
+    if (options_.mode == Mode::Uncached) {
+        all = ReadLogRows(nullptr);
+    } else {
+        for (const auto& [log, rows] : logs_) all.emplace(log, std::map<long long, std::string>{});
+    }
+    if (depth_ > 0)
+        for (const auto& [log, edit] : pendingLog_) all.emplace(log, std::map<long long, std::string>{});
+    std::vector<std::string> names;
+    for (const auto& [log, rows] : all)
+        if (!LogView(log).empty()) names.push_back(log);
+    return names;
 }
 
 // ================================================================== the event queue

@@ -1,12 +1,16 @@
 #pragma once
 // The game's preference store on disk: one SQLite file in WAL mode.
 //
-// The file holds one table:
+// The file holds two tables:
 //   prefs(key TEXT PRIMARY KEY, type INTEGER, int_value INTEGER, float_value REAL,
 //         text_value TEXT)
+//   move_log(log TEXT, seq INTEGER, entry TEXT, PRIMARY KEY (log, seq))
 // type is 0 for int, 1 for float, 2 for text. A float keeps its 32-bit pattern in
 // int_value, which is what is read back (SQLite's REAL keeps neither NaN nor the
 // sign of zero), and its value in float_value for anyone looking at the file.
+// move_log holds the logs (PreferenceStore::PutLogRow...): one row per entry, so a
+// save adds or deletes the rows of its own entries and never rewrites the others.
+// A commit carries its values and its log rows in the same transaction.
 //
 // What a save promises. A commit (a write outside a batch, or the outermost
 // CommitBatch) reaches the file as one SQLite transaction or not at all, and commits
@@ -62,6 +66,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -179,6 +184,13 @@ public:
     std::optional<PrefEntry> Get(const std::string& key) override;
     std::vector<PrefEntry> All() override;
 
+    std::vector<LogRow> LogRows(const std::string& log) override;
+    std::optional<std::string> LogRowAt(const std::string& log, long long seq) override;
+    size_t LogCount(const std::string& log) override;
+    void PutLogRow(const std::string& log, long long seq, const std::string& text) override;
+    void CutLog(const std::string& log, long long fromSeq) override;
+    std::vector<std::string> LogNames() override;
+
     // CommitBatch without an open batch throws StoreError. A failed outermost commit
     // discards the batch, closes it and throws StoreError.
     void BeginBatch() override;
@@ -204,6 +216,18 @@ private:
     using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
     // Key to its new entry, or to nothing for a deleted key.
     using Changes = std::map<std::string, std::optional<PrefEntry>>;
+    // What a commit does to one log: first the rows from cutFrom on are deleted
+    // (none when it is kNoCut), then the rows are written.
+    static constexpr long long kNoCut = std::numeric_limits<long long>::max();
+    struct LogEdit {
+        long long cutFrom = kNoCut;
+        std::map<long long, std::string> rows;
+    };
+    using LogEdits = std::map<std::string, LogEdit>;
+    using LogCache = std::map<std::string, std::map<long long, std::string>>;
+    static void CutEdit(LogEdit& edit, long long fromSeq);
+    static void MergeLogEdits(LogEdits& into, LogEdits later);  // later wins
+    static void ApplyLogEdits(LogCache& cache, const LogEdits& edits);
 
     void Open();
     StmtPtr Prepare(const char* sql);
@@ -219,15 +243,21 @@ private:
     // caller under mutex_ otherwise).
     std::optional<PrefEntry> ReadRow(const std::string& key);
     std::vector<PrefEntry> ReadAllRows();
-    void WriteTransaction(const Changes& changes);
-    void WriteCounted(const Changes& changes);  // on the caller's thread, under mutex_
-    void SyncLog();                             // the write-ahead log to the disk
+    LogCache ReadLogRows(const std::string* log);  // one log, or every log for nullptr
+    // The rows written or deleted.
+    long long WriteTransaction(const Changes& changes, const LogEdits& logEdits);
+    // On the caller's thread, under mutex_.
+    void WriteCounted(const Changes& changes, const LogEdits& logEdits);
+    void SyncLog();  // the write-ahead log to the disk
     void StepWrite(sqlite3_stmt* stmt, const std::string& what);
 
     // The memory side, under mutex_.
     std::optional<PrefEntry> Lookup(const std::string& key);
     void Write(const std::string& key, std::optional<PrefEntry> entry);
-    void Commit(Changes changes);
+    void WriteLog(const std::string& log, const std::function<void(LogEdit&)>& edit);
+    // A log's rows as the caller sees them (committed, and the open batch's edits).
+    std::map<long long, std::string> LogView(const std::string& log);
+    void Commit(Changes changes, LogEdits logEdits = {});
     void ThrowWriterFailure();
 
     void WriterLoop();
@@ -248,6 +278,10 @@ private:
     StmtPtr put_;
     StmtPtr delete_;
     StmtPtr all_;
+    StmtPtr putRow_;
+    StmtPtr cutLog_;
+    StmtPtr logRows_;
+    StmtPtr allLogRows_;
     StmtPtr begin_;
     StmtPtr commit_;
     StmtPtr rollback_;
@@ -255,6 +289,8 @@ private:
     std::mutex mutex_;
     std::map<std::string, PrefEntry> values_;  // every value (not in Uncached mode)
     Changes pending_;                          // the open batch's writes
+    LogCache logs_;                            // every log's rows (not in Uncached mode)
+    LogEdits pendingLog_;                      // the open batch's log writes
     int depth_ = 0;
     bool rolledBack_ = false;  // the outermost batch is lost; its end discards what is left
     WriteCounts counts_;
@@ -263,6 +299,7 @@ private:
     std::condition_variable wake_;     // the writer: something to write, or stop
     std::condition_variable written_;  // Flush: the writer has finished a round
     Changes queued_;                   // every queued commit merged, later values winning
+    LogEdits queuedLog_;               // the same for the logs
     std::uint64_t queuedUpTo_ = 0;     // number of commits queued so far
     std::uint64_t writtenUpTo_ = 0;    // number of them in the file
     std::uint64_t syncedUpTo_ = 0;     // number of them synced to the disk

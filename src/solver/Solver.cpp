@@ -795,7 +795,7 @@ Steps<SolveStatus> Search::RunAttempt() {
         // search all of it (that also proves a position dead), up to a share of the work.
         // So does running out of larger rounds to try, with all that is left.
         const bool lastRound = expansions >= tune_.maxExpansions && keep >= tune_.maxStages;
-        if ((!truncated && !triedExhaust_) || lastRound) {
+        if ((!truncated && !triedExhaust_ && opt_.searchSmallSpaces) || lastRound) {
             triedExhaust_ = true;
             bool capped = false;
             const uint64_t stop = attemptStop_;
@@ -861,7 +861,8 @@ Steps<SolveResult> Search::Run() {
     // node share that doubles with each cycle through the kinds; with no share set, one attempt has the whole
     // budget.
     const SearchTuning base = tune_;
-    for (int attempt = 0;; ++attempt) {
+    const int stride = std::max(1, opt_.attemptStride);
+    for (int attempt = std::max(0, opt_.firstAttempt);; attempt += stride) {
         const int cycle = attempt / kRestartKinds;
         tune_ = base.attemptNodes == 0 ? base : Variant(base, attempt);
         const uint64_t share = base.attemptNodes == 0

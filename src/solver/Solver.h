@@ -75,6 +75,15 @@ struct SolveOptions {
     // What earlier searches learned (positions known to win or proved lost), to answer
     // from and to add to; none when null. See SearchMemory.h.
     SearchMemory* memory = nullptr;
+    // Which restarts of the schedule this search runs: attempts firstAttempt,
+    // firstAttempt + attemptStride, ... (each with the share it has in the schedule), so
+    // that searches running at once share the schedule out (Portfolio.h).
+    int firstAttempt = 0;
+    int attemptStride = 1;
+    // Whether a staged search whose round fits whole in its shares turns to the exhaustive
+    // search of the space for a while (which proves small spaces lost): of searches running
+    // at once, one is enough.
+    bool searchSmallSpaces = true;
     // When the search gives up (NoWinFound, not cancelled), try the proof of loss of LossProof.h
     // with this many positions to remember at most, and answer Unwinnable when it holds. 0 = no proof.
     size_t lossProofPositions = 0;

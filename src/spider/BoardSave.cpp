@@ -10,6 +10,7 @@
 #include "progress/Indicator.h"
 #include "services/AnalyticsManager.h"
 #include "spider/BoardSPDR.h"
+#include "spider/StoredMoveLog.h"
 
 namespace Spider {
 
@@ -61,14 +62,10 @@ std::vector<std::string> BoardSPDR::StoredPiles(table::PileKind kind) const {
 
 // ------------------------------------------------------------------ the move log's place in the store
 
-void BoardSPDR::SaveLog() { PlayerPrefs::SetString("_currentTurns_" + SaveSlot(), table_.LogText()); }
+void BoardSPDR::SaveLog() { SaveMoveLog(PlayerPrefs::Store(), SaveSlot(), table_); }
 
 void BoardSPDR::LoadLog() {
-    std::string error;
-    const auto log =
-        table::Table::ReadLog(table_, PlayerPrefs::GetString("_currentTurns_" + SaveSlot()), &error);
-    if (!log) throw std::invalid_argument("the saved move log does not read: " + error);
-    table_.log = *log;
+    table_.log = LoadMoveLog(PlayerPrefs::Store(), SaveSlot(), table_);
     if (const auto problem = table_.LogProblem())
         throw std::invalid_argument("the saved move log does not fit the table: " + *problem);
 }

@@ -90,9 +90,10 @@ void Demo::Begin() {
     const double walk = backSeconds;
     // What the hint and the winnable mark learned serves it too (the hint's memory, shared).
     std::shared_ptr<solver::SearchMemory> memory = hint ? hint->memory : TableSearchMemory();
-    search_.Start([table, back = std::move(back), startWins, first, each, walk,
-                   memory](const std::atomic<bool>& cancel) {
-        return SolverHint::Search(table, back, startWins, first, each, walk, cancel, memory.get());
+    const int k = SolverHint::ThreadsFor(hint ? hint->threads : 0, search_.mode());
+    search_.Start([table, back = std::move(back), startWins, first, each, walk, memory,
+                   k](const std::atomic<bool>& cancel) {
+        return SolverHint::Search(table, back, startWins, first, each, walk, cancel, memory.get(), k);
     });
     state_ = State::Playing;
     paused_ = false;

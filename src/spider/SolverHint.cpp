@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/GameManager.h"
+#include "solver/Portfolio.h"
 #include "spider/BoardActions.h"
 #include "spider/BoardSPDR.h"
 #include "spider/Card.h"
@@ -85,21 +86,33 @@ void SolverHint::Request() {
     SayNotice("SolverHint_Thinking");
     const SearchBudget first = budget, each = backBudget;
     const double walk = backSeconds;
-    search_.Start([table, back = std::move(back), startWins, first, each, walk,
-                   memory = memory](const std::atomic<bool>& cancel) {
-        return Search(table, back, startWins, first, each, walk, cancel, memory.get());
+    const int k = ThreadsFor(threads, search_.mode());
+    search_.Start([table, back = std::move(back), startWins, first, each, walk, memory = memory,
+                   k](const std::atomic<bool>& cancel) {
+        return Search(table, back, startWins, first, each, walk, cancel, memory.get(), k);
     });
+}
+
+int SolverHint::ThreadsFor(int threads, BackgroundSearch<Answer>::Mode mode) {
+    if (mode != BackgroundSearch<Answer>::Mode::Thread) return 1;
+    return threads > 0 ? threads : solver::PortfolioThreads();
 }
 
 solver::Steps<SolverHint::Answer> SolverHint::Search(SolverTable table, std::vector<UndoTable> back,
                                                      bool startWins, SearchBudget budget,
                                                      SearchBudget backBudget, double backSeconds,
                                                      const std::atomic<bool>& cancel,
-                                                     solver::SearchMemory* memory) {
+                                                     solver::SearchMemory* memory, int threads) {
     Answer a;
     const auto pos = table.ToPosition();
     if (!pos) co_return a;  // a table the solver cannot read: nothing is known
-    const solver::SolveResult r = co_await solver::SolveInSteps(*pos, budget.Options(&cancel, memory));
+    // On a thread of its own several searches at once run it; in slices, the search alone.
+    auto solve = [threads, &cancel, memory](const solver::Position& p,
+                                            const SearchBudget& b) -> solver::Steps<solver::SolveResult> {
+        if (threads > 1) co_return solver::SolvePortfolio(p, b.Options(&cancel, memory), threads);
+        co_return co_await solver::SolveInSteps(p, b.Options(&cancel, memory));
+    };
+    const solver::SolveResult r = co_await solve(*pos, budget);
     a.status = r.status;
     a.nodes = r.nodes;
     if (r.status == solver::SolveStatus::Won) {
@@ -118,8 +131,7 @@ solver::Steps<SolverHint::Answer> SolverHint::Search(SolverTable table, std::vec
             break;
         const auto p = u.table.ToPosition();
         if (!p) break;
-        if ((co_await solver::SolveInSteps(*p, backBudget.Options(&cancel, memory))).status ==
-            solver::SolveStatus::Won) {
+        if ((co_await solve(*p, backBudget)).status == solver::SolveStatus::Won) {
             a.presses = u.presses;
             co_return a;
         }

@@ -40,6 +40,9 @@ public:
     SearchBudget budget{0, 1.0};
     SearchBudget backBudget{0, 0.4};
     double backSeconds = 3.0;  // 0: no limit
+    // Searches of one table at once, each on a thread (solver/Portfolio.h): 0 = as many as
+    // the machine has cores, at most four. Where the searches run in slices, one.
+    int threads = 0;
     // What earlier searches learned, shared with the winnable mark; null: nothing is kept.
     std::shared_ptr<solver::SearchMemory> memory = TableSearchMemory();
 
@@ -78,11 +81,14 @@ public:
         uint64_t nodes = 0;  // positions generated
     };
     // A coroutine (solver/Steps.h): on a thread it runs at once, without threads a
-    // slice between two frames at a time.
+    // slice between two frames at a time. With threads > 1 (only where it runs on a
+    // thread) each search is a portfolio of that many (solver::SolvePortfolio).
     static solver::Steps<Answer> Search(SolverTable table, std::vector<UndoTable> back, bool startWins,
                                         SearchBudget budget, SearchBudget backBudget, double backSeconds,
                                         const std::atomic<bool>& cancel,
-                                        solver::SearchMemory* memory = nullptr);
+                                        solver::SearchMemory* memory = nullptr, int threads = 1);
+    // The searches at once that `threads` (as above) asks for, in the given mode of search.
+    static int ThreadsFor(int threads, BackgroundSearch<Answer>::Mode mode);
     // Says that the table is lost, with its offer of the undo steps back, as
     // the hint's own lost answer does.
     void ShowLostTable(int presses);

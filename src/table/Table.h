@@ -186,9 +186,10 @@ public:
     // taken back.
     std::optional<Changes> UndoStep(bool* alsoPrevious = nullptr);
 
-    // ---- the move log's stored form ----
+    // ---- the move log's text form ----
     // "True|0|C3|5|C7|=": turned, type, where the card lies now (pile code and
-    // place, "null|-1|" for none), the source pile, "=".
+    // place, "null|-1|" for none), the source pile, "=". The form saved games
+    // kept before the log had rows of its own (table/MoveLog.h); still read.
     std::string LogText() const;
     // Reads a stored log over this table; none and *error when an entry does
     // not read or names a card or pile that is not there.

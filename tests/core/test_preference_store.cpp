@@ -336,6 +336,60 @@ TYPED_TEST(PreferenceStoreTest, BatchThatThrowsHalfwayLeavesNoneOfItsWrites) {
     EXPECT_FALSE(s.HasKey("deal"));
 }
 
+// The logs: rows by sequence number under a name, cut from a number on, written in
+// batches with the values and seen by the batch that wrote them.
+TYPED_TEST(PreferenceStoreTest, LogRowsAreWrittenCutAndBatchedWithTheValues) {
+    using core::LogRow;
+    PreferenceStore& s = *this->store_;
+    EXPECT_TRUE(s.LogRows("_currentTurns_0").empty());
+    EXPECT_EQ(s.LogCount("_currentTurns_0"), 0u);
+    EXPECT_EQ(s.LogRowAt("_currentTurns_0", 0), std::nullopt);
+    const std::string odd = "'; DROP TABLE move_log; -- \u2660\n";
+    for (long long seq = 0; seq < 5; ++seq) s.PutLogRow("_currentTurns_0", seq, "row " + std::to_string(seq));
+    s.PutLogRow("_currentTurns_Adventure", 0, odd);
+    s.PutLogRow("_currentTurns_0", 2, "row 2 again");
+    EXPECT_EQ(s.LogCount("_currentTurns_0"), 5u);
+    EXPECT_EQ(s.LogRowAt("_currentTurns_0", 2), "row 2 again");
+    EXPECT_EQ(s.LogRowAt("_currentTurns_Adventure", 0), odd);
+    s.CutLog("_currentTurns_0", 3);
+    EXPECT_EQ(s.LogRows("_currentTurns_0"),
+              (std::vector<LogRow>{{0, "row 0"}, {1, "row 1"}, {2, "row 2 again"}}));
+    EXPECT_EQ(s.LogNames(), (std::vector<std::string>{"_currentTurns_0", "_currentTurns_Adventure"}));
+    EXPECT_TRUE(s.All().empty()) << "log rows are no values";
+
+    // A batch sees its own rows; a rollback takes them back with its values.
+    try {
+        PreferenceBatch batch(s);
+        s.SetInt("moves", 9);
+        s.CutLog("_currentTurns_0", 1);
+        s.PutLogRow("_currentTurns_0", 1, "taken back");
+        EXPECT_EQ(s.LogCount("_currentTurns_0"), 2u);
+        EXPECT_EQ(s.LogRowAt("_currentTurns_0", 1), "taken back");
+        EXPECT_EQ(s.LogRowAt("_currentTurns_0", 2), std::nullopt);
+        throw std::runtime_error("save interrupted");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(s.HasKey("moves"));
+    EXPECT_EQ(s.LogRows("_currentTurns_0"),
+              (std::vector<LogRow>{{0, "row 0"}, {1, "row 1"}, {2, "row 2 again"}}));
+
+    // A cut and rows after it in one commit: the rows after the cut stay.
+    {
+        PreferenceBatch batch(s);
+        s.CutLog("_currentTurns_0", 1);
+        s.PutLogRow("_currentTurns_0", 1, "new 1");
+        s.PutLogRow("_currentTurns_0", 2, "new 2");
+        s.CutLog("_currentTurns_0", 2);  // taken back again before the commit
+        s.SetInt("moves", 10);
+        batch.Commit();
+    }
+    EXPECT_EQ(s.GetInt("moves"), 10);
+    EXPECT_EQ(s.LogRows("_currentTurns_0"), (std::vector<LogRow>{{0, "row 0"}, {1, "new 1"}}));
+    s.CutLog("_currentTurns_0", 0);
+    s.CutLog("_currentTurns_Adventure", 0);
+    EXPECT_TRUE(s.LogNames().empty());
+}
+
 TYPED_TEST(PreferenceStoreTest, NestedBatchKeepsWritesOnlyWhenEveryLevelCommits) {
     struct Case {
         bool innerCommits;
@@ -678,6 +732,38 @@ TEST_F(SqliteFileTest, AWriterFailureIsThrownByTheNextCallAndNothingIsLost) {
     EXPECT_FALSE(file->HasKey("rejected"));
 }
 
+// The rows of a commit the writer could not write stay queued with its values, in
+// order with the commits made after it, and reach the file with them.
+TEST_F(SqliteFileTest, LogRowsOfAFailedWriteAreWrittenAgainInOrder) {
+    auto store = Open();
+    for (long long seq = 0; seq < 4; ++seq) store->PutLogRow("log", seq, "first " + std::to_string(seq));
+    store->Flush();
+    RefuseKey(path_, true);
+    {
+        PreferenceBatch batch(*store);
+        store->SetInt("refused", 1);
+        store->CutLog("log", 2);
+        store->PutLogRow("log", 2, "second 2");
+        batch.Commit();
+    }
+    EXPECT_THROW(store->Flush(), StoreError);
+    EXPECT_EQ(OpenCached(path_)->LogCount("log"), 4u) << "the failed commit left rows in the file";
+    // Made after the failed one: cuts its row and writes others.
+    {
+        PreferenceBatch batch(*store);
+        store->CutLog("log", 1);
+        store->PutLogRow("log", 1, "third 1");
+        batch.Commit();
+    }
+    WaitUntil([&] { return store->Counts().failures >= 2; });
+    EXPECT_THROW(store->Flush(), StoreError);
+    RefuseKey(path_, false);
+    store->Flush();
+    const std::vector<core::LogRow> expected{{0, "first 0"}, {1, "third 1"}};
+    EXPECT_EQ(store->LogRows("log"), expected);
+    EXPECT_EQ(OpenCached(path_)->LogRows("log"), expected);
+}
+
 TEST_F(SqliteFileTest, AFailureLeftWhenTheStoreClosesIsLogged) {
     auto store = Open();
     store->SetInt("kept", 1);
@@ -797,6 +883,68 @@ TEST_P(SqliteModeTest, OnlyValuesThatChangedReachTheFile) {
     EXPECT_EQ(store->Counts().values - before.values, Uncached() ? 3 : 2);
 }
 
+// A save of the move log in rows writes the rows it adds or takes away, whatever
+// the log's length, in the transaction of its values, and the file reads back as
+// the store.
+TEST_P(SqliteModeTest, ASaveWritesOnlyTheLogRowsItAddsOrCuts) {
+    auto store = OpenInMode();
+    {
+        PreferenceBatch batch(*store);
+        for (long long seq = 0; seq < 2000; ++seq)
+            store->PutLogRow("_currentTurns_2", seq, "False|0|C" + std::to_string(seq % 10) + "|4|C1|");
+        batch.Commit();
+    }
+    store->Flush();
+    struct Step {
+        const char* name;
+        std::function<void(PreferenceStore&)> save;
+        long long values;  // rows and values written
+    };
+    const std::vector<Step> steps{
+        {"a move",
+         [](auto& s) {
+             s.PutLogRow("_currentTurns_2", 2000, "True|0|C3|5|C7|");
+             s.SetInt("moves", 1);
+         },
+         2},
+        {"an undo",
+         [](auto& s) {
+             s.CutLog("_currentTurns_2", 2000);
+             s.SetInt("points", 4);
+         },
+         2},
+        {"an undo of a removal", [](auto& s) { s.CutLog("_currentTurns_2", 1998); }, 2},
+        {"a row as it is stored", [](auto& s) { s.PutLogRow("_currentTurns_2", 5, "False|0|C5|4|C1|"); }, 0},
+        {"a cut of no rows", [](auto& s) { s.CutLog("_currentTurns_2", 1998); }, 0},
+        {"a taken-back entry made again",
+         [](auto& s) {
+             s.CutLog("_currentTurns_2", 1997);
+             s.PutLogRow("_currentTurns_2", 1997, "False|0|C7|4|C1|");
+         },
+         2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto before = store->Counts();
+        {
+            PreferenceBatch batch(*store);
+            step.save(*store);
+            batch.Commit();
+        }
+        store->Flush();
+        const auto after = store->Counts();
+        // Without a cache nothing is known to be unchanged: every write is written.
+        if (!Uncached()) {
+            EXPECT_EQ(after.values - before.values, step.values);
+            EXPECT_EQ(after.transactions - before.transactions, step.values > 0 ? 1 : 0);
+        } else {
+            EXPECT_LE(after.values - before.values, 2);
+        }
+        EXPECT_EQ(OpenCached(path_)->LogRows("_currentTurns_2"), store->LogRows("_currentTurns_2"));
+    }
+    EXPECT_EQ(store->LogCount("_currentTurns_2"), 1998u);
+}
+
 // Written on the caller's thread, a failed commit is given up at once (the writer
 // thread keeps it instead: AWriterFailureIsThrownByTheNextCallAndNothingIsLost).
 class SqliteCallerThreadTest : public SqliteModeTest {};
@@ -890,6 +1038,43 @@ std::vector<PrefEntry> SaveNumber(int n) {
     return save;
 }
 
+// The move log of save n in rows, as the board keeps it: each save adds the row of
+// its move, and every seventh takes back the last three entries instead, so that
+// rows are cut and later written again with other texts.
+void NextLogRows(std::vector<std::string>& rows, int n) {
+    if (n % 7 == 0) {
+        rows.resize(rows.size() >= 3 ? rows.size() - 3 : 0);
+    } else {
+        rows.push_back((n % 3 ? "True|0|C" : "False|0|C") + std::to_string(n % 10) + "|" + std::to_string(n) +
+                       "|C" + std::to_string((n + 3) % 10) + "|");
+    }
+}
+
+std::vector<std::string> LogRowsOfSave(int n) {
+    std::vector<std::string> rows;
+    for (int k = 1; k <= n; ++k) NextLogRows(rows, k);
+    return rows;
+}
+
+// The rows a save writes: from the first that differs on, and a cut of the rows
+// taken back.
+void WriteLogRows(PreferenceStore& store, const std::vector<std::string>& before,
+                  const std::vector<std::string>& after) {
+    size_t keep = 0;
+    while (keep < before.size() && keep < after.size() && before[keep] == after[keep]) ++keep;
+    if (before.size() > keep) store.CutLog("_currentTurns_0", static_cast<long long>(keep));
+    for (size_t i = keep; i < after.size(); ++i)
+        store.PutLogRow("_currentTurns_0", static_cast<long long>(i), after[i]);
+}
+
+bool LogRowsAre(PreferenceStore& store, const std::vector<std::string>& rows) {
+    const std::vector<core::LogRow> stored = store.LogRows("_currentTurns_0");
+    if (stored.size() != rows.size()) return false;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (stored[i].seq != static_cast<long long>(i) || stored[i].text != rows[i]) return false;
+    return true;
+}
+
 TEST(SqliteKillTest, AGameKilledAtAnyMomentHoldsOneWholeSave) {
     std::mt19937 random(611);
     for (int round = 0; round < 16; ++round) {
@@ -907,6 +1092,7 @@ TEST(SqliteKillTest, AGameKilledAtAnyMomentHoldsOneWholeSave) {
             try {
                 SqlitePreferenceStore sqlite(path);
                 PreferenceStore& store = sqlite;
+                std::vector<std::string> rows;
                 for (int n = 1;; ++n) {
                     PreferenceBatch save(store);
                     for (const PrefEntry& e : SaveNumber(n)) {
@@ -916,6 +1102,9 @@ TEST(SqliteKillTest, AGameKilledAtAnyMomentHoldsOneWholeSave) {
                             store.SetString(e.key, e.stringValue);
                         }
                     }
+                    const std::vector<std::string> before = rows;
+                    NextLogRows(rows, n);
+                    WriteLogRows(store, before, rows);
                     save.Commit();
                     if (n % 10 == 0) {
                         store.Flush();
@@ -949,6 +1138,7 @@ TEST(SqliteKillTest, AGameKilledAtAnyMomentHoldsOneWholeSave) {
             EXPECT_EQ(found->intValue, e.intValue) << e.key << " is not of save " << resumed;
             EXPECT_EQ(found->stringValue, e.stringValue) << e.key << " is not of save " << resumed;
         }
+        EXPECT_TRUE(LogRowsAre(*store, LogRowsOfSave(resumed))) << "the log rows are not of save " << resumed;
     }
 }
 
@@ -962,6 +1152,7 @@ void WriteSave(PreferenceStore& store, int n) {
             store.SetString(e.key, e.stringValue);
         }
     }
+    WriteLogRows(store, LogRowsOfSave(n - 1), LogRowsOfSave(n));
     save.Commit();
 }
 
@@ -975,6 +1166,7 @@ int WholeSave(PreferenceStore& store) {
         const auto found = store.Get(e.key);
         if (!found || found->intValue != e.intValue || found->stringValue != e.stringValue) return -1;
     }
+    if (!LogRowsAre(store, LogRowsOfSave(n))) return -1;
     return n;
 }
 
@@ -1359,6 +1551,20 @@ const Damage kDamages[] = {
          ASSERT_NE(at, std::string::npos);
          bytes.replace(at, 6, "key9zz");
          WriteBytes(path, bytes);
+     }},
+    {"MoveLogTableOfAnotherShape",
+     [](const std::string& path) {
+         MakeDatabase(path,
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY, type INTEGER, int_value INTEGER,"
+                      " float_value REAL, text_value TEXT);"
+                      " CREATE TABLE move_log (log TEXT, line TEXT)");
+     }},
+    {"ViewNamedMoveLog",
+     [](const std::string& path) {
+         MakeDatabase(path,
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY, type INTEGER, int_value INTEGER,"
+                      " float_value REAL, text_value TEXT);"
+                      " CREATE VIEW move_log AS SELECT key AS log, 0 AS seq, text_value AS entry FROM prefs");
      }},
     {"ViewNamedPrefs",
      [](const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include "engine/Random.h"
 #include "support/BoardFixture.h"
+#include "table/MoveLog.h"
 
 using testsupport::BoardTest;
 using namespace Spider;
@@ -46,7 +47,9 @@ protected:
         // At rest, undo is there exactly while the table can take back, and the deal while it can deal.
         EXPECT_EQ(board->undoEnabled(), t.CanUndo());
         EXPECT_EQ(board->dealEnabled(), t.CanDeal());
-        EXPECT_EQ(store.GetString("_currentTurns_2"), t.LogText()) << "the log is saved as it is";
+        std::vector<std::string> rows;
+        for (const auto& r : store.LogRows("_currentTurns_2")) rows.push_back(r.text);
+        EXPECT_EQ(rows, table::AllRowTexts(t)) << "the log is saved as it is";
         const auto s = State();
         EXPECT_EQ(s["undoEnabled"], t.CanUndo());
         EXPECT_EQ(s["log"], t.LogText());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "spider/StoredMoveLog.h"
 #include "support/BoardFixture.h"
 
 using testsupport::BoardTest;
@@ -62,7 +63,9 @@ TEST_F(BoardTest, MovingTheLowestFaceUpCardTurnsTheCardBeneathAndLogsIt) {
     EXPECT_EQ(board->Model().log.back().action, table::Action::Move);
     EXPECT_EQ(Moves(), 2);
     EXPECT_EQ(Points(), 498);
-    EXPECT_EQ(store.GetString("_currentTurns_2"), board->Model().LogText());  // saved with the move
+    // Saved with the move, one row an entry.
+    EXPECT_EQ(store.LogCount("_currentTurns_2"), board->Model().log.size());
+    EXPECT_EQ(store.GetString("_currentTurns_2"), Spider::kLogInRows);
 }
 
 TEST_F(BoardTest, CompleteRunDetection) {
@@ -249,10 +252,12 @@ TEST_F(BoardTest, UndoOfEachKindOfEntry) {
 TEST_F(BoardTest, UndoWithAnEmptyLogOnlySaves) {
     Lay({"KS1"});
     store.SetString("_currentTurns_2", "stale");
+    store.PutLogRow("_currentTurns_2", 0, "stale");
     board->OnUndoButton();
     Wait(kUndoStep);
     EXPECT_FALSE(board->undoEnabled());
-    EXPECT_EQ(store.GetString("_currentTurns_2"), "");
+    EXPECT_EQ(store.GetString("_currentTurns_2"), Spider::kLogInRows);
+    EXPECT_EQ(store.LogCount("_currentTurns_2"), 0u);
 }
 
 TEST_F(BoardTest, StoredLogReadsBothWays) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "progress/StatisticsManager.h"
+#include "solver/Portfolio.h"
 #include "solver/Solver.h"
 #include "spider/AutoFinish.h"
 #include "spider/Demo.h"
@@ -375,6 +376,30 @@ TEST_F(SolverBoardTest, ShowMeHowAndFinishPlayALineTheHintFoundWithoutSearchingA
         EXPECT_TRUE(board->WIN());
         EXPECT_EQ(board->getDropsCardsCount(), 104);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Several searches at once only where the search has a thread of its own: in slices
+// between frames a portfolio would hold up the frame until it answered.
+TEST(SolverHintThreads, SeveralSearchesAtOnceOnlyOnAThread) {
+    using Mode = Spider::BackgroundSearch<SolverHint::Answer>::Mode;
+    struct Case {
+        int asked;
+        Mode mode;
+        int searches;
+    };
+    const Case cases[] = {
+        {0, Mode::Slices, 1}, {4, Mode::Slices, 1}, {0, Mode::Thread, solver::PortfolioThreads()},
+        {1, Mode::Thread, 1}, {3, Mode::Thread, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SolverHint::ThreadsFor(c.asked, c.mode), c.searches)
+            << c.asked << (c.mode == Mode::Slices ? " in slices" : " on a thread");
+    EXPECT_GE(solver::PortfolioThreads(), 1);
+    EXPECT_LE(solver::PortfolioThreads(), solver::kMaxPortfolioThreads);
 }
 
 }  // namespace

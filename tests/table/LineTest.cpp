@@ -4,17 +4,14 @@
 
 #include <random>
 
+#include "Dealt.h"
 #include "solver/Dealer.h"
 #include "solver/Solver.h"
 #include "table/Line.h"
 
 namespace {
 
-struct Gen {
-    std::mt19937 rng;
-    explicit Gen(unsigned seed) : rng(seed) {}
-    int Range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(rng); }
-};
+using tabletest::Gen;
 
 TEST(LineReplay, AFoundLineWinsThroughTheTablesRulesAndAWrongOneFails) {
     Gen gen(77);

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "Dealt.h"
 #include "solver/Dealer.h"
 #include "table/Table.h"
 
@@ -13,23 +14,8 @@ using table::Action;
 using table::PileId;
 using table::Table;
 
-// A seeded generator with the game's Range(lo, hiExclusive).
-struct Gen {
-    std::mt19937 rng;
-    explicit Gen(unsigned seed) : rng(seed) {}
-    int Range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(rng); }
-};
-
-Table Dealt(int rule, Gen& gen) {
-    const auto dealt = solver::DealRandom(rule, gen);
-    table::PileStrings piles;
-    for (int i = 0; i < table::kColumns; ++i) piles.columns[i] = dealt.columns[i];
-    for (int i = 0; i < table::kStockPiles; ++i) piles.stock[i] = dealt.stock[i];
-    std::string error;
-    auto t = Table::FromPiles(*table::RuleSuits(rule), piles, &error);
-    EXPECT_TRUE(t) << error;
-    return t.value_or(Table{});
-}
+using tabletest::Dealt;
+using tabletest::Gen;
 
 // The given columns, and the rest of the four-suit pack face down in the stock.
 Table Lay(const std::vector<std::string>& columns) {
