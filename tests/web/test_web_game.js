@@ -396,13 +396,20 @@ test('a new build takes over from the old one: its cache is filled, then the old
     const version = old.slice('spider-'.length);
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(version, version + '-next'));
     fs.rmSync(worker + '.gz', { force: true });
-    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
     // The new cache holds the whole build again (some 20 MB through the
-    // worker): on a busy machine that takes well over the usual wait.
-    await until(page, async (want) => {
-      const names = (await caches.keys()).filter((k) => k.startsWith('spider-'));
-      return names.length === 1 && names[0] === want;
-    }, 'spider-' + version + '-next', 'the new build\'s cache alone', 120000);
+    // worker): on a busy machine that takes well over the usual wait. A browser
+    // checks for a new worker again at later visits when an install did not
+    // get through; the test asks again the same way, up to four times.
+    const want = 'spider-' + version + '-next';
+    let taken = false;
+    for (let round = 0; round < 4 && !taken; ++round) {
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update().catch(() => {}));
+      taken = await until(page, async (name) => {
+        const names = (await caches.keys()).filter((k) => k.startsWith('spider-'));
+        return names.length === 1 && names[0] === name;
+      }, want, 'the new build\'s cache alone', 45000).then(() => true, () => false);
+    }
+    assert.ok(taken, 'timed out waiting for the new build\'s cache alone, after four update checks');
     const fresh = await caches();
     assert.deepEqual(fresh, ['spider-' + version + '-next']);
     await page.reload();
