@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "deals/Deal.h"
 #include "engine/Random.h"
 #include "solver/Dealer.h"
@@ -342,17 +343,10 @@ int main(int argc, char** argv) {
     std::vector<int> rules = {0, 1, 2};
     bool starts = true, mid = true;
     std::string load;
-    std::string command = argv[0];
-    for (int i = 1; i < argc; ++i) command += std::string(" ") + argv[i];
+    const std::string command = bench::CommandLine(argc, argv);
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto next = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
+        auto next = [&] { return bench::OptionValue(i, argc, argv); };
         if (a == "--deals")
             deals = next();
         else if (a == "--tables")

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "engine/Random.h"
 #include "solver/Dealer.h"
 #include "solver/Solver.h"
@@ -69,13 +70,7 @@ int main(int argc, char** argv) {
     size_t exhaustivePositions = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto next = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
+        auto next = [&] { return bench::OptionValue(i, argc, argv); };
         if (a == "--deals")
             deals = std::atoi(next());
         else if (a == "--first")

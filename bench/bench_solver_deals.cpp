@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "engine/Random.h"
 #include "solver/Dealer.h"
 #include "solver/LossProof.h"
@@ -89,17 +90,10 @@ int main(int argc, char** argv) {
     bool wallClock = false, show = false, proofOnly = false, checkProof = false;
     size_t proofPositions = 4000000;
     std::vector<int> only;
-    std::string command = argv[0];
-    for (int i = 1; i < argc; ++i) command += std::string(" ") + argv[i];
+    const std::string command = bench::CommandLine(argc, argv);
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto next = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
+        auto next = [&] { return bench::OptionValue(i, argc, argv); };
         if (a == "--rule")
             rule = std::atoi(next());
         else if (a == "--count")
